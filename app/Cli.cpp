@@ -1,0 +1,131 @@
+#include "app/Cli.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/io/Paths.h"
+#include "game/scene/GameScene.h"
+
+namespace upsling {
+namespace {
+
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_USAGE = 2;
+
+struct Options {
+    bool headless = false;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    std::string dataDir;
+    std::string assetsDir;
+    std::optional<unsigned long long> seed;
+    std::string logLevel = "info";
+    std::vector<std::string> packFiles;
+};
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+int RunHeadless(const Options& opt, game::GameScene& game) {
+    engine::Application app(game.Scene());
+    const long long maxFrames = opt.frames.value_or(-1);
+    const double maxSeconds = opt.seconds.value_or(-1.0);
+    std::string exitReason = "frames";
+    if (maxFrames < 0 && maxSeconds < 0) exitReason = "frames";
+    long long frames = 0;
+    const long long defaultFrames = 600;
+    const long long frameLimit = maxFrames >= 0 ? maxFrames : (maxSeconds >= 0 ? -1 : defaultFrames);
+    while (true) {
+        if (frameLimit >= 0 && frames >= frameLimit) { exitReason = "frames"; break; }
+        if (maxSeconds >= 0 && engine::Time::unscaledTime + 1e-9 >= maxSeconds) { exitReason = "seconds"; break; }
+        if (app.QuitRequested() || game.QuitRequested()) { exitReason = "quit"; break; }
+        app.Frame(engine::Application::HEADLESS_FRAME_TIME);
+        ++frames;
+    }
+    game.Shutdown();
+    game::RunSummary summary = game.Summary();
+    summary.frames = frames;
+    summary.seconds = engine::Time::time;
+    summary.exit = exitReason;
+    std::cout << game::SummaryJson(summary) << std::endl;
+    return EXIT_OK;
+}
+
+}  // namespace
+
+int RunCli(int argc, char** argv) {
+    Options opt;
+    CLI::App cli{"Upsling: pull the sling, climb the tower."};
+    cli.set_help_flag("-h,--help", "Show this help and exit");
+    cli.add_flag("--headless", opt.headless, "Run without a window, as fast as the CPU allows");
+    auto* framesOpt = cli.add_option("--frames", opt.frames, "Headless: stop after N frames")->check(CLI::NonNegativeNumber);
+    auto* secondsOpt = cli.add_option("--seconds", opt.seconds, "Headless: stop after S seconds of game time")->check(CLI::NonNegativeNumber);
+    framesOpt->excludes(secondsOpt);
+    cli.add_option("--data-dir", opt.dataDir, "Persistent data folder (prefs, log, analytics)");
+    cli.add_option("--assets", opt.assetsDir, "Game data folder")->check(CLI::ExistingDirectory);
+    cli.add_option("--seed", opt.seed, "Seed every random source (repeatable runs)");
+    cli.add_option("--log-level", opt.logLevel, "info, warning or error")
+        ->check(CLI::IsMember({"info", "warning", "error"}));
+
+    auto* validate = cli.add_subcommand("validate-packs", "Check level pack files and list every problem");
+    validate->add_option("files", opt.packFiles, "Pack files")->required()->check(CLI::ExistingFile);
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        cli.exit(e);
+        return EXIT_USAGE;
+    }
+
+    engine::LogLevel level = engine::LogLevel::Info;
+    engine::Log::ParseLevel(opt.logLevel, level);
+
+    if (*validate) {
+        engine::Log::Init("", level);
+        return game::RunValidatePacks(opt.packFiles, std::cout);
+    }
+
+    const std::string dataDir = opt.dataDir.empty() ? engine::Paths::DefaultDataDir() : opt.dataDir;
+    engine::Paths::SetPersistentDataPath(dataDir);
+    engine::Paths::SetAssetsPath(opt.assetsDir.empty() ? engine::Paths::FindAssetsDir(argv[0]) : opt.assetsDir);
+    engine::Log::Init(dataDir, level);
+    if (opt.seed) engine::Random::SeedGlobal(*opt.seed);
+    else engine::Random::SeedGlobalFromClock();
+
+    if (!opt.headless) {
+        if (!HasDisplay()) {
+            std::cerr << "upsling: no display found (DISPLAY and WAYLAND_DISPLAY are unset).\n"
+                         "Watch a headless run instead:\n"
+                         "  upsling --headless --seconds 30\n"
+                         "or start a virtual display: xvfb-run -a upsling\n";
+            return EXIT_USAGE;
+        }
+        std::cerr << "upsling: the window is not built yet; running headless for 10 seconds.\n";
+        opt.headless = true;
+        if (!opt.frames && !opt.seconds) opt.seconds = 10.0;
+    }
+
+    game::GameScene game;
+    const int status = game.Build();
+    if (status != EXIT_OK) return status;
+    return RunHeadless(opt, game);
+}
+
+}  // namespace upsling

@@ -1,0 +1,113 @@
+#include "engine/core/Log.h"
+
+#include <filesystem>
+#include <memory>
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
+namespace engine {
+namespace {
+
+LogCapture* currentCapture = nullptr;
+LogLevel minimumLevel = LogLevel::Info;
+bool echoToStderr = true;
+
+spdlog::logger& Logger() {
+    static std::shared_ptr<spdlog::logger> logger = [] {
+        auto sink = std::make_shared<spdlog::sinks::stderr_sink_mt>();
+        auto l = std::make_shared<spdlog::logger>("upsling", sink);
+        l->set_pattern("[%l] %v");
+        l->set_level(spdlog::level::info);
+        l->flush_on(spdlog::level::warn);
+        return l;
+    }();
+    return *logger;
+}
+
+spdlog::level::level_enum ToSpd(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return spdlog::level::info;
+        case LogLevel::Warning: return spdlog::level::warn;
+        case LogLevel::Error: return spdlog::level::err;
+    }
+    return spdlog::level::info;
+}
+
+}  // namespace
+
+namespace Log {
+
+void Init(const std::string& dataDir, LogLevel minLevel) {
+    SetLevel(minLevel);
+    auto& logger = Logger();
+    auto& sinks = logger.sinks();
+    // Keep the stderr sink; replace any earlier file sink.
+    if (sinks.size() > 1) sinks.resize(1);
+    if (dataDir.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    try {
+        auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(
+            (std::filesystem::path(dataDir) / "upsling.log").string(), false);
+        file->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
+        sinks.push_back(file);
+    } catch (const spdlog::spdlog_ex& e) {
+        logger.warn("cannot open log file in {}: {}", dataDir, e.what());
+    }
+}
+
+void SetLevel(LogLevel minLevel) {
+    minimumLevel = minLevel;
+    Logger().set_level(ToSpd(minLevel));
+}
+
+bool ParseLevel(std::string_view text, LogLevel& out) {
+    if (text == "info") out = LogLevel::Info;
+    else if (text == "warning") out = LogLevel::Warning;
+    else if (text == "error") out = LogLevel::Error;
+    else return false;
+    return true;
+}
+
+void Write(LogLevel level, std::string_view message) {
+    if (currentCapture) {
+        currentCapture->lines.push_back({level, std::string(message)});
+        // Captured lines below warning stay quiet so test output stays readable.
+        if (level < LogLevel::Error) return;
+    }
+    if (!echoToStderr || level < minimumLevel) return;
+    Logger().log(ToSpd(level), "{}", message);
+}
+
+void Shutdown() {
+    Logger().flush();
+    auto& sinks = Logger().sinks();
+    if (sinks.size() > 1) sinks.resize(1);
+}
+
+}  // namespace Log
+
+LogCapture::LogCapture() : previous(currentCapture) { currentCapture = this; }
+LogCapture::~LogCapture() { currentCapture = previous; }
+
+int LogCapture::Count(LogLevel level) const {
+    int n = 0;
+    for (const auto& l : lines) n += l.level == level ? 1 : 0;
+    return n;
+}
+
+bool LogCapture::Contains(LogLevel level, std::string_view text) const {
+    for (const auto& l : lines)
+        if (l.level == level && l.message.find(text) != std::string::npos) return true;
+    return false;
+}
+
+bool LogCapture::Contains(std::string_view text) const {
+    for (const auto& l : lines)
+        if (l.message.find(text) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace engine

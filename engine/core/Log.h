@@ -1,0 +1,70 @@
+#pragma once
+// Engine log: three levels (info, warning, error) to stderr and, once a data
+// folder is known, to <data-dir>/upsling.log. Main thread only, except that
+// spdlog's sinks are themselves thread-safe, so a worker may log too.
+// Tests can capture lines with LogCapture to assert the game's fixed texts.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace engine {
+
+enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+
+namespace Log {
+// Opens the file sink in dataDir (created if needed). Safe to call again.
+void Init(const std::string& dataDir, LogLevel minLevel);
+void SetLevel(LogLevel minLevel);
+// Parses "info" / "warning" / "error"; false for anything else.
+bool ParseLevel(std::string_view text, LogLevel& out);
+void Write(LogLevel level, std::string_view message);
+void Shutdown();
+}  // namespace Log
+
+inline void LogInfo(std::string_view message) { Log::Write(LogLevel::Info, message); }
+inline void LogWarning(std::string_view message) { Log::Write(LogLevel::Warning, message); }
+inline void LogError(std::string_view message) { Log::Write(LogLevel::Error, message); }
+
+template <typename... Args>
+void LogInfo(fmt::format_string<Args...> f, Args&&... args) {
+    Log::Write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...));
+}
+template <typename... Args>
+void LogWarning(fmt::format_string<Args...> f, Args&&... args) {
+    Log::Write(LogLevel::Warning, fmt::format(f, std::forward<Args>(args)...));
+}
+template <typename... Args>
+void LogError(fmt::format_string<Args...> f, Args&&... args) {
+    Log::Write(LogLevel::Error, fmt::format(f, std::forward<Args>(args)...));
+}
+
+struct LogLine {
+    LogLevel level;
+    std::string message;
+};
+
+// Records every line written while it lives (nests; the innermost records).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& Lines() const { return lines; }
+    int Count(LogLevel level) const;
+    // True when some line of that level contains the text.
+    bool Contains(LogLevel level, std::string_view text) const;
+    bool Contains(std::string_view text) const;
+    void Clear() { lines.clear(); }
+
+private:
+    friend void Log::Write(LogLevel, std::string_view);
+    std::vector<LogLine> lines;
+    LogCapture* previous;
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// One finger: pointer events in screen pixels, origin bottom-left, y up. The
+// window (mouse or touch) and scripted input push events; the application
+// loop dispatches them at the start of the frame, in order. Main thread.
+
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+enum class PointerPhase { Down, Drag, Up };
+
+struct PointerEvent {
+    PointerPhase phase = PointerPhase::Down;
+    Vec2 position{0.0f};  // screen pixels
+    int pointerId = 0;
+};
+
+struct Screen {
+    static inline int width = 540;   // pixels
+    static inline int height = 960;
+};
+
+class PointerInput {
+public:
+    static void Push(const PointerEvent& e) { queue.push_back(e); }
+    static void Dispatch();
+    static void Clear() { queue.clear(); }
+    static inline Event<const PointerEvent&> OnPointer;
+
+private:
+    static inline std::vector<PointerEvent> queue;
+    static inline std::vector<PointerEvent> dispatching;
+};
+
+inline void PointerInput::Dispatch() {
+    if (queue.empty()) return;
+    dispatching.swap(queue);
+    for (const auto& e : dispatching) OnPointer.Raise(e);
+    dispatching.clear();
+}
+
+}  // namespace engine

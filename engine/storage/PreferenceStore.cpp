@@ -1,0 +1,384 @@
+#include "engine/storage/PreferenceStore.h"
+
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <set>
+#include <utility>
+
+#include <sqlite3.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+PreferenceStore* current = nullptr;
+
+// One prepared statement, finalized on scope exit.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr); }
+    ~Statement() { sqlite3_finalize(stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool Ok() const { return rc == SQLITE_OK; }
+    int PrepareCode() const { return rc; }
+    sqlite3_stmt* Get() const { return stmt; }
+
+private:
+    sqlite3_stmt* stmt = nullptr;
+    int rc = SQLITE_OK;
+};
+
+bool IsDamageCode(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string ErrorText(sqlite3* db, int rc) {
+    if (db && sqlite3_errcode(db) == rc) return sqlite3_errmsg(db);
+    return sqlite3_errstr(rc);
+}
+
+const char* KindName(std::size_t index) {
+    switch (index) {
+        case 0: return "int";
+        case 1: return "float";
+        default: return "string";
+    }
+}
+
+std::string LocalStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+bool BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(std::string path_, int busyTimeoutMs_)
+    : path(std::move(path_)), busyTimeoutMs(busyTimeoutMs_) {
+    std::string reason;
+    if (!Connect(reason)) {
+        LogError("Preference store '{}' cannot be opened ({}); preferences are kept in memory until a save succeeds",
+                 path, reason);
+    }
+}
+
+PreferenceStore::~PreferenceStore() {
+    if (current == this) current = nullptr;
+    CloseDb();
+}
+
+PreferenceStore* PreferenceStore::Current() { return current; }
+void PreferenceStore::SetCurrent(PreferenceStore* store) { current = store; }
+
+std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
+    const auto it = values.find(key);
+    if (it == values.end()) return defaultValue;
+    const auto* v = std::get_if<std::int32_t>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+    const auto it = values.find(key);
+    if (it == values.end()) return defaultValue;
+    const auto* v = std::get_if<float>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    const auto it = values.find(key);
+    if (it == values.end()) return std::string(defaultValue);
+    const auto* v = std::get_if<std::string>(&it->second);
+    return v ? *v : std::string(defaultValue);
+}
+
+void PreferenceStore::SetInt(std::string_view key, std::int32_t value) { Write(key, value); }
+
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+    if (std::isnan(value)) {
+        LogWarning("Preference store: refused NaN for key '{}'; the old value stays", key);
+        return;
+    }
+    Write(key, value);
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) { Write(key, std::string(value)); }
+
+void PreferenceStore::Write(std::string_view key, Value value) {
+    const auto it = values.find(key);
+    if (it != values.end()) it->second = value;
+    else values.emplace(std::string(key), value);
+    pending.insert_or_assign(std::string(key), std::optional<Value>(std::move(value)));
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const { return values.find(key) != values.end(); }
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+    const auto it = values.find(key);
+    if (it != values.end()) values.erase(it);
+    pending.insert_or_assign(std::string(key), std::nullopt);
+}
+
+void PreferenceStore::DeleteAll() {
+    values.clear();
+    pending.clear();
+    pendingDeleteAll = true;
+}
+
+std::size_t PreferenceStore::PendingChangeCount() const { return pending.size() + (pendingDeleteAll ? 1 : 0); }
+
+bool PreferenceStore::Save() {
+    std::string reason;
+    if (!db && !Connect(reason)) {
+        LogError("Preference store '{}': could not save {} change(s) ({}); they stay in memory", path,
+                 PendingChangeCount(), reason);
+        return false;
+    }
+    if (PendingChangeCount() == 0) return true;
+    bool committed = Commit(reason);
+    // Commit closes the connection when the file turned out damaged under us:
+    // reconnecting moves it aside and writes everything we hold to a fresh one.
+    if (!committed && !db) committed = Connect(reason) && Commit(reason);
+    if (!committed) {
+        LogError("Preference store '{}': could not save {} change(s) ({}); they stay in memory", path,
+                 PendingChangeCount(), reason);
+        return false;
+    }
+    pending.clear();
+    pendingDeleteAll = false;
+    return true;
+}
+
+bool PreferenceStore::Commit(std::string& reason) {
+    int failed = SQLITE_OK;
+    auto check = [&](int rc, int okCode = SQLITE_OK) {
+        if (rc != okCode && failed == SQLITE_OK) {
+            failed = rc;
+            reason = ErrorText(db, rc);
+        }
+        return failed == SQLITE_OK;
+    };
+
+    // IMMEDIATE takes the write lock up front, so a busy database fails here
+    // (after the busy timeout) rather than halfway through.
+    if (check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr))) {
+        if (pendingDeleteAll) check(sqlite3_exec(db, "DELETE FROM prefs", nullptr, nullptr, nullptr));
+        Statement upsert(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES (?1, ?2, ?3)");
+        Statement remove(db, "DELETE FROM prefs WHERE key = ?1");
+        check(upsert.PrepareCode());
+        check(remove.PrepareCode());
+        for (const auto& [key, change] : pending) {
+            if (failed != SQLITE_OK) break;
+            sqlite3_stmt* stmt = change ? upsert.Get() : remove.Get();
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            bool bound = BindText(stmt, 1, key);
+            if (change) {
+                bound = bound && BindText(stmt, 2, KindName(change->index()));
+                if (const auto* i = std::get_if<std::int32_t>(&*change)) {
+                    bound = bound && sqlite3_bind_int(stmt, 3, *i) == SQLITE_OK;
+                } else if (const auto* f = std::get_if<float>(&*change)) {
+                    bound = bound && sqlite3_bind_double(stmt, 3, static_cast<double>(*f)) == SQLITE_OK;
+                } else {
+                    bound = bound && BindText(stmt, 3, std::get<std::string>(*change));
+                }
+            }
+            if (!bound) {
+                const int rc = sqlite3_errcode(db);
+                check(rc != SQLITE_OK ? rc : SQLITE_ERROR);
+                break;
+            }
+            check(sqlite3_step(stmt), SQLITE_DONE);
+        }
+        if (failed == SQLITE_OK) check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+    }
+    if (failed == SQLITE_OK) return true;
+
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (IsDamageCode(failed)) CloseDb();
+    return false;
+}
+
+bool PreferenceStore::Connect(std::string& reason) {
+    Rows rows;
+    OpenResult result = TryOpen(rows, reason);
+    if (result == OpenResult::Damaged) {
+        const std::string damage = reason;
+        CloseDb();
+        std::string movedTo;
+        std::string error;
+        if (!MoveAside(movedTo, error)) {
+            reason = "damaged (" + damage + ") and could not be moved aside: " + error;
+            return false;
+        }
+        LogError("Preference store '{}' is damaged ({}); moved it to '{}' and started a fresh store", path, damage,
+                 movedTo);
+        // Everything we hold now has to reach the fresh (empty) file.
+        pendingDeleteAll = false;
+        pending.clear();
+        for (const auto& [key, value] : values) pending.emplace(key, value);
+        rows.clear();
+        result = TryOpen(rows, reason);
+        if (result == OpenResult::Damaged) reason = "fresh store unusable: " + reason;
+    }
+    if (result != OpenResult::Ok) {
+        CloseDb();
+        return false;
+    }
+    // Rows loaded late (after a blocked open) never override buffered writes.
+    if (!pendingDeleteAll) {
+        for (auto& [key, value] : rows) {
+            if (!pending.contains(key)) values.insert_or_assign(key, std::move(value));
+        }
+    }
+    return true;
+}
+
+PreferenceStore::OpenResult PreferenceStore::TryOpen(Rows& rows, std::string& reason) {
+    auto fail = [&](int rc) {
+        reason = ErrorText(db, rc);
+        return IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
+    };
+
+    if (path != IN_MEMORY_PATH) {
+        std::error_code ec;
+        const fs::path parent = fs::path(path).parent_path();
+        if (!parent.empty()) fs::create_directories(parent, ec);
+    }
+    const int openRc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (openRc != SQLITE_OK) return fail(openRc);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    // Every commit reaches the disk before Save returns (the default, made explicit).
+    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+
+    // A file that is not a database fails already here, with SQLITE_NOTADB.
+    {
+        Statement check(db, "PRAGMA integrity_check");
+        if (!check.Ok()) return fail(check.PrepareCode());
+        const int rc = sqlite3_step(check.Get());
+        if (rc != SQLITE_ROW) return fail(rc);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.Get(), 0));
+        std::string verdict = text ? text : "";
+        if (verdict != "ok") {
+            // The report can run to many lines; its start says enough for the log.
+            for (char& c : verdict) c = (c == '\n') ? ';' : c;
+            if (verdict.size() > 160) verdict = verdict.substr(0, 160) + "...";
+            reason = "integrity check: " + verdict;
+            return OpenResult::Damaged;
+        }
+    }
+
+    // The table is usable when it has exactly our three columns with key as
+    // its primary key; any other object named prefs is in the way.
+    {
+        Statement object(db, "SELECT type FROM sqlite_master WHERE name = 'prefs'");
+        if (!object.Ok()) return fail(object.PrepareCode());
+        const int orc = sqlite3_step(object.Get());
+        if (orc == SQLITE_DONE) {
+            const int crc = sqlite3_exec(db,
+                                         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL "
+                                         "CHECK (kind IN ('int','float','string')), value NOT NULL)",
+                                         nullptr, nullptr, nullptr);
+            return crc == SQLITE_OK ? OpenResult::Ok : fail(crc);
+        }
+        if (orc != SQLITE_ROW) return fail(orc);
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(object.Get(), 0));
+        if (!type || std::string_view(type) != "table") {
+            reason = std::string("wrong schema: 'prefs' is a ") + (type ? type : "(null)");
+            return OpenResult::Damaged;
+        }
+
+        Statement info(db, "SELECT name, pk FROM pragma_table_info('prefs')");
+        if (!info.Ok()) return fail(info.PrepareCode());
+        std::set<std::string> columns;
+        bool keyIsPrimary = false;
+        int rc;
+        while ((rc = sqlite3_step(info.Get())) == SQLITE_ROW) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(info.Get(), 0));
+            columns.insert(name ? name : "");
+            if (name && std::string_view(name) == "key" && sqlite3_column_int(info.Get(), 1) == 1) keyIsPrimary = true;
+        }
+        if (rc != SQLITE_DONE) return fail(rc);
+        if (columns != std::set<std::string>{"key", "kind", "value"} || !keyIsPrimary) {
+            std::string list;
+            for (const auto& c : columns) list += (list.empty() ? "" : ", ") + c;
+            reason = "wrong schema: prefs has columns (" + list + ")" +
+                     (keyIsPrimary ? "" : " without key as primary key");
+            return OpenResult::Damaged;
+        }
+    }
+
+    Statement select(db, "SELECT key, kind, value FROM prefs");
+    if (!select.Ok()) return fail(select.PrepareCode());
+    sqlite3_stmt* s = select.Get();
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        std::string key = keyText ? std::string(keyText, static_cast<std::size_t>(sqlite3_column_bytes(s, 0))) : "";
+        const auto* kindText = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        const std::string kind = kindText ? kindText : "(null)";
+        const int type = sqlite3_column_type(s, 2);
+        std::optional<Value> value;
+        if (kind == "int" && type == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(s, 2);
+            if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
+                value = static_cast<std::int32_t>(v);
+        } else if (kind == "float" && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+            const double v = sqlite3_column_double(s, 2);
+            if (std::isinf(v) || std::fabs(v) <= std::numeric_limits<float>::max()) value = static_cast<float>(v);
+        } else if (kind == "string" && type == SQLITE_TEXT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+            value = std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, 2)));
+        }
+        if (!keyText || !value) {
+            const bool knownKind = kind == "int" || kind == "float" || kind == "string";
+            reason = "invalid row: key '" + key + "' has " +
+                     (knownKind ? "a value that is not a valid " + kind : "unknown kind '" + kind + "'");
+            return OpenResult::Damaged;
+        }
+        rows.insert_or_assign(std::move(key), std::move(*value));
+    }
+    if (rc != SQLITE_DONE) return fail(rc);
+    return OpenResult::Ok;
+}
+
+bool PreferenceStore::MoveAside(std::string& movedTo, std::string& error) const {
+    const std::string base = path + ".damaged-" + LocalStamp();
+    std::error_code ec;
+    movedTo = base;
+    for (int n = 2; fs::exists(movedTo, ec) || fs::exists(movedTo + "-journal", ec); ++n) {
+        movedTo = base + "-" + std::to_string(n);
+    }
+    fs::rename(path, movedTo, ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    // A hot journal left beside the file belongs to it; left behind, SQLite
+    // would try to play it into the fresh store.
+    for (const char* side : {"-journal", "-wal", "-shm"}) {
+        if (fs::exists(path + side, ec)) fs::rename(path + side, movedTo + side, ec);
+    }
+    return true;
+}
+
+void PreferenceStore::CloseDb() {
+    if (db) sqlite3_close(db);
+    db = nullptr;
+}
+
+}  // namespace engine

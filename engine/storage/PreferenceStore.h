@@ -1,0 +1,104 @@
+#pragma once
+// Persistent map from string keys to 32-bit ints, 32-bit floats and strings,
+// kept in one SQLite file (the application uses <data-dir>/prefs.sqlite).
+//
+// Contract:
+//  - Owner: whoever creates it (the application, or a test). Not copyable.
+//    Current() is the process-wide store the game's static facades use; the
+//    owner sets it and clears it before destroying the store (the destructor
+//    also clears it when it is still current).
+//  - Thread: main thread only; no locks.
+//  - Reads never touch the disk: every row is loaded once at open. Writes and
+//    deletes are buffered in memory, seen by reads at once, and become durable
+//    only on Save(), which commits all of them in one transaction. Destroying
+//    the store without Save() drops them (the application saves at exit).
+//  - Kinds: a key holds one kind at a time; a read of another kind returns
+//    the caller's default (GetInt of a float key gives the default, it does
+//    not convert). A write of another kind replaces the value and its kind.
+//  - Damage: a file that is not a database, fails PRAGMA integrity_check,
+//    has a prefs table that cannot be used, or holds rows whose kind or value
+//    is invalid is renamed to <path>.damaged-YYYYMMDD-HHMMSS (or with -2, -3...
+//    when that exists), never deleted; an error line names the new path and a
+//    fresh store is started. A file found damaged by a Save is handled the
+//    same way, and everything the store holds is written to the fresh one.
+//  - Locks: a busy database is retried for busyTimeoutMs, then reported with
+//    an error; the store goes on in memory and a later Save() tries again
+//    (loading the file's rows first if the open itself was blocked: until
+//    then reads of those keys give defaults).
+//  - Journal: SQLite's default rollback journal with synchronous=FULL. The
+//    store is tiny and written only at flush points, so WAL buys nothing and
+//    would add two side files to move aside with a damaged database.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+
+namespace engine {
+
+class PreferenceStore {
+public:
+    static constexpr int DEFAULT_BUSY_TIMEOUT_MS = 1500;
+    static constexpr const char* IN_MEMORY_PATH = ":memory:";
+
+    // Opens (creating the file and its folders if needed) and loads the store.
+    // Never throws: failures are logged and the store works in memory.
+    explicit PreferenceStore(std::string path, int busyTimeoutMs = DEFAULT_BUSY_TIMEOUT_MS);
+    // A store with no file behind it; Save() succeeds and keeps nothing.
+    static PreferenceStore OpenInMemory() { return PreferenceStore(IN_MEMORY_PATH); }
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    static PreferenceStore* Current();
+    static void SetCurrent(PreferenceStore* store);
+
+    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const;
+    float GetFloat(std::string_view key, float defaultValue) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue) const;
+
+    void SetInt(std::string_view key, std::int32_t value);
+    // NaN is refused with a warning (SQLite would store it as NULL).
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Commits every buffered change in one transaction. True when all of them
+    // are durable; false (with an error line) when the database is locked or
+    // unavailable, in which case the changes stay buffered for the next Save.
+    bool Save();
+
+    const std::string& Path() const { return path; }
+    // True while a database connection is open behind the store.
+    bool IsConnected() const { return db != nullptr; }
+    // Buffered changes not yet committed (a DeleteAll counts as one).
+    std::size_t PendingChangeCount() const;
+
+private:
+    using Value = std::variant<std::int32_t, float, std::string>;
+    using Rows = std::map<std::string, Value, std::less<>>;
+    enum class OpenResult { Ok, Damaged, Unavailable };
+
+    void Write(std::string_view key, Value value);
+    bool Connect(std::string& reason);
+    OpenResult TryOpen(Rows& rows, std::string& reason);
+    bool MoveAside(std::string& movedTo, std::string& error) const;
+    void CloseDb();
+    bool Commit(std::string& reason);
+
+    std::string path;
+    int busyTimeoutMs;
+    sqlite3* db = nullptr;
+    Rows values;                                                     // what reads see
+    std::map<std::string, std::optional<Value>, std::less<>> pending;  // nullopt = delete
+    bool pendingDeleteAll = false;
+};
+
+}  // namespace engine

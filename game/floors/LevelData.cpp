@@ -1,0 +1,48 @@
+#include "game/floors/LevelData.h"
+
+#include <cassert>
+
+#include <glm/geometric.hpp>
+
+namespace game {
+
+std::string ToString(LevelPackType type) {
+    switch (type) {
+        case LevelPackType::Easy: return "Easy";
+        case LevelPackType::Medium: return "Medium";
+        case LevelPackType::Hard: return "Hard";
+        case LevelPackType::Transit: return "Transit";
+        case LevelPackType::Tutorial: return "Tutorial";
+        case LevelPackType::Empty: return "Empty";
+        case LevelPackType::Randomized: return "Randomized";
+        case LevelPackType::Unknown: return "Unknown";
+    }
+    return std::to_string(static_cast<int>(type));
+}
+
+void FloorsPack::AddLevel(std::shared_ptr<FloorData> data) {
+    assert(data && "AddLevel needs a record; build an empty FloorData instead of passing null");
+    if (!floors) floors.emplace();
+    if (data) floors->push_back(std::move(data));
+}
+
+void FloorsPack::UpdateLevel(int index, std::shared_ptr<FloorData> data) {
+    assert(data && "UpdateLevel needs a record; build an empty FloorData instead of passing null");
+    if (!floors) floors.emplace();
+    if (!data || index < 0 || index >= static_cast<int>(floors->size())) return;
+    (*floors)[static_cast<std::size_t>(index)] = std::move(data);
+}
+
+bool IsEmpty(const ObstacleData& data) {
+    return !data.view || !data.patrolData || data.patrolData->wp.size() < 2;
+}
+
+bool IsEmpty(const SpawnerData& data) {
+    return !data.view || glm::length(data.dist) < 0.01f || !data.steps || data.steps->wp.size() < 2;
+}
+
+bool IsEmpty(const ShapeData& data) {
+    return data.size.x == 0.0f && data.size.y == 0.0f && data.size.z == 0.0f;
+}
+
+}  // namespace game

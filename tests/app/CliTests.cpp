@@ -1,0 +1,103 @@
+// The upsling executable as a user runs it: exit codes, the summary line, the
+// files it leaves in the data folder.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+};
+
+Outcome Upsling(const std::string& args) {
+    const std::string cmd = std::string(UPSLING_BINARY) + " " + args + " 2>/dev/null";
+    Outcome r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, p)) r.out += buf;
+    const int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string LastLine(const std::string& text) {
+    std::string t = text;
+    while (!t.empty() && t.back() == '\n') t.pop_back();
+    const auto nl = t.rfind('\n');
+    return nl == std::string::npos ? t : t.substr(nl + 1);
+}
+
+struct TempDir {
+    TempDir() : path(fs::temp_directory_path() / ("upsling-cli-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))) {
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    fs::path path;
+    static inline int counter = 0;
+};
+
+TEST(Cli, HeadlessRunPrintsTheSummaryAsItsLastLineAndKeepsItsFiles) {
+    TempDir data;
+    const Outcome r = Upsling("--headless --frames 600 --seed 3 --data-dir " + data.path.string());
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const auto summary = nlohmann::json::parse(LastLine(r.out), nullptr, false);
+    ASSERT_FALSE(summary.is_discarded()) << LastLine(r.out);
+    EXPECT_EQ(summary["frames"], 600);
+    EXPECT_NEAR(summary["seconds"].get<double>(), 10.0, 1e-3);
+    EXPECT_EQ(summary["exit"], "frames");
+    for (const char* key : {"score", "best", "floors", "deaths", "stage", "gems"})
+        EXPECT_TRUE(summary[key].is_number_integer()) << key;
+    EXPECT_EQ(summary["stage"], 1) << "a fresh install starts at stage 1";
+    EXPECT_TRUE(fs::exists(data.path / "prefs.sqlite"));
+    EXPECT_TRUE(fs::exists(data.path / "upsling.log"));
+}
+
+TEST(Cli, SecondsLimitStopsOnSimulatedTime) {
+    TempDir data;
+    const Outcome r = Upsling("--headless --seconds 2 --data-dir " + data.path.string());
+    ASSERT_EQ(r.exitCode, 0);
+    const auto summary = nlohmann::json::parse(LastLine(r.out), nullptr, false);
+    EXPECT_EQ(summary["frames"], 120);
+    EXPECT_EQ(summary["exit"], "seconds");
+}
+
+TEST(Cli, BadUsageExitsWithTwo) {
+    TempDir data;
+    const std::string d = " --data-dir " + data.path.string();
+    for (const std::string args : {"--bogus", "--headless --frames -3", "--headless --frames ten",
+                                   "--headless --frames 10 --seconds 2", "--log-level loud", "validate-packs",
+                                   "validate-packs /no/such/pack.txt"}) {
+        EXPECT_EQ(Upsling(args + d).exitCode, 2) << args;
+    }
+    const Outcome help = Upsling("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--headless"), std::string::npos);
+}
+
+TEST(Cli, ValidatePacksAcceptsTheShippedPacksAndRejectsABrokenOne) {
+    const std::string res = std::string(UPSLING_TEST_ASSETS) + "/resources/";
+    const Outcome ok = Upsling("validate-packs " + res + "easyPack.txt " + res + "mediumPack.txt " + res + "hardPack.txt");
+    EXPECT_EQ(ok.exitCode, 0) << ok.out;
+
+    TempDir dir;
+    const fs::path broken = dir.path / "broken.txt";
+    std::ofstream(broken) << "{\"id\": 0, \"floors\": [ {\"height\": -1} ";
+    const Outcome bad = Upsling("validate-packs " + broken.string());
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.out.find("broken.txt"), std::string::npos) << bad.out;
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include "tests/engine/Probe.h"
+
+using enginetest::Journal;
+using enginetest::Recorder;
+using enginetest::SceneDriver;
+
+namespace {
+
+TEST(SceneLifecycle, HooksRunInEngineOrderAcrossOneFrame) {
+    Journal j;
+    SceneDriver d;
+    engine::Node& n = d.scene.CreateNode("a");
+    n.AddComponent<Recorder>(j, "a", true);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"a.OnCreate", "a.OnEnable"}));
+    d.Frames(3);  // 3 frames of 1/60: fixed steps at 0.02 and 0.04 land in frames 2 and 3
+    const std::vector<std::string> expected = {
+        "a.OnCreate", "a.OnEnable", "a.Start",
+        "a.Update", "a.LateUpdate",                       // frame 1: 0.0167 s, no fixed step yet
+        "a.FixedUpdate", "a.Update", "a.LateUpdate",      // frame 2: 0.033 s
+        "a.FixedUpdate", "a.Update", "a.LateUpdate"};     // frame 3: 0.05 s
+    EXPECT_EQ(j.lines, expected);
+}
+
+TEST(SceneLifecycle, InactiveParentDelaysCreationUntilActive) {
+    Journal j;
+    SceneDriver d;
+    engine::Node& parent = d.scene.CreateNode("parent");
+    parent.SetActive(false);
+    engine::Node& child = parent.CreateChild("child");
+    child.AddComponent<Recorder>(j, "c");
+    EXPECT_TRUE(j.lines.empty());
+    EXPECT_TRUE(child.ActiveSelf());
+    EXPECT_FALSE(child.ActiveInHierarchy());
+    d.Frames(1);
+    EXPECT_TRUE(j.lines.empty()) << "no hooks while inactive";
+
+    parent.SetActive(true);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"c.OnCreate", "c.OnEnable"}));
+    parent.SetActive(false);
+    parent.SetActive(true);
+    d.Frames(1);
+    EXPECT_EQ(j.Count("c.OnCreate"), 1);
+    EXPECT_EQ(j.Count("c.OnEnable"), 2);
+    EXPECT_EQ(j.Count("c.OnDisable"), 1);
+    EXPECT_EQ(j.Count("c.Start"), 1);
+}
+
+TEST(SceneLifecycle, DisabledComponentStartsOnlyWhenEnabled) {
+    Journal j;
+    SceneDriver d;
+    engine::Node& n = d.scene.CreateNode("n");
+    auto& r = n.AddComponent<Recorder>(j, "r", true);
+    r.SetEnabled(false);
+    d.Frames(2);
+    EXPECT_EQ(j.Count("r.Start"), 0);
+    EXPECT_EQ(j.Count("r.Update"), 0);
+    r.SetEnabled(true);
+    d.Frames(1);
+    EXPECT_EQ(j.Count("r.Start"), 1);
+    EXPECT_EQ(j.Count("r.Update"), 1);
+    EXPECT_LT(j.IndexOf("r.Start"), j.IndexOf("r.Update"));
+}
+
+// Spawns a new recorder from its own Update once.
+class Spawner : public engine::Component {
+public:
+    explicit Spawner(Journal& j) : journal(&j) {}
+    void Update() override {
+        journal->Add("spawner.Update");
+        if (!spawned) {
+            spawned = true;
+            GetScene().CreateNode("late").AddComponent<Recorder>(*journal, "late", true);
+        }
+    }
+    Journal* journal;
+    bool spawned = false;
+};
+
+TEST(SceneLifecycle, ComponentCreatedDuringUpdateStartsBeforeItsFirstUpdateNextFrame) {
+    Journal j;
+    SceneDriver d;
+    d.scene.CreateNode("s").AddComponent<Spawner>(j);
+    d.Frames(1);
+    EXPECT_EQ(j.Count("late.Update"), 0) << "a component enabled during a pass waits for the next pass";
+    EXPECT_EQ(j.Count("late.LateUpdate"), 0) << "no LateUpdate before Start";
+    d.Frames(1);
+    EXPECT_EQ(j.Count("late.Start"), 1);
+    EXPECT_LT(j.IndexOf("late.Start"), j.IndexOf("late.Update"));
+}
+
+// Deactivates a sibling node, which sits after it in the update list, from Update.
+class Switcher : public engine::Component {
+public:
+    engine::Node* target = nullptr;
+    void Update() override { target->SetActive(false); }
+};
+
+TEST(SceneLifecycle, NodeSwitchedOffDuringUpdateGetsNoFurtherHooksThatFrame) {
+    Journal j;
+    SceneDriver d;
+    auto& sw = d.scene.CreateNode("switch").AddComponent<Switcher>();
+    engine::Node& victim = d.scene.CreateNode("victim");
+    victim.AddComponent<Recorder>(j, "v", true);
+    sw.target = &victim;
+    d.Frames(1);
+    EXPECT_EQ(j.Count("v.Update"), 0);
+    EXPECT_EQ(j.Count("v.LateUpdate"), 0);
+    EXPECT_EQ(j.Count("v.OnDisable"), 1);
+}
+
+TEST(SceneDestroy, IsDeferredToTheEndOfTheFrameAndTakesTheSubtree) {
+    Journal j;
+    SceneDriver d;
+    engine::Node& parent = d.scene.CreateNode("p");
+    parent.AddComponent<Recorder>(j, "p");
+    engine::Node& child = parent.CreateChild("c");
+    child.AddComponent<Recorder>(j, "c");
+    d.Frames(1);
+    d.scene.Destroy(parent);
+    d.scene.Destroy(parent);  // twice is harmless
+    EXPECT_NE(d.scene.FindNode("c"), nullptr) << "still there until the end of the frame";
+    EXPECT_EQ(j.Count("p.OnDestroy"), 0);
+    d.Frames(1);
+    EXPECT_EQ(d.scene.FindNode("p"), nullptr);
+    EXPECT_EQ(d.scene.FindNode("c"), nullptr);
+    EXPECT_EQ(j.Count("p.OnDisable"), 1);
+    EXPECT_EQ(j.Count("c.OnDisable"), 1);
+    EXPECT_EQ(j.Count("p.OnDestroy"), 1);
+    EXPECT_EQ(j.Count("c.OnDestroy"), 1);
+    EXPECT_LT(j.IndexOf("c.OnDisable"), j.IndexOf("p.OnDestroy")) << "every OnDisable before any OnDestroy";
+}
+
+TEST(SceneDestroy, ChildAndParentQueuedTogetherAreFreedOnce) {
+    Journal j;
+    SceneDriver d;
+    engine::Node& parent = d.scene.CreateNode("p");
+    engine::Node& child = parent.CreateChild("c");
+    child.AddComponent<Recorder>(j, "c");
+    d.scene.Destroy(child);
+    d.scene.Destroy(parent);
+    d.Frames(1);  // ASan would report a double free here
+    EXPECT_EQ(j.Count("c.OnDestroy"), 1);
+    EXPECT_EQ(d.scene.RootCount(), 0u);
+}
+
+TEST(SceneDestroy, NeverCreatedComponentGetsNoOnDestroy) {
+    Journal j;
+    SceneDriver d;
+    engine::Node& n = d.scene.CreateNode("n");
+    n.SetActive(false);
+    n.AddComponent<Recorder>(j, "r");
+    d.scene.Destroy(n);
+    d.Frames(1);
+    EXPECT_TRUE(j.lines.empty());
+}
+
+TEST(SceneDestroy, SingleComponentLeavesItsNode) {
+    Journal j;
+    SceneDriver d;
+    engine::Node& n = d.scene.CreateNode("n");
+    auto& r = n.AddComponent<Recorder>(j, "r", true);
+    n.AddComponent<Recorder>(j, "keep");
+    d.scene.Destroy(r);
+    d.Frames(1);
+    EXPECT_EQ(j.Count("r.OnDestroy"), 1);
+    EXPECT_EQ(n.ComponentCount(), 1u);
+    EXPECT_EQ(n.GetComponent<Recorder>()->name, "keep");
+}
+
+class Marker : public engine::Component {};
+class OtherMarker : public engine::Component {};
+
+TEST(SceneTree, LookupByTypeSearchesUpAndDownAndSkipsInactive) {
+    SceneDriver d;
+    engine::Node& a = d.scene.CreateNode("a");
+    engine::Node& b = a.CreateChild("b");
+    engine::Node& c = b.CreateChild("c");
+    auto& m = c.AddComponent<Marker>();
+    a.AddComponent<OtherMarker>();
+    EXPECT_EQ(a.GetComponentInChildren<Marker>(), &m);
+    EXPECT_EQ(c.GetComponentInParent<OtherMarker>(), a.GetComponent<OtherMarker>());
+    EXPECT_EQ(a.GetComponent<Marker>(), nullptr);
+    EXPECT_EQ(d.scene.FindComponent<Marker>(), &m);
+    b.SetActive(false);
+    EXPECT_EQ(a.GetComponentInChildren<Marker>(), nullptr);
+    EXPECT_EQ(a.GetComponentInChildren<Marker>(true), &m);
+    EXPECT_EQ(a.Find("b/c"), &c);
+    EXPECT_EQ(a.Find("b/x"), nullptr);
+}
+
+TEST(SceneTree, SetParentKeepsWorldPoseUnlessAskedNot) {
+    SceneDriver d;
+    engine::Node& a = d.scene.CreateNode("a");
+    a.SetLocalPosition({10, 0, 0});
+    a.SetLocalRotation(engine::AngleAxisDegrees(90, {0, 0, 1}));
+    a.SetLocalScale({2, 2, 2});
+    engine::Node& b = d.scene.CreateNode("b");
+    b.SetLocalPosition({1, 2, 3});
+
+    b.SetParent(&a);
+    const engine::Vec3 p = b.Position();
+    EXPECT_NEAR(p.x, 1, 1e-5);
+    EXPECT_NEAR(p.y, 2, 1e-5);
+    EXPECT_NEAR(p.z, 3, 1e-5);
+    EXPECT_NEAR(b.LossyScale().x, 1, 1e-5);
+
+    engine::Node& c = d.scene.CreateNode("c");
+    c.SetLocalPosition({1, 0, 0});
+    c.SetParent(&a, false);
+    // local (1,0,0) rotated 90 degrees about z and scaled by 2 lands at (10, 2, 0)
+    EXPECT_NEAR(c.Position().x, 10, 1e-5);
+    EXPECT_NEAR(c.Position().y, 2, 1e-5);
+    EXPECT_EQ(c.Parent(), &a);
+    c.SetParent(nullptr);
+    EXPECT_EQ(c.Parent(), nullptr);
+    EXPECT_NEAR(c.LocalPosition().y, 2, 1e-5);
+}
+
+TEST(SceneTree, ReparentingUnderAnInactiveNodeDisables) {
+    Journal j;
+    SceneDriver d;
+    engine::Node& pool = d.scene.CreateNode("pool");
+    pool.SetActive(false);
+    engine::Node& item = d.scene.CreateNode("item");
+    item.AddComponent<Recorder>(j, "i");
+    item.SetParent(&pool);
+    EXPECT_FALSE(item.ActiveInHierarchy());
+    EXPECT_EQ(j.Count("i.OnDisable"), 1);
+    item.SetParent(nullptr);
+    EXPECT_EQ(j.Count("i.OnEnable"), 2);
+}
+
+TEST(SceneTree, DestroyAllKeepsPersistentNodesWhenAsked) {
+    SceneDriver d;
+    d.scene.CreateNode("temp");
+    d.scene.CreateNode("keep").SetPersistent(true);
+    d.scene.DestroyAll(true);
+    EXPECT_EQ(d.scene.FindNode("temp"), nullptr);
+    EXPECT_NE(d.scene.FindNode("keep"), nullptr);
+}
+
+}  // namespace

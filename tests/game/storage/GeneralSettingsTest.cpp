@@ -1,0 +1,214 @@
+#include "game/storage/GeneralSettings.h"
+
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "game/storage/CustomPrefs.h"
+#include "tests/game/storage/StorageFixture.h"
+
+namespace {
+
+using game::DateTime;
+using game::GeneralSettings;
+using game::PurchasedItems;
+
+class GeneralSettingsTest : public upsling_test::StorageFixture {};
+
+const std::string DEFAULT_PURCHASES_JSON = R"({"skinIds":[0],"themeIds":[0,8]})";
+
+TEST_F(GeneralSettingsTest, FreshInstallReadsTheDefaultsAndWritesNothing) {
+    struct Row {
+        const char* name;
+        std::function<int()> read;
+        int expected;
+    };
+    const std::vector<Row> rows = {
+        {"GemsCount", GeneralSettings::GemsCount, 0},
+        {"HighScore", GeneralSettings::HighScore, 0},
+        {"CurrentStage", GeneralSettings::CurrentStage, 1},
+        {"ThemeId", GeneralSettings::ThemeId, 0},
+        {"VibrationEnabled", GeneralSettings::VibrationEnabled, 0},
+        {"GiftsCollected", GeneralSettings::GiftsCollected, 0},
+        {"IsFirstLaunch", GeneralSettings::IsFirstLaunch, 1},
+        {"IsFirstGameSession", GeneralSettings::IsFirstGameSession, 1},
+        {"IsFirstDeath", GeneralSettings::IsFirstDeath, 1},
+        {"IsFirstVideo", GeneralSettings::IsFirstVideo, 1},
+        {"DeathCount", GeneralSettings::DeathCount, 0},
+        {"DeathCountPerStage", GeneralSettings::DeathCountPerStage, 0},
+        {"FloorCountPerDeath", GeneralSettings::FloorCountPerDeath, 0},
+        {"BallSkinId", GeneralSettings::BallSkinId, 0},
+    };
+    for (const auto& row : rows) EXPECT_EQ(row.read(), row.expected) << row.name;
+    EXPECT_EQ(GeneralSettings::GiftCollectTime(), DateTime::MinValue());
+    EXPECT_EQ(GeneralSettings::GiftCollectTime().ToBinaryText(), "0");
+    EXPECT_EQ(store->PendingChangeCount(), 0u) << "a missing key is not written back";
+}
+
+TEST_F(GeneralSettingsTest, PropertiesWriteTheirOwnKeysWithoutFlushing) {
+    struct Row {
+        const char* key;
+        std::function<void()> write;
+        int stored;
+    };
+    const std::vector<Row> rows = {
+        {"gemsVal", [] { GeneralSettings::SetGemsCount(11); }, 11},
+        {"hsKey", [] { GeneralSettings::SetHighScore(12); }, 12},
+        {"c_stage", [] { GeneralSettings::SetCurrentStage(13); }, 13},
+        {"themeKey", [] { GeneralSettings::SetThemeId(14); }, 14},
+        {"vibroKey", [] { GeneralSettings::SetVibrationEnabled(true); }, 1},
+        {"giftIndexKey", [] { GeneralSettings::SetGiftsCollected(15); }, 15},
+        {"is_first_launch", [] { GeneralSettings::SetIsFirstLaunch(false); }, 0},
+        {"is_first_game_session", [] { GeneralSettings::SetIsFirstGameSession(false); }, 0},
+        {"is_first_death", [] { GeneralSettings::SetIsFirstDeath(false); }, 0},
+        {"is_first_video", [] { GeneralSettings::SetIsFirstVideo(false); }, 0},
+        {"death_count", [] { GeneralSettings::SetDeathCount(16); }, 16},
+        {"death_count_per_stage", [] { GeneralSettings::SetDeathCountPerStage(17); }, 17},
+        {"floors_count_per_death", [] { GeneralSettings::SetFloorCountPerDeath(18); }, 18},
+    };
+    for (const auto& row : rows) {
+        row.write();
+        EXPECT_EQ(store->GetInt(row.key, -999), row.stored) << row.key;
+    }
+    Reopen();
+    for (const auto& row : rows) EXPECT_FALSE(store->HasKey(row.key)) << row.key << " was flushed";
+}
+
+TEST_F(GeneralSettingsTest, StoredBooleansAreTrueOnlyWhenExactlyOne) {
+    struct Row {
+        const char* key;
+        std::function<bool()> read;
+    };
+    const std::vector<Row> flags = {
+        {"vibroKey", GeneralSettings::VibrationEnabled},
+        {"is_first_launch", GeneralSettings::IsFirstLaunch},
+        {"is_first_game_session", GeneralSettings::IsFirstGameSession},
+        {"is_first_death", GeneralSettings::IsFirstDeath},
+        {"is_first_video", GeneralSettings::IsFirstVideo},
+    };
+    for (const auto& [stored, expected] : std::vector<std::pair<int, bool>>{{1, true}, {2, false}, {0, false}, {-1, false}}) {
+        for (const auto& flag : flags) {
+            store->SetInt(flag.key, stored);
+            EXPECT_EQ(flag.read(), expected) << flag.key << " holding " << stored;
+        }
+    }
+}
+
+TEST_F(GeneralSettingsTest, BallSkinIsNeverStored) {
+    GeneralSettings::SetBallSkinId(4);
+    EXPECT_EQ(GeneralSettings::BallSkinId(), 0);
+    EXPECT_FALSE(store->HasKey(GeneralSettings::skinKey));
+}
+
+TEST_F(GeneralSettingsTest, FirstPurchasesReadWritesTheDefaultRecordWithoutFlushing) {
+    const PurchasedItems& items = GeneralSettings::Purchased();
+    EXPECT_EQ(items.skinIds, std::vector<int>{0});
+    EXPECT_EQ(items.themeIds, (std::vector<int>{0, 8}));
+    EXPECT_EQ(store->GetString("purchaseKey", ""), DEFAULT_PURCHASES_JSON);
+    EXPECT_TRUE(GeneralSettings::IsThemePurchased(8));
+    EXPECT_TRUE(GeneralSettings::IsSkinPurchased(0));
+    EXPECT_FALSE(GeneralSettings::IsSkinPurchased(1));
+    EXPECT_FALSE(GeneralSettings::IsThemePurchased(1));
+
+    Reopen();
+    EXPECT_FALSE(store->HasKey("purchaseKey"));
+}
+
+TEST_F(GeneralSettingsTest, UnreadablePurchasesAreReplacedByTheDefaultRecord) {
+    const std::vector<std::string> texts = {
+        "not json at all",
+        R"({"skinIds":[1,2],"themeIds":[3)",
+        R"([0,8])",
+        R"(null)",
+        R"({"skinIds":"0","themeIds":[0]})",
+        R"({"skinIds":[1.5],"themeIds":[0]})",
+        R"({"skinIds":[99999999999],"themeIds":[0]})",
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        store->SetString("purchaseKey", text);
+        GeneralSettings::ResetCacheForTests();
+        engine::LogCapture cap;
+        EXPECT_EQ(GeneralSettings::Purchased().themeIds, (std::vector<int>{0, 8}));
+        EXPECT_EQ(GeneralSettings::Purchased().skinIds, std::vector<int>{0});
+        EXPECT_EQ(store->GetString("purchaseKey", ""), DEFAULT_PURCHASES_JSON);
+        EXPECT_TRUE(cap.Contains(engine::LogLevel::Warning, "purchaseKey"));
+    }
+}
+
+TEST_F(GeneralSettingsTest, StoredPurchasesAreLoadedAsTheyAre) {
+    const std::vector<std::pair<std::string, PurchasedItems>> cases = {
+        {R"({"skinIds":[3,1,3],"themeIds":[5]})", {{3, 1, 3}, {5}}},
+        {R"({ "themeIds" : [2], "skinIds" : [], "extra": true })", {{}, {2}}},
+        {R"({"skinIds":[4]})", {{4}, {}}},  // a missing list reads as empty
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        store->SetString("purchaseKey", text);
+        ASSERT_TRUE(store->Save());
+        GeneralSettings::ResetCacheForTests();
+        EXPECT_EQ(GeneralSettings::Purchased(), expected);
+        EXPECT_EQ(store->GetString("purchaseKey", ""), text) << "a readable record is not rewritten";
+        EXPECT_FALSE(GeneralSettings::IsThemePurchased(0));
+    }
+}
+
+TEST_F(GeneralSettingsTest, AddedPurchasesKeepDuplicatesAndAreFlushed) {
+    GeneralSettings::AddPurchasedTheme(3);
+    GeneralSettings::AddPurchasedTheme(3);
+    GeneralSettings::AddPurchasedSkin(2);
+    EXPECT_TRUE(GeneralSettings::IsThemePurchased(3));
+    EXPECT_TRUE(GeneralSettings::IsSkinPurchased(2));
+
+    Reopen();
+    EXPECT_EQ(store->GetString("purchaseKey", ""), R"({"skinIds":[0,2],"themeIds":[0,8,3,3]})");
+    EXPECT_EQ(GeneralSettings::Purchased().themeIds, (std::vector<int>{0, 8, 3, 3}));
+}
+
+TEST_F(GeneralSettingsTest, UpdateGemsCountAddsAnyAmountAndFlushes) {
+    GeneralSettings::SetGemsCount(3);
+    GeneralSettings::UpdateGemsCount(-5);
+    EXPECT_EQ(GeneralSettings::GemsCount(), -2);
+    Reopen();
+    EXPECT_EQ(GeneralSettings::GemsCount(), -2);
+    GeneralSettings::UpdateGemsCount(10);
+    Reopen();
+    EXPECT_EQ(GeneralSettings::GemsCount(), 8);
+}
+
+// Catches the sum being computed in int, which overflows (UB) near the limits.
+TEST_F(GeneralSettingsTest, UpdateGemsCountSaturatesAtTheIntLimits) {
+    GeneralSettings::SetGemsCount(std::numeric_limits<int>::max() - 1);
+    GeneralSettings::UpdateGemsCount(5);
+    EXPECT_EQ(GeneralSettings::GemsCount(), std::numeric_limits<int>::max());
+    GeneralSettings::SetGemsCount(std::numeric_limits<int>::min() + 1);
+    GeneralSettings::UpdateGemsCount(-5);
+    EXPECT_EQ(GeneralSettings::GemsCount(), std::numeric_limits<int>::min());
+}
+
+TEST_F(GeneralSettingsTest, GiftCollectTimeIsStoredAsABinaryDateAndRoundTrips) {
+    const DateTime now = DateTime::Now();
+    GeneralSettings::SetGiftCollectTime(now);
+    const std::string text = store->GetString("giftCollectTime", "");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text[0], '-') << "a local date has bit 63 set";
+    EXPECT_EQ(GeneralSettings::GiftCollectTime(), now);
+    ASSERT_TRUE(store->Save());
+    Reopen();
+    EXPECT_EQ(GeneralSettings::GiftCollectTime(), now);
+}
+
+TEST_F(GeneralSettingsTest, UnreadableGiftCollectTimeIsTheSmallestDateWithAWarning) {
+    for (const char* text : {"yesterday", "", "12abc", "99999999999999999999"}) {
+        store->SetString("giftCollectTime", text);
+        engine::LogCapture cap;
+        EXPECT_EQ(GeneralSettings::GiftCollectTime(), DateTime::MinValue()) << text;
+        EXPECT_TRUE(cap.Contains(engine::LogLevel::Warning, "giftCollectTime")) << text;
+    }
+}
+
+}  // namespace
