@@ -23,6 +23,7 @@ namespace {
 
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_USAGE = 2;
+constexpr int EXIT_DATA = 3;  // data the game needs is missing or damaged, or nothing to show it on
 
 struct Options {
     bool headless = false;
@@ -115,7 +116,7 @@ int RunCli(int argc, char** argv) {
                          "Watch a headless run instead:\n"
                          "  upsling --headless --seconds 30\n"
                          "or start a virtual display: xvfb-run -a upsling\n";
-            return EXIT_USAGE;
+            return EXIT_DATA;
         }
         std::cerr << "upsling: the window is not built yet; running headless for 10 seconds.\n";
         opt.headless = true;

@@ -10,6 +10,7 @@ namespace engine {
 Application::Application(Scene& s) : scene(&s) {}
 
 void Application::RemoveInputSource(IInputSource* s) { std::erase(inputs, s); }
+void Application::RemoveRenderer(IRenderer* r) { std::erase(renderers, r); }
 
 void Application::Frame(float realDeltaSeconds) {
     const float dt = std::clamp(realDeltaSeconds, 0.0f, Time::MAX_FRAME_TIME);
@@ -51,7 +52,7 @@ void Application::Frame(float realDeltaSeconds) {
     // 5. LateUpdate.
     scene->LateUpdate();
     // 6. Render.
-    if (renderer) renderer->Render(*scene);
+    for (IRenderer* r : renderers) r->Render(*scene);
     // 7. Routines waiting for the end of the frame.
     scene->RunEndOfFrameRoutines();
     // 8. Deferred destroys.

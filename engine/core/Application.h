@@ -38,7 +38,9 @@ public:
     explicit Application(Scene& scene);
 
     void SetPhysics(IPhysicsStep* p) { physics = p; }
-    void SetRenderer(IRenderer* r) { renderer = r; }
+    // Render passes run in the order added (3D, UI, overlay, then present).
+    void AddRenderer(IRenderer* r) { renderers.push_back(r); }
+    void RemoveRenderer(IRenderer* r);
     void AddInputSource(IInputSource* s) { inputs.push_back(s); }
     void RemoveInputSource(IInputSource* s);
 
@@ -52,7 +54,7 @@ public:
 private:
     Scene* scene;
     IPhysicsStep* physics = nullptr;
-    IRenderer* renderer = nullptr;
+    std::vector<IRenderer*> renderers;
     std::vector<IInputSource*> inputs;
     double fixedAccumulator = 0.0;
     bool quitRequested = false;

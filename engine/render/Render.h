@@ -1,0 +1,214 @@
+#pragma once
+// What the game sets on the screen, as plain state: materials, renderers,
+// particle systems and the main camera. The GL backend draws this state; the
+// null renderer only keeps it, so headless runs and tests see the same values.
+// Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+enum class ShaderKind : std::uint8_t { RimLit, Unlit, Gradient, Particles, Ui, Text };
+
+// Named colour and float properties. Shared by default between renderers.
+class Material {
+public:
+    explicit Material(std::string name = "Material", ShaderKind shader = ShaderKind::RimLit);
+
+    const std::string& Name() const { return name; }
+    void SetName(std::string value) { name = std::move(value); }
+    ShaderKind Shader() const { return shader; }
+    void SetShader(ShaderKind value) { shader = value; }
+
+    bool HasProperty(const std::string& property) const;
+    // Unset colours read as white, unset floats as 0.
+    Color GetColor(const std::string& property) const;
+    void SetColor(const std::string& property, const Color& value);
+    float GetFloat(const std::string& property) const;
+    void SetFloat(const std::string& property, float value);
+    // "_Color", the main colour.
+    Color MainColor() const { return GetColor("_Color"); }
+    void SetMainColor(const Color& c) { SetColor("_Color", c); }
+    // Copies every property of other (name and shader too).
+    void CopyPropertiesFrom(const Material& other);
+
+    static std::shared_ptr<Material> Create(std::string name, ShaderKind shader = ShaderKind::RimLit);
+
+private:
+    struct ColorProp { std::string name; Color value; };
+    struct FloatProp { std::string name; float value; };
+    std::string name;
+    ShaderKind shader;
+    std::vector<ColorProp> colors;
+    std::vector<FloatProp> floats;
+};
+
+// Per-renderer overrides that do not copy the material.
+class MaterialPropertyBlock {
+public:
+    void SetColor(const std::string& property, const Color& value);
+    bool TryGetColor(const std::string& property, Color& out) const;
+    void SetFloat(const std::string& property, float value);
+    bool TryGetFloat(const std::string& property, float& out) const;
+    void Clear();
+    bool Empty() const { return colors.empty() && floats.empty(); }
+
+private:
+    struct ColorProp { std::string name; Color value; };
+    struct FloatProp { std::string name; float value; };
+    std::vector<ColorProp> colors;
+    std::vector<FloatProp> floats;
+};
+
+class Renderer : public Component {
+public:
+    // The shared material; setting it drops the private copy.
+    Material* SharedMaterial() const { return shared.get(); }
+    const std::shared_ptr<Material>& SharedMaterialPtr() const { return shared; }
+    void SetSharedMaterial(std::shared_ptr<Material> m);
+    // The private copy, made from the shared material on first use.
+    Material& GetMaterial();
+    bool HasPrivateMaterial() const { return privateCopy != nullptr; }
+    // What is drawn: the private copy if there is one, else the shared one.
+    Material* DrawnMaterial() const { return privateCopy ? privateCopy.get() : shared.get(); }
+
+    void SetPropertyBlock(const MaterialPropertyBlock& block) { properties = block; }
+    void GetPropertyBlock(MaterialPropertyBlock& out) const { out = properties; }
+    const MaterialPropertyBlock& PropertyBlock() const { return properties; }
+
+    // The colour a property has on screen: block, then drawn material.
+    Color EffectiveColor(const std::string& property) const;
+
+    int sortingOrder = 0;
+
+private:
+    std::shared_ptr<Material> shared;
+    std::unique_ptr<Material> privateCopy;
+    MaterialPropertyBlock properties;
+};
+
+enum class MeshKind : std::uint8_t { Sphere, Cube, Quad, Skin };
+
+class MeshRenderer final : public Renderer {
+public:
+    MeshKind mesh = MeshKind::Sphere;
+    std::string skinName;  // for MeshKind::Skin: a mesh loaded from resources by name
+};
+
+class LineRenderer final : public Renderer {
+public:
+    int PositionCount() const { return static_cast<int>(positions.size()); }
+    void SetPositionCount(int count);
+    Vec3 GetPosition(int i) const { return positions[static_cast<std::size_t>(i)]; }
+    void SetPosition(int i, const Vec3& p) { positions[static_cast<std::size_t>(i)] = p; }
+    void SetPositions(const std::vector<Vec3>& points) { positions = points; }
+    const std::vector<Vec3>& Positions() const { return positions; }
+
+    bool useWorldSpace = false;  // false: points are in the node's local space
+    float startWidth = 0.1f;
+    float endWidth = 0.1f;
+    Color startColor{1.0f};
+    Color endColor{1.0f};
+
+private:
+    std::vector<Vec3> positions;
+};
+
+class TrailRenderer final : public Renderer {
+public:
+    bool emitting = true;
+    float time = 0.3f;  // seconds a point lives
+    float startWidth = 0.2f;
+    float endWidth = 0.0f;
+    void Clear() { ++clearCount; }
+    int ClearCount() const { return clearCount; }
+
+private:
+    int clearCount = 0;
+};
+
+// Colour keys (time 0–1) and alpha keys, evaluated piecewise linearly.
+class Gradient {
+public:
+    struct ColorKey { Color color; float time; };  // alpha of ColorKey is ignored
+    struct AlphaKey { float alpha; float time; };
+
+    Gradient();
+    Gradient(std::vector<ColorKey> colorKeys, std::vector<AlphaKey> alphaKeys);
+    static Gradient Constant(const Color& c);
+    static Gradient TwoColors(const Color& from, const Color& to);
+
+    Color Evaluate(float t) const;
+    const std::vector<ColorKey>& ColorKeys() const { return colorKeys; }
+    const std::vector<AlphaKey>& AlphaKeys() const { return alphaKeys; }
+
+private:
+    std::vector<ColorKey> colorKeys;
+    std::vector<AlphaKey> alphaKeys;
+};
+
+class ParticleSystem final : public Component {
+public:
+    // Play and Stop act on the child systems too unless told otherwise.
+    void Play(bool withChildren = true);
+    void Stop(bool withChildren = true);
+    void Clear(bool withChildren = true);
+    void Emit(int count);
+    bool IsPlaying() const { return playing; }
+    int PlayCount() const { return playCount; }
+    int EmittedCount() const { return emitted; }
+
+    Color startColor{1.0f};
+    Gradient colorOverLifetime;
+    bool colorOverLifetimeEnabled = false;
+    float duration = 1.0f;
+    bool loop = false;
+    float startLifetime = 1.0f;
+    float startSpeed = 2.0f;
+    float startSize = 0.2f;
+    int burstCount = 20;  // particles emitted at Play
+    float emissionRate = 0.0f;  // per second while playing
+    float gravity = 0.0f;
+    std::shared_ptr<Material> material;
+
+private:
+    void ForEach(bool withChildren, void (*fn)(ParticleSystem&));
+    bool playing = false;
+    int playCount = 0;
+    int emitted = 0;
+};
+
+// The main camera: its node's pose, orthographic by default. Viewport points
+// are 0–1 and screen points are pixels (Screen::width × height), both with
+// (0,0) at the bottom left, as pointer events are.
+class Camera final : public Component {
+public:
+    static Camera* Main();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    bool orthographic = true;
+    float orthographicSize = 5.0f;  // half the visible height in world units
+    float fieldOfView = 60.0f;      // vertical, degrees, when perspective
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    Color backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
+
+    // Width over height of the screen (Screen::width / Screen::height).
+    float Aspect() const;
+    Mat4 ViewMatrix() const;
+    Mat4 ProjectionMatrix() const;
+    Vec3 WorldToViewportPoint(const Vec3& world) const;  // z: distance in front
+    Vec3 ViewportToWorldPoint(const Vec3& viewport) const;
+    Vec3 WorldToScreenPoint(const Vec3& world) const;
+    Vec3 ScreenToWorldPoint(const Vec3& screen) const;
+};
+
+}  // namespace engine
