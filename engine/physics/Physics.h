@@ -4,7 +4,17 @@
 // the components of both nodes, after the step, once per new contact or
 // overlap. Colliders without a RigidBody on their node are static or moved by
 // code: the world reads their node's world pose (and scale) before each step.
-// Main thread only.
+// A body's node may also be moved by code: the body is teleported there.
+// Contacts are reported after the step that found them, so they describe the
+// poses at the start of that step. Colliders enabled while no world exists
+// take no part in physics until they are enabled again. Main thread only.
+//
+// Who meets whom (after the layer matrix): a solid pair only when one side is
+// a dynamic body; a trigger and any solid; two triggers when one has a body.
+// Colliders on a body's node or below it never meet that body. Callbacks go to
+// the active, enabled components of both nodes; a side whose collider has
+// been disabled by an earlier callback is not told, and an event whose
+// collider left the world before its turn is dropped.
 
 #include <array>
 #include <cstdint>
@@ -35,7 +45,10 @@ struct Collision {
     Node* node = nullptr;            // the other collider's node
     RigidBody* rigidbody = nullptr;  // the other body, if it has one
     int layer = 0;                   // the other node's layer
-    Vec3 relativeVelocity{0.0f};     // this side's velocity minus the other's
+    // This side's velocity minus the other's, taken before the step's
+    // response. Colliders without a body count as still; a kinematic body
+    // has the velocity of its scripted motion.
+    Vec3 relativeVelocity{0.0f};
     std::array<ContactPoint, MAX_CONTACTS> contacts{};
     int contactCount = 0;
 
@@ -102,7 +115,7 @@ public:
     void SetSize(const Vec3& value);
 
 private:
-    Vec3 size{1.0f};
+    Vec3 size{1.0f};  // local units; the node's lossy scale applies on top
 };
 
 class SphereCollider final : public Collider {
@@ -111,10 +124,15 @@ public:
     void SetRadius(float value);
 
 private:
-    float radius = 0.5f;
+    float radius = 0.5f;  // scaled by the largest component of the node's lossy scale
 };
 
-// A dynamic (or kinematic) body. It uses the first Collider on its node.
+// A dynamic (or kinematic) body. It uses the first Collider on its node;
+// while that collider is disabled the body is not simulated and keeps its
+// velocity for when it comes back. Force and Acceleration act over the next
+// step; Impulse and VelocityChange at once. Forces on a kinematic body are
+// ignored; without a collider, torque in Force or Impulse mode is too (no
+// inertia to divide by).
 class RigidBody final : public Component {
 public:
     RigidBody();
@@ -154,14 +172,18 @@ public:
 private:
     friend class PhysicsWorld;
     friend class Collider;
+    void Rebuild();
+
+    Collider* bound = nullptr;  // the collider whose Bullet body this is, while one exists
+    bool live = false;          // between OnEnable and OnDisable
     float mass = 1.0f;
-    float drag = 0.0f;
+    float drag = 0.0f;          // v *= 1 / (1 + drag * dt) each step
     float angularDrag = 0.05f;
     bool useGravity = true;
     bool isKinematic = false;
     bool continuous = false;
     std::uint32_t constraints = ConstraintsNone;
-    Vec3 pendingVelocity{0.0f};
+    Vec3 pendingVelocity{0.0f};  // kept while no Bullet body exists, given to it when built
     Vec3 pendingAngular{0.0f};
 };
 

@@ -126,10 +126,24 @@ public:
     float time = 0.3f;  // seconds a point lives
     float startWidth = 0.2f;
     float endWidth = 0.0f;
-    void Clear() { ++clearCount; }
+    // Forgets the recorded path, so the next frame starts a fresh trail.
+    void Clear();
     int ClearCount() const { return clearCount; }
 
+    // The path the node left behind, oldest first, stamped with Time::time.
+    struct Point { Vec3 position; double time; };
+    const std::vector<Point>& Points() const { return points; }
+    // Drops points older than `time` and, while emitting, adds the node's
+    // current position. Called from LateUpdate; public for tests and tools.
+    void Record(const Vec3& position, double now);
+    void LateUpdate() override;
+    void OnEnable() override { points.clear(); }  // a re-shown node starts a fresh trail
+
+    static constexpr std::size_t MAX_POINTS = 256;
+    static constexpr float MIN_VERTEX_DISTANCE = 0.02f;  // world units between recorded points
+
 private:
+    std::vector<Point> points;
     int clearCount = 0;
 };
 
@@ -174,23 +188,62 @@ public:
     float startSize = 0.2f;
     int burstCount = 20;  // particles emitted at Play
     float emissionRate = 0.0f;  // per second while playing
-    float gravity = 0.0f;
+    float gravity = 0.0f;  // world units per second squared, pulling along -y
+    float spreadAngle = 180.0f;  // degrees around the node's up axis; 180 emits in every direction
+    float sizeOverLifetimeEnd = 1.0f;  // size multiplier at the end of a particle's life
     std::shared_ptr<Material> material;
+    int sortingOrder = 0;
+
+    // Live particles, simulated on the CPU in Update (world space), so a
+    // headless run sees the same particles the window draws.
+    struct Particle {
+        Vec3 position;
+        Vec3 velocity;
+        Color color;
+        float size;
+        float age;
+        float lifetime;
+    };
+    const std::vector<Particle>& Particles() const { return particles; }
+    int ClearCount() const { return clearCount; }
+    // Whether new particles are still being emitted (playing and within the duration unless looping).
+    bool IsEmitting() const;
+    // The colour a particle shows now: start colour times colour over lifetime.
+    Color ParticleColor(const Particle& p) const;
+
+    void Update() override;
+    // Advances the simulation by dt seconds (Update uses Time::deltaTime).
+    void Simulate(float dt);
+
+    static constexpr std::size_t MAX_PARTICLES = 1000;
 
 private:
     void ForEach(bool withChildren, void (*fn)(ParticleSystem&));
+    void Spawn(int count);
     bool playing = false;
     int playCount = 0;
     int emitted = 0;
+    int clearCount = 0;
+    float elapsed = 0.0f;
+    float emissionDebt = 0.0f;
+    std::uint64_t rng = 0;  // 0 until the first emission seeds it
+    std::vector<Particle> particles;
 };
 
 // The main camera: its node's pose, orthographic by default. Viewport points
 // are 0–1 and screen points are pixels (Screen::width × height), both with
 // (0,0) at the bottom left, as pointer events are.
+// The camera looks along its node's +z (Forward()), with the node's +y up and
+// +x to the right on screen: a camera at z = -10 with no rotation sees the
+// xy plane the way the game lays it out. GL looks down -z in view space, so
+// ViewMatrix mirrors z after inverting the node's pose; that mirror flips
+// triangle winding, which the GL backend accounts for.
+// Main() is the most recently enabled camera still enabled.
 class Camera final : public Component {
 public:
     static Camera* Main();
 
+    ~Camera() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -1,0 +1,149 @@
+#include "engine/debug/DebugOverlay.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Font.h"
+
+namespace engine {
+
+namespace {
+
+// Keeps another ImGui context (another overlay, a tool) undisturbed.
+struct ContextScope {
+    explicit ContextScope(ImGuiContext* c) : previous(ImGui::GetCurrentContext()) { ImGui::SetCurrentContext(c); }
+    ~ContextScope() { ImGui::SetCurrentContext(previous); }
+    ImGuiContext* previous;
+};
+
+}  // namespace
+
+DebugOverlay::DebugOverlay() {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // no imgui.ini next to wherever we were started
+    io.LogFilename = nullptr;
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);  // a headless frame needs a built atlas
+    ImGui::SetCurrentContext(previous);
+}
+
+DebugOverlay::~DebugOverlay() {
+    DetachWindow();
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::DestroyContext(context);
+    if (previous != context) ImGui::SetCurrentContext(previous);
+}
+
+bool DebugOverlay::AttachWindow(void* sdlWindow, void* glContext) {
+    if (windowed || !sdlWindow || !glContext) return windowed;
+    ContextScope scope(context);
+    ImGuiIO& io = ImGui::GetIO();
+    const Font& font = Fonts::Get(false);
+    if (font.IsLoaded()) {
+        io.Fonts->Clear();
+        io.Fonts->AddFontFromFileTTF(font.Path().c_str(), 16.0f);
+    }
+    if (!ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(sdlWindow), glContext)) {
+        LogWarning("Debug overlay: the SDL backend did not start");
+        return false;
+    }
+    if (!ImGui_ImplOpenGL3_Init("#version 330")) {
+        LogWarning("Debug overlay: the OpenGL backend did not start");
+        ImGui_ImplSDL2_Shutdown();
+        return false;
+    }
+    windowed = true;
+    return true;
+}
+
+void DebugOverlay::DetachWindow() {
+    if (!windowed) return;
+    ContextScope scope(context);
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    windowed = false;
+}
+
+bool DebugOverlay::ProcessEvent(const SDL_Event& e) {
+    if (!windowed) return false;
+    ContextScope scope(context);
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    if (!Visible()) return false;
+    const ImGuiIO& io = ImGui::GetIO();
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: case SDL_MOUSEMOTION: case SDL_MOUSEWHEEL:
+            return io.WantCaptureMouse;
+        case SDL_KEYDOWN: case SDL_KEYUP: case SDL_TEXTINPUT:
+            return io.WantCaptureKeyboard;
+        default:
+            return false;
+    }
+}
+
+void DebugOverlay::UpdateToggle(bool switchPressed) {
+    if (!switchPressed) {
+        switchHeld = false;
+        return;
+    }
+    if (switchHeld) return;
+    switchHeld = true;
+    visible = !visible;
+}
+
+bool DebugOverlay::PassPointer(const PointerEvent& e) {
+    if (e.phase == PointerPhase::Down) gameOwnsGesture = !WantsPointer();
+    return gameOwnsGesture;
+}
+
+void DebugOverlay::DrawStats() {
+    const float fps = smoothedDelta > 0.0f ? 1.0f / smoothedDelta : 0.0f;
+    ImGui::SetNextWindowPos(ImVec2(8.0f, 8.0f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowBgAlpha(0.6f);
+    if (ImGui::Begin("Debug", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::Text("%.1f ms (%.0f fps)", smoothedDelta * 1000.0f, fps);
+        if (drawCallCounter) ImGui::Text("draw calls: %d", drawCallCounter());
+    }
+    ImGui::End();
+}
+
+void DebugOverlay::Render(Scene&) {
+    const float dt = Time::unscaledDeltaTime;
+    if (dt > 0.0f) smoothedDelta += (dt - smoothedDelta) * 0.1f;
+    if (windowed && autoToggle && allowed) {
+        UpdateToggle((SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_RMASK) != 0);
+    }
+    if (!Visible()) {
+        wantMouse = false;
+        return;
+    }
+    ContextScope scope(context);
+    ImGuiIO& io = ImGui::GetIO();
+    if (windowed) {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+    } else {
+        io.DisplaySize = ImVec2(static_cast<float>(std::max(Screen::width, 1)), static_cast<float>(std::max(Screen::height, 1)));
+        io.DeltaTime = dt > 0.0f ? dt : 1.0f / 60.0f;
+        io.MousePos = ImVec2(headlessMouse[0], headlessMouse[1]);
+        io.MouseDown[0] = headlessDown;
+    }
+    ImGui::NewFrame();
+    DrawStats();
+    inPass = true;
+    callbacks.Raise();
+    inPass = false;
+    ImGui::Render();
+    if (windowed) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    wantMouse = io.WantCaptureMouse;
+}
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#pragma once
+// The debug overlay: a Dear ImGui pass drawn over everything else. Add it as
+// the last renderer of the frame, after the UI:
+//
+//   DebugOverlay overlay;
+//   overlay.AttachWindow(window.NativeWindow(), window.GlContext());  // windowed only
+//   window raw events  -> overlay.ProcessEvent(e)
+//   window pointer     -> PointerInput::Push(e) only if overlay.PassPointer(e)
+//   app.AddRenderer(&overlay);
+//
+// While visible it shows the frame time (smoothed, ms and fps), the draw-call
+// count if a counter was given, and then runs every registered callback
+// inside its ImGui frame, so callbacks may call ImGui directly. Hidden, it
+// does nothing at all. The overlay shows only where `allowed` (default: debug
+// builds).
+//
+// Toggle: UpdateToggle(pressed) toggles visibility once per press of the
+// switch (the secondary mouse button, or four touches on phones); holding it
+// toggles once, releasing and pressing again toggles again. In windowed mode
+// with autoToggle set, Render polls the right mouse button itself.
+//
+// Headless (no window attached) the overlay runs a real ImGui frame with no
+// backend and draws nothing, so callbacks and their widgets still run in
+// tests. Main thread.
+
+#include <functional>
+
+#include "engine/core/Application.h"
+#include "engine/core/Event.h"
+#include "engine/input/Pointer.h"
+
+union SDL_Event;
+struct ImGuiContext;
+
+namespace engine {
+
+class DebugOverlay : public IRenderer {
+public:
+    DebugOverlay();
+    ~DebugOverlay() override;
+    DebugOverlay(const DebugOverlay&) = delete;
+    DebugOverlay& operator=(const DebugOverlay&) = delete;
+
+#ifdef NDEBUG
+    bool allowed = false;
+#else
+    bool allowed = true;
+#endif
+    bool autoToggle = true;
+
+    // SDL_Window* and its SDL_GLContext, current on this thread. False (and
+    // the overlay stays headless) if the backends cannot start.
+    bool AttachWindow(void* sdlWindow, void* glContext);
+    void DetachWindow();
+    bool Windowed() const { return windowed; }
+    // Raw SDL events for ImGui; true when the overlay is visible and wants it.
+    bool ProcessEvent(const SDL_Event& e);
+
+    void Render(Scene& scene) override;
+
+    bool Visible() const { return visible && allowed; }
+    void SetVisible(bool value) { visible = value; }
+    void UpdateToggle(bool switchPressed);
+
+    using Callback = std::function<void()>;
+    EventToken AddCallback(Callback callback) { return callbacks.Subscribe(std::move(callback)); }
+    void RemoveCallback(EventToken token) { callbacks.Unsubscribe(token); }
+    bool HasCallbacks() const { return callbacks.HasListeners(); }
+
+    void SetDrawCallCounter(std::function<int()> counter) { drawCallCounter = std::move(counter); }
+    float SmoothedFrameTime() const { return smoothedDelta; }  // seconds
+
+    // Visible and ImGui wanted the mouse in the last frame it drew.
+    bool WantsPointer() const { return Visible() && wantMouse; }
+    // Whether a pointer event should reach the game: a press the overlay wants
+    // is kept from the game together with its drags and release; a press the
+    // game got keeps its drags and release even if they cross the overlay.
+    bool PassPointer(const PointerEvent& e);
+
+    // Headless only: the mouse ImGui sees next frame, in pixels from the
+    // top-left as ImGui counts them (tests and tools without a window).
+    void SetHeadlessMouse(float x, float y, bool down) { headlessMouse[0] = x; headlessMouse[1] = y; headlessDown = down; }
+
+    // True while the callbacks of some overlay are running.
+    static bool InImGuiPass() { return inPass; }
+
+private:
+    void DrawStats();
+
+    ImGuiContext* context = nullptr;
+    bool windowed = false;
+    bool visible = false;
+    bool switchHeld = false;
+    bool wantMouse = false;
+    bool gameOwnsGesture = true;
+    float smoothedDelta = 1.0f / 60.0f;
+    float headlessMouse[2] = {-1.0f, -1.0f};
+    bool headlessDown = false;
+    Event<> callbacks;
+    std::function<int()> drawCallCounter;
+    static inline bool inPass = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,311 @@
+#include "engine/platform/Window.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Pointer.h"
+
+namespace engine {
+
+Window::Window(WindowSettings s) : settings(std::move(s)) {}
+
+Window::~Window() { Close(); }
+
+namespace {
+
+void SetGlAttributes(int samples) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+}
+
+// Keeps every library loaded so far (the GL driver among them) mapped until
+// exit. Mesa unloads its driver when the context goes, and the leak checker
+// then sees the driver's global caches as leaks it cannot even name.
+int PinLibrary(dl_phdr_info* info, std::size_t, void*) {
+    if (info->dlpi_name && info->dlpi_name[0] != '\0') dlopen(info->dlpi_name, RTLD_NOLOAD | RTLD_NODELETE | RTLD_LAZY);
+    return 0;
+}
+
+}  // namespace
+
+bool Window::Open(std::string& error) {
+    if (window) return true;
+    // Touch drives the pointer directly; SDL's mouse copies of touches would
+    // double every press.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display: ") + SDL_GetError();
+        return false;
+    }
+    sdlVideoInit = true;
+
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN |
+                         (settings.resizable ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE) : 0u);
+    // Multisampling first, then without it: some drivers have no such visual.
+    for (int samples : {settings.msaaSamples, 0}) {
+        SetGlAttributes(samples);
+        window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                                  settings.height, flags);
+        if (window) {
+            context = SDL_GL_CreateContext(window);
+            if (context) break;
+            SDL_DestroyWindow(window);
+            window = nullptr;
+        }
+        if (samples == 0) break;
+    }
+    if (!window) {
+        error = std::string("cannot open an OpenGL 3.3 core window: ") + SDL_GetError();
+        Close();
+        return false;
+    }
+    if (SDL_GL_MakeCurrent(window, context) != 0 || epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 core is not available (driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+                std::to_string(epoxy_gl_version() % 10) + ")";
+        Close();
+        return false;
+    }
+    dl_iterate_phdr(PinLibrary, nullptr);
+    const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    glRendererName = rendererName ? rendererName : "unknown";
+
+    vsyncOn = false;
+    if (settings.vsync) vsyncOn = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    else SDL_GL_SetSwapInterval(0);
+
+    RefreshDrawableSize();
+    focused = true;
+    minimized = false;
+    quitRequested = false;
+    lastFrameCounter = SDL_GetPerformanceCounter();
+    nextPresentCounter = lastFrameCounter;
+    LogInfo("window {}x{} pixels, GL {} on {}", drawableWidth, drawableHeight,
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)), glRendererName);
+    return true;
+}
+
+void Window::Close() {
+    if (context) {
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+        context = nullptr;
+    }
+    if (window) {
+        SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+    if (sdlVideoInit) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        sdlVideoInit = false;
+    }
+}
+
+void Window::RefreshDrawableSize() {
+    if (!window) return;
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    // A minimised window reports 0×0; keep the last real size so the camera
+    // never divides by zero.
+    if (drawableWidth > 0 && drawableHeight > 0) {
+        Screen::width = drawableWidth;
+        Screen::height = drawableHeight;
+    }
+}
+
+Vec2 Window::ToPixels(float windowX, float windowY) const {
+    const float sx = windowWidth > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(windowWidth) : 1.0f;
+    const float sy = windowHeight > 0 ? static_cast<float>(drawableHeight) / static_cast<float>(windowHeight) : 1.0f;
+    return Vec2(windowX * sx, static_cast<float>(drawableHeight) - windowY * sy);
+}
+
+void Window::PollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        OnRawEvent.Raise(e);
+        Handle(e);
+    }
+}
+
+void Window::Handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        quitRequested = true;
+        OnQuit.Raise();
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (!focused) {
+                focused = true;
+                OnFocusChanged.Raise(true);
+            }
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (focused) {
+                focused = false;
+                // A drag that loses the window would otherwise never end.
+                if (mouseDown || activeFinger >= 0) {
+                    PointerInput::Push(PointerEvent{PointerPhase::Up, lastPointer, 0});
+                    mouseDown = false;
+                    activeFinger = -1;
+                }
+                OnFocusChanged.Raise(false);
+            }
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (!minimized) {
+                minimized = true;
+                OnMinimizedChanged.Raise(true);
+            }
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (minimized) {
+                minimized = false;
+                OnMinimizedChanged.Raise(false);
+            }
+            RefreshDrawableSize();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED: {
+            const int w = drawableWidth, h = drawableHeight;
+            RefreshDrawableSize();
+            if (w != drawableWidth || h != drawableHeight) OnResized.Raise(drawableWidth, drawableHeight);
+            break;
+        }
+        default:
+            break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        if (e.button.button == SDL_BUTTON_LEFT && activeFinger < 0) {
+            mouseDown = true;
+            lastPointer = ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            PointerInput::Push(PointerEvent{PointerPhase::Down, lastPointer, 0});
+        } else if (e.button.button == SDL_BUTTON_RIGHT) {
+            OnRightClick.Raise(ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) break;
+        lastPointer = ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        PointerInput::Push(PointerEvent{PointerPhase::Drag, lastPointer, 0});
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
+        mouseDown = false;
+        lastPointer = ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        PointerInput::Push(PointerEvent{PointerPhase::Up, lastPointer, 0});
+        break;
+    case SDL_FINGERDOWN:
+        // One finger at a time: later fingers are ignored until the first lifts.
+        if (activeFinger >= 0 || mouseDown) break;
+        activeFinger = static_cast<std::int64_t>(e.tfinger.fingerId);
+        lastPointer = Vec2(e.tfinger.x * static_cast<float>(drawableWidth), (1.0f - e.tfinger.y) * static_cast<float>(drawableHeight));
+        PointerInput::Push(PointerEvent{PointerPhase::Down, lastPointer, 0});
+        break;
+    case SDL_FINGERMOTION:
+        if (static_cast<std::int64_t>(e.tfinger.fingerId) != activeFinger) break;
+        lastPointer = Vec2(e.tfinger.x * static_cast<float>(drawableWidth), (1.0f - e.tfinger.y) * static_cast<float>(drawableHeight));
+        PointerInput::Push(PointerEvent{PointerPhase::Drag, lastPointer, 0});
+        break;
+    case SDL_FINGERUP:
+        if (static_cast<std::int64_t>(e.tfinger.fingerId) != activeFinger) break;
+        activeFinger = -1;
+        lastPointer = Vec2(e.tfinger.x * static_cast<float>(drawableWidth), (1.0f - e.tfinger.y) * static_cast<float>(drawableHeight));
+        PointerInput::Push(PointerEvent{PointerPhase::Up, lastPointer, 0});
+        break;
+    default:
+        break;
+    }
+}
+
+void Window::Present() {
+    if (!window) return;
+    SDL_GL_SwapWindow(window);
+    // Xvfb and some compositors accept a swap interval and never block, so the
+    // cap is ours; with a working vsync at the target rate it rarely sleeps.
+    const int fps = Time::targetFrameRate > 0 ? Time::targetFrameRate : 60;
+    const std::uint64_t freq = SDL_GetPerformanceFrequency();
+    const std::uint64_t period = freq / static_cast<std::uint64_t>(fps);
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    nextPresentCounter += period;
+    if (nextPresentCounter + period < now) {
+        nextPresentCounter = now;  // fell far behind (a stall): do not rush to catch up
+    } else if (now < nextPresentCounter) {
+        const std::uint64_t waitMs = (nextPresentCounter - now) * 1000 / freq;
+        if (waitMs > 0) SDL_Delay(static_cast<Uint32>(waitMs));
+    }
+}
+
+float Window::TakeFrameSeconds() {
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    const std::uint64_t freq = SDL_GetPerformanceFrequency();
+    float dt = lastFrameCounter != 0 && now > lastFrameCounter
+                   ? static_cast<float>(static_cast<double>(now - lastFrameCounter) / static_cast<double>(freq))
+                   : Application::HEADLESS_FRAME_TIME;
+    lastFrameCounter = now;
+    return dt;
+}
+
+bool Window::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
+    if (!window || drawableWidth <= 0 || drawableHeight <= 0) return false;
+    width = drawableWidth;
+    height = drawableHeight;
+    const auto rowBytes = static_cast<std::size_t>(width) * 4;
+    rgba.resize(rowBytes * static_cast<std::size_t>(height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    // GL's first row is the bottom one; images start at the top.
+    std::vector<std::uint8_t> row(rowBytes);
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* a = rgba.data() + static_cast<std::size_t>(y) * rowBytes;
+        std::uint8_t* b = rgba.data() + static_cast<std::size_t>(height - 1 - y) * rowBytes;
+        std::memcpy(row.data(), a, rowBytes);
+        std::memcpy(a, b, rowBytes);
+        std::memcpy(b, row.data(), rowBytes);
+    }
+    return true;
+}
+
+bool Window::SaveScreenshot(const std::string& path, std::string* error) const {
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!ReadPixels(rgba, w, h)) {
+        if (error) *error = "no window to read pixels from";
+        return false;
+    }
+    // Opaque: the window has no use for the alpha a blend left behind.
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    if (stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4) == 0) {
+        if (error) *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

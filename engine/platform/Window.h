@@ -1,0 +1,120 @@
+#pragma once
+// The desktop window: SDL2 with an OpenGL 3.3 core context. It owns the GL
+// context, keeps Screen::width/height equal to the drawable size in pixels
+// and turns mouse and touch into PointerInput events. Main thread only.
+//
+// Intended use (windowed mode):
+//   engine::Window window;
+//   std::string error;
+//   if (!window.Open(error)) { LogError(error); return 3; }   // no display / no GL 3.3
+//   engine::GlRenderer renderer;
+//   if (!renderer.Init(error)) { ... }
+//   app.AddInputSource(&window);        // Poll() = PollEvents()
+//   app.AddRenderer(&renderer);         // then the UI pass, then the overlay pass
+//   window.OnFocusChanged.Subscribe([&](bool focus) { scene.BroadcastFocus(focus); if (!focus) prefs.Save(); });
+//   window.OnMinimizedChanged.Subscribe([&](bool m) { scene.BroadcastPause(m); });
+//   window.OnRawEvent.Subscribe([](const SDL_Event& e) { ImGui_ImplSDL2_ProcessEvent(&e); });
+//   while (!window.QuitRequested() && !app.QuitRequested()) {
+//       app.Frame(window.TakeFrameSeconds());
+//       window.Present();               // swap, then hold the frame rate
+//   }
+// The ImGui backend takes NativeWindow() (SDL_Window*) and GlContext()
+// (SDL_GLContext). The window must outlive the renderers that use its context.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/Event.h"
+#include "engine/math/Math.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace engine {
+
+struct WindowSettings {
+    int width = 540;   // window size in screen points; the drawable may be larger on high-DPI screens
+    int height = 960;
+    std::string title = "Upsling";
+    bool vsync = true;
+    bool resizable = true;
+    int msaaSamples = 4;  // 0 for none; falls back to none when the driver refuses
+};
+
+class Window final : public IInputSource {
+public:
+    explicit Window(WindowSettings settings = {});
+    ~Window() override;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Opens the window and makes its context current. False, with a one-line
+    // reason, when there is no display or no OpenGL 3.3 core.
+    bool Open(std::string& error);
+    void Close();
+    bool IsOpen() const { return window != nullptr; }
+
+    // Drains SDL's queue: pointer events go to PointerInput::Push (drawable
+    // pixels, origin bottom-left), window changes raise the events below.
+    void PollEvents();
+    void Poll() override { PollEvents(); }
+
+    // Swaps buffers, then sleeps as needed so the frame rate stays at
+    // Time::targetFrameRate (60 when unset) where vsync does not hold it.
+    void Present();
+    // Real seconds since the previous call (the first call: one frame).
+    float TakeFrameSeconds();
+
+    // Reads the default framebuffer as RGBA, top row first. Call after the
+    // render passes and before Present (the back buffer is undefined after a swap).
+    bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
+    // Writes the default framebuffer to a PNG; false with a reason on failure.
+    bool SaveScreenshot(const std::string& path, std::string* error = nullptr) const;
+
+    bool QuitRequested() const { return quitRequested; }
+    void ClearQuitRequest() { quitRequested = false; }
+    bool HasFocus() const { return focused; }
+    bool Minimized() const { return minimized; }
+    int DrawableWidth() const { return drawableWidth; }
+    int DrawableHeight() const { return drawableHeight; }
+    // The GL driver's renderer string, for logs.
+    const std::string& GlRendererName() const { return glRendererName; }
+
+    void* NativeWindow() const { return window; }  // SDL_Window*
+    void* GlContext() const { return context; }    // SDL_GLContext
+
+    Event<> OnQuit;
+    Event<bool> OnFocusChanged;      // true: focus gained
+    Event<bool> OnMinimizedChanged;  // true: minimised, false: restored
+    Event<Vec2> OnRightClick;        // drawable pixels, origin bottom-left
+    Event<int, int> OnResized;       // new drawable size in pixels
+    Event<const SDL_Event&> OnRawEvent;  // every SDL event, before our handling
+
+private:
+    void Handle(const SDL_Event& e);
+    void RefreshDrawableSize();
+    Vec2 ToPixels(float windowX, float windowY) const;
+
+    WindowSettings settings;
+    SDL_Window* window = nullptr;
+    void* context = nullptr;
+    std::string glRendererName;
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    bool quitRequested = false;
+    bool focused = true;
+    bool minimized = false;
+    bool mouseDown = false;
+    std::int64_t activeFinger = -1;  // the finger that drives the pointer, -1 when none
+    Vec2 lastPointer{0.0f};
+    bool vsyncOn = false;
+    bool sdlVideoInit = false;
+    std::uint64_t lastFrameCounter = 0;
+    std::uint64_t nextPresentCounter = 0;
+};
+
+}  // namespace engine

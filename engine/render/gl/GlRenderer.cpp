@@ -1,0 +1,581 @@
+#include "engine/render/gl/GlRenderer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Pointer.h"
+#include "engine/io/Resources.h"
+#include "engine/scene/Scene.h"
+
+namespace engine::gl {
+
+namespace {
+
+constexpr int MODE_RIM_LIT = 0;
+constexpr int MODE_UNLIT = 1;
+constexpr int MODE_GRADIENT = 2;
+
+constexpr float DEFAULT_RIM_POWER = 3.0f;
+
+const char* MESH_VS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColorA;
+layout(location = 7) in vec4 iColorB;
+layout(location = 8) in vec4 iParams;
+uniform mat4 uViewProj;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec4 vColorA;
+out vec4 vColorB;
+out vec4 vParams;
+out float vHeight;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPos, 1.0);
+    // Normal matrix of a translate-rotate-scale pose without an inverse.
+    mat3 m = mat3(model);
+    vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    vNormal = m * (aNormal / max(s2, vec3(1e-8)));
+    vWorldPos = world.xyz;
+    vColorA = iColorA;
+    vColorB = iColorB;
+    vParams = iParams;
+    vHeight = aPos.y + 0.5;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* MESH_FS = R"(#version 330 core
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec4 vColorA;
+in vec4 vColorB;
+in vec4 vParams;
+in float vHeight;
+uniform int uMode;
+uniform vec3 uCamPos;
+uniform vec3 uCamForward;
+uniform int uOrtho;
+uniform vec3 uLight;
+out vec4 fragColor;
+void main() {
+    if (uMode == 2) {
+        fragColor = mix(vColorB, vColorA, clamp(vHeight, 0.0, 1.0));
+        return;
+    }
+    if (uMode == 1) {
+        fragColor = vColorA;
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    vec3 v = uOrtho == 1 ? -uCamForward : normalize(uCamPos - vWorldPos);
+    float facing = clamp(dot(n, v), 0.0, 1.0);
+    float diffuse = max(dot(n, normalize(uLight)), 0.0);
+    vec3 base = vColorA.rgb * (0.62 + 0.38 * diffuse);
+    float rim = pow(1.0 - facing, vParams.x) * vParams.y;
+    vec3 color = mix(base, vColorB.rgb, clamp(rim * vColorB.a, 0.0, 1.0));
+    fragColor = vec4(color, vColorA.a);
+}
+)";
+
+const char* STRIP_VS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in float aRound;
+uniform mat4 uViewProj;
+out vec4 vColor;
+out vec2 vUv;
+out float vRound;
+void main() {
+    vColor = aColor;
+    vUv = aUv;
+    vRound = aRound;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* STRIP_FS = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+in float vRound;
+out vec4 fragColor;
+void main() {
+    float a = 1.0;
+    if (vRound > 0.5) {
+        float r = length(vUv * 2.0 - 1.0);
+        if (r > 1.0) discard;
+        a = 1.0 - smoothstep(0.55, 1.0, r);
+    }
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+bool Compile(GLenum type, const char* source, GLuint& out, std::string& error) {
+    out = glCreateShader(type);
+    glShaderSource(out, 1, &source, nullptr);
+    glCompileShader(out);
+    GLint ok = 0;
+    glGetShaderiv(out, GL_COMPILE_STATUS, &ok);
+    if (ok) return true;
+    char log[1024] = {};
+    glGetShaderInfoLog(out, sizeof log, nullptr, log);
+    error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+    glDeleteShader(out);
+    out = 0;
+    return false;
+}
+
+bool Link(const char* vs, const char* fs, GLuint& program, std::string& error) {
+    GLuint v = 0, f = 0;
+    if (!Compile(GL_VERTEX_SHADER, vs, v, error)) return false;
+    if (!Compile(GL_FRAGMENT_SHADER, fs, f, error)) {
+        glDeleteShader(v);
+        return false;
+    }
+    program = glCreateProgram();
+    glAttachShader(program, v);
+    glAttachShader(program, f);
+    glLinkProgram(program);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok) return true;
+    char log[1024] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    error = std::string("shader link: ") + log;
+    glDeleteProgram(program);
+    program = 0;
+    return false;
+}
+
+const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+void CopyColor(float* dst, const Color& c) { std::memcpy(dst, &c[0], sizeof(float) * 4); }
+
+// A float from the block, else the drawn material; false where neither sets it.
+bool TryFloat(const Renderer& r, const std::string& name, float& out) {
+    if (r.PropertyBlock().TryGetFloat(name, out)) return true;
+    const Material* m = r.DrawnMaterial();
+    if (m && m->HasProperty(name)) {
+        out = m->GetFloat(name);
+        return true;
+    }
+    return false;
+}
+
+bool HasColor(const Renderer& r, const std::string& name) {
+    Color c;
+    if (r.PropertyBlock().TryGetColor(name, c)) return true;
+    const Material* m = r.DrawnMaterial();
+    return m && m->HasProperty(name);
+}
+
+// "_Transparency" multiplies alpha only where something sets it.
+float TransparencyOf(const Renderer& r) {
+    float t = 1.0f;
+    return TryFloat(r, "_Transparency", t) ? Clamp01(t) : 1.0f;
+}
+
+// Property names built once, so lookups never construct strings per frame.
+const std::string& Prop(int which) {
+    static const std::string names[] = {"_Color", "_RimColor", "_TopColor", "_BottomColor", "_Transparency", "_RimPower"};
+    return names[which];
+}
+enum { P_COLOR, P_RIM, P_TOP, P_BOTTOM, P_TRANSPARENCY, P_RIM_POWER };
+
+bool ComponentLive(const Component& c) { return c.Enabled(); }
+
+}  // namespace
+
+GlRenderer::~GlRenderer() { ReleaseGl(); }
+
+void GlRenderer::ReleaseGl() {
+    if (!initialized) return;
+    for (GpuMesh& m : meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    meshes.clear();
+    skinMeshes.clear();
+    glDeleteBuffers(1, &instanceVbo);
+    glDeleteVertexArrays(1, &stripVao);
+    glDeleteBuffers(1, &stripVbo);
+    glDeleteProgram(meshProgram);
+    glDeleteProgram(stripProgram);
+    initialized = false;
+}
+
+bool GlRenderer::Init(std::string& error) {
+    if (initialized) return true;
+    if (!Link(MESH_VS, MESH_FS, meshProgram, error)) return false;
+    if (!Link(STRIP_VS, STRIP_FS, stripProgram, error)) {
+        glDeleteProgram(meshProgram);
+        return false;
+    }
+    uMeshViewProj = glGetUniformLocation(meshProgram, "uViewProj");
+    uMeshMode = glGetUniformLocation(meshProgram, "uMode");
+    uMeshCamPos = glGetUniformLocation(meshProgram, "uCamPos");
+    uMeshCamForward = glGetUniformLocation(meshProgram, "uCamForward");
+    uMeshOrtho = glGetUniformLocation(meshProgram, "uOrtho");
+    uMeshLight = glGetUniformLocation(meshProgram, "uLight");
+    uStripViewProj = glGetUniformLocation(stripProgram, "uViewProj");
+
+    glGenBuffers(1, &instanceVbo);
+    glGenVertexArrays(1, &stripVao);
+    glGenBuffers(1, &stripVbo);
+    glBindVertexArray(stripVao);
+    glBindBuffer(GL_ARRAY_BUFFER, stripVbo);
+    const auto stride = static_cast<GLsizei>(sizeof(StripVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(StripVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(StripVertex, color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(StripVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(StripVertex, round)));
+    glBindVertexArray(0);
+
+    initialized = true;
+    // Order matches MeshKind: Sphere, Cube, Quad.
+    UploadMesh(MakeSphere());
+    UploadMesh(MakeCube());
+    UploadMesh(MakeQuad());
+
+    opaqueMeshes.reserve(256);
+    transparentMeshes.reserve(64);
+    transparent.reserve(128);
+    instances.reserve(256);
+    batches.reserve(64);
+    stripVertices.reserve(4096);
+    return true;
+}
+
+int GlRenderer::UploadMesh(const MeshData& data) {
+    GpuMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshData::Vertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshData::Vertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshData::Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshData::Vertex, normal)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    // Instance attributes read the shared instance buffer; DrawBatches points
+    // them at each batch's slice.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    for (GLuint a = 2; a <= 8; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    m.indexCount = static_cast<int>(data.indices.size());
+    meshes.push_back(m);
+    return static_cast<int>(meshes.size()) - 1;
+}
+
+int GlRenderer::MeshFor(const MeshRenderer& r) {
+    switch (r.mesh) {
+    case MeshKind::Sphere: return 0;
+    case MeshKind::Cube: return 1;
+    case MeshKind::Quad: return 2;
+    case MeshKind::Skin: break;
+    }
+    auto found = skinMeshes.find(r.skinName);
+    if (found != skinMeshes.end()) return found->second;
+    // First sight of this skin: load it once; a missing or bad one stays a sphere.
+    int id = 0;
+    if (auto text = Resources::LoadText(r.skinName)) {
+        MeshData data;
+        std::string error;
+        if (ParseObj(*text, data, error)) id = UploadMesh(data);
+        else LogWarning("skin mesh \"{}\" is not usable ({}); drawing a sphere", r.skinName, error);
+    } else if (!r.skinName.empty()) {
+        LogWarning("skin mesh \"{}\" not found; drawing a sphere", r.skinName);
+    }
+    skinMeshes.emplace(r.skinName, id);
+    return id;
+}
+
+void GlRenderer::AddMesh(MeshRenderer& r, const Vec3& camPos, const Vec3& camForward) {
+    MeshItem item{};
+    const Material* mat = r.DrawnMaterial();
+    const ShaderKind shader = mat ? mat->Shader() : ShaderKind::RimLit;
+    const float transparency = TransparencyOf(r);
+    Color a, b(0.0f);
+    float rimPower = DEFAULT_RIM_POWER;
+    float rimStrength = 1.0f;
+    switch (shader) {
+    case ShaderKind::Gradient:
+        item.mode = MODE_GRADIENT;
+        a = r.EffectiveColor(Prop(P_TOP));
+        b = r.EffectiveColor(Prop(P_BOTTOM));
+        a.a *= transparency;
+        b.a *= transparency;
+        break;
+    case ShaderKind::RimLit:
+        item.mode = MODE_RIM_LIT;
+        a = r.EffectiveColor(Prop(P_COLOR));
+        a.a *= transparency;
+        // No rim colour set: no rim, rather than a white halo on everything.
+        if (HasColor(r, Prop(P_RIM))) b = r.EffectiveColor(Prop(P_RIM));
+        TryFloat(r, Prop(P_RIM_POWER), rimPower);
+        break;
+    default:  // unlit, and particle or UI materials put on a mesh
+        item.mode = MODE_UNLIT;
+        a = r.EffectiveColor(Prop(P_COLOR));
+        a.a *= transparency;
+        break;
+    }
+    if (!(rimPower > 0.0f)) rimPower = DEFAULT_RIM_POWER;
+    item.mesh = MeshFor(r);
+    item.sortingOrder = r.sortingOrder;
+    const Node& node = r.GetNode();
+    const Mat4 model = node.LocalToWorld();
+    std::memcpy(item.instance.model, glm::value_ptr(model), sizeof item.instance.model);
+    CopyColor(item.instance.colorA, a);
+    CopyColor(item.instance.colorB, b);
+    item.instance.params[0] = rimPower;
+    item.instance.params[1] = rimStrength;
+    item.depth = glm::dot(Vec3(model[3]) - camPos, camForward);
+    const bool isTransparent = std::min(a.a, item.mode == MODE_GRADIENT ? b.a : 1.0f) < 0.999f;
+    if (isTransparent) {
+        transparent.push_back({item.sortingOrder, item.depth, 0, static_cast<int>(transparentMeshes.size())});
+        transparentMeshes.push_back(item);
+    } else {
+        opaqueMeshes.push_back(item);
+    }
+}
+
+void GlRenderer::Collect(Node& node, const Vec3& camPos, const Vec3& camForward) {
+    if (!node.ActiveInHierarchy()) return;
+    for (std::size_t i = 0; i < node.ComponentCount(); ++i) {
+        Component& c = node.ComponentAt(i);
+        if (!ComponentLive(c)) continue;
+        const float depth = glm::dot(node.Position() - camPos, camForward);
+        if (auto* mr = dynamic_cast<MeshRenderer*>(&c)) {
+            AddMesh(*mr, camPos, camForward);
+        } else if (auto* lr = dynamic_cast<LineRenderer*>(&c)) {
+            if (lr->PositionCount() < 2) continue;
+            transparent.push_back({lr->sortingOrder, depth, 1, static_cast<int>(lines.size())});
+            lines.push_back(lr);
+        } else if (auto* tr = dynamic_cast<TrailRenderer*>(&c)) {
+            if (tr->Points().size() < 2) continue;
+            transparent.push_back({tr->sortingOrder, depth, 2, static_cast<int>(trails.size())});
+            trails.push_back(tr);
+        } else if (auto* ps = dynamic_cast<ParticleSystem*>(&c)) {
+            if (ps->Particles().empty()) continue;
+            transparent.push_back({ps->sortingOrder, depth, 3, static_cast<int>(particleSystems.size())});
+            particleSystems.push_back(ps);
+        }
+    }
+    for (std::size_t i = 0; i < node.ChildCount(); ++i) Collect(node.Child(i), camPos, camForward);
+}
+
+void GlRenderer::AppendStrip(const TransparentItem& item, const ViewBasis& view) {
+    switch (item.kind) {
+    case 1: {
+        const LineRenderer& l = *lines[static_cast<std::size_t>(item.index)];
+        Color tint = l.EffectiveColor(Prop(P_COLOR));
+        tint.a *= TransparencyOf(l);
+        AppendLine(stripVertices, view, l, tint);
+        break;
+    }
+    case 2: {
+        const TrailRenderer& t = *trails[static_cast<std::size_t>(item.index)];
+        Color tint = t.EffectiveColor(Prop(P_COLOR));
+        tint.a *= TransparencyOf(t);
+        AppendTrail(stripVertices, trailScratch, view, t, tint, Time::time);
+        break;
+    }
+    case 3: {
+        const ParticleSystem& p = *particleSystems[static_cast<std::size_t>(item.index)];
+        const Color tint = p.material ? p.material->MainColor() : Color(1.0f);
+        AppendParticles(stripVertices, view, p, tint);
+        stats.particles += static_cast<int>(p.Particles().size());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void GlRenderer::BuildBatches(const ViewBasis& view) {
+    // Opaque: grouped by order, shader and mesh, so each group is one draw.
+    std::sort(opaqueMeshes.begin(), opaqueMeshes.end(), [](const MeshItem& a, const MeshItem& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        if (a.mode != b.mode) return a.mode < b.mode;
+        return a.mesh < b.mesh;
+    });
+    const auto addInstance = [this](const MeshItem& m, bool isTransparent) {
+        Batch* last = batches.empty() ? nullptr : &batches.back();
+        if (last && !last->strip && last->transparent == isTransparent && last->mesh == m.mesh && last->mode == m.mode) {
+            ++last->count;
+        } else {
+            batches.push_back({false, isTransparent, m.mesh, m.mode, static_cast<int>(instances.size()), 1});
+        }
+        instances.push_back(m.instance);
+    };
+    for (const MeshItem& m : opaqueMeshes) addInstance(m, false);
+
+    // Transparent: back to front within each sorting order; neighbours that
+    // share a mesh and shader, or are all strips, still merge.
+    std::stable_sort(transparent.begin(), transparent.end(), [](const TransparentItem& a, const TransparentItem& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        return a.depth > b.depth;
+    });
+    for (const TransparentItem& t : transparent) {
+        if (t.kind == 0) {
+            addInstance(transparentMeshes[static_cast<std::size_t>(t.index)], true);
+            continue;
+        }
+        const int before = static_cast<int>(stripVertices.size());
+        AppendStrip(t, view);
+        const int added = static_cast<int>(stripVertices.size()) - before;
+        if (added == 0) continue;
+        Batch* last = batches.empty() ? nullptr : &batches.back();
+        if (last && last->strip) last->count += added;
+        else batches.push_back({true, true, -1, -1, before, added});
+    }
+}
+
+void GlRenderer::DrawBatches(const Mat4& viewProj, const ViewBasis& view) {
+    // Upload the frame's data once; orphaning lets the driver keep drawing
+    // the previous frame from the old storage.
+    if (!instances.empty()) {
+        const std::size_t bytes = instances.size() * sizeof(Instance);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        if (bytes > instanceCapacity) instanceCapacity = std::max(bytes, instanceCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+    }
+    if (!stripVertices.empty()) {
+        const std::size_t bytes = stripVertices.size() * sizeof(StripVertex);
+        glBindBuffer(GL_ARRAY_BUFFER, stripVbo);
+        if (bytes > stripCapacity) stripCapacity = std::max(bytes, stripCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stripCapacity), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), stripVertices.data());
+    }
+
+    glUseProgram(meshProgram);
+    glUniformMatrix4fv(uMeshViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(uMeshCamPos, 1, glm::value_ptr(view.position));
+    glUniform3fv(uMeshCamForward, 1, glm::value_ptr(view.forward));
+    glUniform1i(uMeshOrtho, view.orthographic ? 1 : 0);
+    glUniform3fv(uMeshLight, 1, glm::value_ptr(lightDirection));
+    glUseProgram(stripProgram);
+    glUniformMatrix4fv(uStripViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+
+    GLuint program = 0;
+    int mode = -1;
+    bool blending = false;
+    for (const Batch& b : batches) {
+        if (b.transparent != blending) {
+            blending = b.transparent;
+            if (blending) {
+                glEnable(GL_BLEND);
+                glDepthMask(GL_FALSE);
+            } else {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            }
+        }
+        if (b.strip) {
+            if (program != stripProgram) glUseProgram(program = stripProgram);
+            // Ribbons may turn either face to the camera.
+            glDisable(GL_CULL_FACE);
+            glBindVertexArray(stripVao);
+            glDrawArrays(GL_TRIANGLES, b.first, b.count);
+            glEnable(GL_CULL_FACE);
+            ++stats.drawCalls;
+            continue;
+        }
+        if (program != meshProgram) glUseProgram(program = meshProgram);
+        if (b.mode != mode) glUniform1i(uMeshMode, mode = b.mode);
+        const GpuMesh& m = meshes[static_cast<std::size_t>(b.mesh)];
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const std::size_t base = static_cast<std::size_t>(b.first) * sizeof(Instance);
+        const auto stride = static_cast<GLsizei>(sizeof(Instance));
+        for (GLuint col = 0; col < 4; ++col)
+            glVertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(Instance, model) + col * 16));
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(Instance, colorA)));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(Instance, colorB)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(Instance, params)));
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+        ++stats.drawCalls;
+    }
+}
+
+void GlRenderer::Render(Scene& scene) {
+    stats = FrameStats{};
+    if (!initialized) return;
+    const int width = std::max(Screen::width, 1), height = std::max(Screen::height, 1);
+    glViewport(0, 0, width, height);
+    Camera* camera = Camera::Main();
+    const Color bg = camera ? camera->backgroundColor : Color(0, 0, 0, 1);
+    glClearColor(bg.r, bg.g, bg.b, bg.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!camera) return;
+
+    const ViewBasis view = ViewBasis::Of(*camera);
+    const Mat4 viewProj = camera->ProjectionMatrix() * camera->ViewMatrix();
+
+    opaqueMeshes.clear();
+    transparentMeshes.clear();
+    transparent.clear();
+    lines.clear();
+    trails.clear();
+    particleSystems.clear();
+    instances.clear();
+    stripVertices.clear();
+    batches.clear();
+    for (std::size_t i = 0; i < scene.RootCount(); ++i) Collect(scene.RootAt(i), view.position, view.forward);
+    BuildBatches(view);
+    stats.meshInstances = static_cast<int>(instances.size());
+    stats.stripVertices = static_cast<int>(stripVertices.size());
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The view mirrors z (the camera looks along +z), which turns the
+    // meshes' counter-clockwise fronts clockwise on screen.
+    glFrontFace(GL_CW);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_BLEND);
+    if (!batches.empty()) DrawBatches(viewProj, view);
+
+    // Leave a plain state for the passes that follow (UI, overlay).
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glEnable(GL_BLEND);
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,121 @@
+#pragma once
+// Draws the scene's render state (Render.h) with OpenGL 3.3 core through the
+// main Camera: mesh renderers in instanced batches per mesh and shader,
+// lines, trails and particles as camera-facing geometry in one buffer.
+// Opaque first, then transparent by sortingOrder and distance (far first).
+//
+// Needs a current GL 3.3 context (engine::Window) from Init to destruction:
+// destroy it before the window. Main thread. Nothing allocates per frame once
+// the buffers have grown to the scene's size.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/render/Render.h"
+#include "engine/render/gl/MeshBuilder.h"
+#include "engine/render/gl/StripBuilder.h"
+
+namespace engine::gl {
+
+class GlRenderer final : public IRenderer {
+public:
+    GlRenderer() = default;
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the shaders and uploads the built-in meshes. False with the
+    // compiler's message when that fails.
+    bool Init(std::string& error);
+    bool Initialized() const { return initialized; }
+
+    void Render(Scene& scene) override;
+
+    struct FrameStats {
+        int drawCalls = 0;      // glDraw* calls of the last frame
+        int meshInstances = 0;  // mesh renderers drawn
+        int stripVertices = 0;  // line, trail and particle vertices
+        int particles = 0;
+    };
+    const FrameStats& Stats() const { return stats; }
+    int DrawCalls() const { return stats.drawCalls; }
+
+    // Light direction (towards the light, world space) for the rim-lit shader.
+    Vec3 lightDirection{-0.35f, 0.75f, -0.55f};
+
+private:
+    struct GpuMesh {
+        std::uint32_t vao = 0;
+        std::uint32_t vbo = 0;
+        std::uint32_t ibo = 0;
+        int indexCount = 0;
+    };
+    // One mesh renderer's instance: model matrix, two colours, parameters.
+    struct Instance {
+        float model[16];
+        float colorA[4];  // _Color, or _TopColor for gradients
+        float colorB[4];  // _RimColor, or _BottomColor
+        float params[4];  // rim power, rim strength, -, -
+    };
+    struct MeshItem {
+        Instance instance;
+        int mesh;
+        int mode;
+        int sortingOrder;
+        float depth;
+    };
+    struct TransparentItem {
+        int sortingOrder;
+        float depth;
+        int kind;   // 0 mesh item, 1 line, 2 trail, 3 particles
+        int index;  // into transparentMeshes, or the component list
+    };
+    struct Batch {
+        bool strip;
+        bool transparent;
+        int mesh;
+        int mode;
+        int first;  // first instance, or first strip vertex
+        int count;
+    };
+
+    int MeshFor(const MeshRenderer& r);
+    int UploadMesh(const MeshData& data);
+    void Collect(Node& node, const Vec3& camPos, const Vec3& camForward);
+    void AddMesh(MeshRenderer& r, const Vec3& camPos, const Vec3& camForward);
+    void BuildBatches(const ViewBasis& view);
+    void AppendStrip(const TransparentItem& item, const ViewBasis& view);
+    void DrawBatches(const Mat4& viewProj, const ViewBasis& view);
+    void ReleaseGl();
+
+    bool initialized = false;
+    std::uint32_t meshProgram = 0;
+    std::uint32_t stripProgram = 0;
+    int uMeshViewProj = -1, uMeshMode = -1, uMeshCamPos = -1, uMeshCamForward = -1, uMeshOrtho = -1, uMeshLight = -1;
+    int uStripViewProj = -1;
+    std::uint32_t instanceVbo = 0;
+    std::size_t instanceCapacity = 0;  // bytes
+    std::uint32_t stripVao = 0, stripVbo = 0;
+    std::size_t stripCapacity = 0;  // bytes
+
+    std::vector<GpuMesh> meshes;  // Sphere, Cube, Quad, then skins
+    std::unordered_map<std::string, int> skinMeshes;
+
+    // Per frame; cleared, never shrunk.
+    std::vector<MeshItem> opaqueMeshes;
+    std::vector<MeshItem> transparentMeshes;
+    std::vector<TransparentItem> transparent;
+    std::vector<LineRenderer*> lines;
+    std::vector<TrailRenderer*> trails;
+    std::vector<ParticleSystem*> particleSystems;
+    std::vector<Instance> instances;
+    std::vector<StripVertex> stripVertices;
+    std::vector<Vec3> trailScratch;
+    std::vector<Batch> batches;
+    FrameStats stats;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,186 @@
+#include "engine/render/gl/MeshBuilder.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace engine::gl {
+
+MeshData MakeSphere(int slices, int stacks) {
+    MeshData m;
+    slices = std::max(slices, 3);
+    stacks = std::max(stacks, 2);
+    m.vertices.reserve(static_cast<std::size_t>((slices + 1) * (stacks + 1)));
+    for (int i = 0; i <= stacks; ++i) {
+        const float phi = PI * static_cast<float>(i) / static_cast<float>(stacks);
+        for (int j = 0; j <= slices; ++j) {
+            const float theta = 2.0f * PI * static_cast<float>(j) / static_cast<float>(slices);
+            const Vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
+            m.vertices.push_back({n * 0.5f, n});
+        }
+    }
+    const auto at = [slices](int i, int j) { return static_cast<std::uint32_t>(i * (slices + 1) + j); };
+    for (int i = 0; i < stacks; ++i) {
+        for (int j = 0; j < slices; ++j) {
+            const std::uint32_t a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+            if (i != 0) m.indices.insert(m.indices.end(), {a, c, b});
+            if (i != stacks - 1) m.indices.insert(m.indices.end(), {a, d, c});
+        }
+    }
+    OrientTriangles(m);
+    return m;
+}
+
+MeshData MakeCube() {
+    MeshData m;
+    const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vec3& n : normals) {
+        // Two axes spanning the face.
+        const Vec3 u = std::abs(n.y) > 0.5f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+        const Vec3 v = glm::cross(n, u);
+        const auto base = static_cast<std::uint32_t>(m.vertices.size());
+        for (const Vec2 s : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)})
+            m.vertices.push_back({(n + u * s.x + v * s.y) * 0.5f, n});
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    OrientTriangles(m);
+    return m;
+}
+
+MeshData MakeQuad() {
+    MeshData m;
+    const Vec3 n(0, 0, -1);
+    for (const Vec2 s : {Vec2(-0.5f, -0.5f), Vec2(0.5f, -0.5f), Vec2(0.5f, 0.5f), Vec2(-0.5f, 0.5f)})
+        m.vertices.push_back({Vec3(s, 0.0f), n});
+    m.indices = {0, 1, 2, 0, 2, 3};
+    OrientTriangles(m);
+    return m;
+}
+
+void OrientTriangles(MeshData& mesh) {
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const auto& a = mesh.vertices[mesh.indices[t]];
+        const auto& b = mesh.vertices[mesh.indices[t + 1]];
+        const auto& c = mesh.vertices[mesh.indices[t + 2]];
+        const Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+        if (glm::dot(face, a.normal + b.normal + c.normal) < 0.0f) std::swap(mesh.indices[t + 1], mesh.indices[t + 2]);
+    }
+}
+
+namespace {
+
+bool ParseFloats(std::string_view rest, float* out, int count) {
+    for (int i = 0; i < count; ++i) {
+        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+        if (rest.empty()) return false;
+        // from_chars for floats is in libstdc++ 11+; strtof would need a copy.
+        const auto r = std::from_chars(rest.data(), rest.data() + rest.size(), out[i]);
+        if (r.ec != std::errc() || !std::isfinite(out[i])) return false;
+        rest.remove_prefix(static_cast<std::size_t>(r.ptr - rest.data()));
+    }
+    return true;
+}
+
+// OBJ indices are 1-based; negative ones count back from the end.
+bool ResolveIndex(long value, std::size_t size, std::size_t& out) {
+    if (value > 0 && static_cast<std::size_t>(value) <= size) {
+        out = static_cast<std::size_t>(value - 1);
+        return true;
+    }
+    if (value < 0 && static_cast<std::size_t>(-value) <= size) {
+        out = size - static_cast<std::size_t>(-value);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ParseObj(std::string_view text, MeshData& out, std::string& error) {
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    MeshData m;
+    std::vector<std::size_t> posOf;  // position index of each output vertex
+    bool missingNormals = false;
+    int lineNo = 0;
+    while (!text.empty()) {
+        const std::size_t eol = text.find('\n');
+        std::string_view line = text.substr(0, eol);
+        text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const auto fail = [&](const char* what) {
+            error = "line " + std::to_string(lineNo) + ": " + what;
+            return false;
+        };
+        if (line.rfind("v ", 0) == 0) {
+            Vec3 p;
+            if (!ParseFloats(line.substr(2), &p.x, 3)) return fail("a vertex needs three finite numbers");
+            positions.push_back(p);
+        } else if (line.rfind("vn ", 0) == 0) {
+            Vec3 n;
+            if (!ParseFloats(line.substr(3), &n.x, 3)) return fail("a normal needs three finite numbers");
+            normals.push_back(glm::length(n) > 0.0f ? glm::normalize(n) : Vec3(0, 1, 0));
+        } else if (line.rfind("f ", 0) == 0) {
+            std::string_view rest = line.substr(2);
+            std::vector<std::uint32_t> face;
+            while (true) {
+                while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+                if (rest.empty()) break;
+                const std::size_t end = std::min(rest.find(' '), rest.find('\t'));
+                std::string_view token = rest.substr(0, end);
+                rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
+                long vi = 0, ni = 0;
+                const auto r = std::from_chars(token.data(), token.data() + token.size(), vi);
+                if (r.ec != std::errc()) return fail("a face corner must start with a vertex index");
+                const std::size_t lastSlash = token.rfind('/');
+                const bool hasNormal = lastSlash != std::string_view::npos && token.find('/') != lastSlash;
+                if (hasNormal) {
+                    std::string_view nTok = token.substr(lastSlash + 1);
+                    if (std::from_chars(nTok.data(), nTok.data() + nTok.size(), ni).ec != std::errc())
+                        return fail("bad normal index");
+                }
+                std::size_t p = 0, n = 0;
+                if (!ResolveIndex(vi, positions.size(), p)) return fail("vertex index out of range");
+                Vec3 normal(0.0f);
+                if (hasNormal) {
+                    if (!ResolveIndex(ni, normals.size(), n)) return fail("normal index out of range");
+                    normal = normals[n];
+                } else {
+                    missingNormals = true;
+                }
+                face.push_back(static_cast<std::uint32_t>(m.vertices.size()));
+                m.vertices.push_back({positions[p], normal});
+                posOf.push_back(p);
+            }
+            if (face.size() < 3) return fail("a face needs at least three corners");
+            for (std::size_t i = 1; i + 1 < face.size(); ++i) m.indices.insert(m.indices.end(), {face[0], face[i], face[i + 1]});
+        }
+        // Anything else (comments, texture coordinates, groups, materials) is not ours to draw.
+    }
+    if (m.indices.empty()) {
+        error = "no faces";
+        return false;
+    }
+    if (missingNormals) {
+        // Smooth normals by shared position: sum the face normals at each spot.
+        std::vector<Vec3> sum(positions.size(), Vec3(0.0f));
+        for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            const Vec3 a = m.vertices[m.indices[t]].position, b = m.vertices[m.indices[t + 1]].position,
+                       c = m.vertices[m.indices[t + 2]].position;
+            const Vec3 face = glm::cross(b - a, c - a);
+            for (int k = 0; k < 3; ++k) sum[posOf[m.indices[t + static_cast<std::size_t>(k)]]] += face;
+        }
+        for (std::size_t v = 0; v < m.vertices.size(); ++v) {
+            if (m.vertices[v].normal != Vec3(0.0f)) continue;
+            const Vec3 s = sum[posOf[v]];
+            m.vertices[v].normal = glm::length(s) > 0.0f ? glm::normalize(s) : Vec3(0, 1, 0);
+        }
+    } else {
+        OrientTriangles(m);
+    }
+    out = std::move(m);
+    return true;
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,57 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/Pointer.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+float CanvasScaler::ScaleFactorFor(const Vec2& screen, const Vec2& reference, float match) {
+    if (!(screen.x > 0.0f && screen.y > 0.0f && reference.x > 0.0f && reference.y > 0.0f)) return 1.0f;
+    const float logW = std::log2(screen.x / reference.x);
+    const float logH = std::log2(screen.y / reference.y);
+    return std::exp2(Lerp(logW, logH, Clamp01(match)));
+}
+
+float CanvasScaler::ScaleFactor() const {
+    return ScaleFactorFor(Vec2(static_cast<float>(Screen::width), static_cast<float>(Screen::height)),
+                          referenceResolution, matchWidthOrHeight);
+}
+
+float Canvas::ScaleFactor() const {
+    const auto* scaler = GetComponent<CanvasScaler>();
+    return scaler && scaler->Enabled() ? scaler->ScaleFactor() : 1.0f;
+}
+
+Vec2 Canvas::Size() const {
+    return Vec2(static_cast<float>(Screen::width), static_cast<float>(Screen::height)) / ScaleFactor();
+}
+
+bool Canvas::IsRootCanvas() const {
+    for (const Node* a = GetNode().Parent(); a; a = a->Parent()) {
+        if (const Canvas* c = a->GetComponent<Canvas>(); c && c->Enabled()) return false;
+    }
+    return true;
+}
+
+void Canvas::OnEnable() {
+    serial = ++nextSerial;
+    live.push_back(this);
+}
+
+void Canvas::OnDisable() { std::erase(live, this); }
+
+const std::vector<Canvas*>& Canvas::InDrawOrder() {
+    ordered.clear();
+    for (Canvas* c : live) {
+        if (c->IsRootCanvas()) ordered.push_back(c);
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->serial < b->serial;
+    });
+    return ordered;
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// The UI's two faces, DejaVu Sans regular and bold, read with stb_truetype.
+// Metrics (advances, kerning, ascent) come straight from the font file, so
+// text measures and lays out headless with no GL; the GL renderer rasterises
+// glyphs into its atlas from the same Font.
+//
+// Fonts::Get finds the files through fontconfig, else in the Debian package's
+// folder, on first use. When a face cannot be loaded the UI still works: one
+// warning is logged and text is measured with a fixed advance per character.
+// Main thread.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+
+class Font {
+public:
+    Font();
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    // False (and the font stays in fixed-advance mode) when the file cannot be
+    // read or is not a font.
+    bool Load(const std::string& path);
+    // Placeholder metrics: every character advances advanceEm x size.
+    void SetFixed(float advanceEm);
+
+    bool IsLoaded() const { return info != nullptr; }
+    const std::string& Path() const { return path; }
+
+    // All in pixels (canvas units) for a font size in pixels per em.
+    float Ascent(float size) const;
+    float Descent(float size) const;  // negative: below the baseline
+    float LineHeight(float size) const;
+    float Advance(std::uint32_t codepoint, float size) const;
+    float Kerning(std::uint32_t left, std::uint32_t right, float size) const;
+    // Width of a single line (no line breaks considered).
+    float LineWidth(std::string_view utf8, float size) const;
+
+    // stb_truetype font info for the rasteriser; null in fixed mode.
+    const void* Info() const { return info.get(); }
+    float ScaleForSize(float size) const;
+
+private:
+    std::vector<unsigned char> data;
+    std::shared_ptr<void> info;  // stbtt_fontinfo
+    std::string path;
+    float fixedAdvanceEm = 0.6f;
+    int ascent = 0, descent = 0, lineGap = 0;  // font units
+    float unitsPerEm = 1.0f;
+    float asciiAdvance[128] = {};  // font units
+};
+
+namespace Fonts {
+// The face for a style, loaded on first use; never null.
+const Font& Get(bool bold);
+// Use these files instead of the system's DejaVu Sans (empty = search).
+// Drops faces already loaded; the next Get loads again and may warn again.
+void Configure(std::string regularPath, std::string boldPath);
+}  // namespace Fonts
+
+// UTF-8 decoding that never fails: a bad byte decodes as U+FFFD and is skipped.
+std::uint32_t DecodeUtf8(std::string_view text, std::size_t& index);
+
+}  // namespace engine

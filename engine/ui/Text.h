@@ -1,0 +1,64 @@
+#pragma once
+// A label: UTF-8 text in DejaVu Sans (regular or bold) laid out inside the
+// node's rectangle. '\n' breaks lines; with wrap on, lines also break between
+// words to fit the width (a word longer than the width stays whole). The text
+// block is placed in the rectangle by alignment; overflow is drawn, not cut.
+//
+// Layout works headless; Layout() fills a reusable list of placed glyphs in
+// the element's local coordinates (relative to the pivot), which the renderer
+// and tests read. A Text is not a raycast target by default, so labels never
+// steal the pointer from what lies beneath them.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class Font;
+struct Rect;
+
+enum class TextAnchor : std::uint8_t {
+    UpperLeft, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight,
+};
+
+struct PlacedGlyph {
+    std::uint32_t codepoint;
+    Vec2 origin;   // pen position on the baseline, local units
+    float size;    // font size
+};
+
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = false; }
+
+    std::string text;
+    float fontSize = 40.0f;  // canvas units per em
+    bool bold = false;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    float lineSpacing = 1.0f;
+    bool wrap = false;
+
+    const Font& GetFont() const;
+    // Size of the text block without wrapping.
+    Vec2 PreferredSize() const;
+    // Lays out into out (cleared, capacity kept) and returns the block size.
+    Vec2 Layout(std::vector<PlacedGlyph>& out) const;
+    // Same, inside a given local rectangle.
+    Vec2 LayoutInRect(const Rect& rect, std::vector<PlacedGlyph>& out) const;
+
+private:
+    struct LineSpan { std::size_t begin, end; float width; };
+    mutable std::vector<LineSpan> lines;  // scratch, reused between layouts
+    void BreakLines(const Font& font, float maxWidth) const;
+};
+
+// Width and height of text set in a font, '\n' breaking lines.
+Vec2 MeasureText(const Font& font, std::string_view utf8, float size, float lineSpacing = 1.0f);
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#include "game/core/StageController.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "game/floors/FloorPicker.h"
+#include "game/services/AnalyticsKeys.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/storage/GeneralSettings.h"
+#include "game/tools/CustomGUI.h"
+
+namespace game {
+
+int StageController::CurrentStage() { return GeneralSettings::CurrentStage(); }
+
+void StageController::SetCurrentStage(int value) { GeneralSettings::SetCurrentStage(value); }
+
+int StageController::Progress() {
+    if (LevelsInStage <= 0) return 0;
+    // Integer arithmetic truncates exactly; a float product can land just below a whole percent.
+    const std::int64_t percent = static_cast<std::int64_t>(CurrentLevel) * 100 / LevelsInStage;
+    return static_cast<int>(std::clamp<std::int64_t>(percent, 0, 100));
+}
+
+int StageController::GetLevelsInStage() const {
+    if (!floorPicker) {
+        engine::LogError("StageController has no floor picker: set floorPicker in the scene");
+        return 0;
+    }
+    return floorPicker->GetLevelsInStage(GeneralSettings::CurrentStage()) - 1;
+}
+
+void StageController::Init() {
+    if (floorPicker) floorPicker->SetStage(GeneralSettings::CurrentStage());
+    LevelsInStage = GetLevelsInStage();
+    CurrentLevel = 0;
+    if (ProgressUpdated.HasListeners()) ProgressUpdated.Raise();
+    if (StageUpdated.HasListeners()) StageUpdated.Raise();
+}
+
+void StageController::NewLevel() {
+    CurrentLevel += 1;
+    if (CurrentLevel == LevelsInStage) GeneralSettings::SetCurrentStage(GeneralSettings::CurrentStage() + 1);
+    ProgressUpdated.Raise();
+}
+
+void StageController::NewStage() {
+    LevelsInStage = GetLevelsInStage();
+    CurrentLevel = 0;
+    ProgressUpdated.Raise();
+    StageUpdated.Raise();
+
+    const int stage = GeneralSettings::CurrentStage();
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance()) {
+        const AnalyticsParameters stageParams{{std::string(AnalyticsKeys::ParametersKeys::STAGE), stage}};
+        analytics->SendEvent(AnalyticsKeys::NEW_STAGE, std::nullopt, &stageParams);
+        const auto& stages = analytics->StagesForDeathCountPerStageEvents();
+        if (std::find(stages.begin(), stages.end(), stage) != stages.end()) {
+            const AnalyticsParameters deathParams{{std::string(AnalyticsKeys::ParametersKeys::DEATH_COUNT),
+                                                   std::to_string(GeneralSettings::DeathCountPerStage())}};
+            analytics->SendEvent(std::string(AnalyticsKeys::DEATH_COUNT_PER_STAGE_PREFIX) + std::to_string(stage),
+                                 std::nullopt, &deathParams);
+        }
+    }
+    GeneralSettings::SetDeathCountPerStage(0);
+}
+
+void StageController::Start() {
+    debugGuiToken = CustomGUI::AddOnDebugGUI([this] { CustomGUI_OnDebugGUI(); });
+}
+
+void StageController::OnDestroy() {
+    CustomGUI::RemoveOnDebugGUI(debugGuiToken);
+    debugGuiToken = {};
+}
+
+void StageController::CustomGUI_OnDebugGUI() {
+    if (CustomGUI::Button(engine::Rect{0.0f, 0.0f, 200.0f, 200.0f}, RESET_BUTTON_LABEL)) ResetStageAndHighScore();
+}
+
+void StageController::ResetStageAndHighScore() {
+    GeneralSettings::SetCurrentStage(1);
+    GeneralSettings::SetHighScore(1);
+}
+
+}  // namespace game

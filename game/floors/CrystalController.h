@@ -1,0 +1,50 @@
+#pragma once
+// The scene's one gem manager: hands out gems from its pool, collects them
+// (balance, effect, counter, sound) and takes them back. A gem lives in the
+// controller's list from spawn until it is collected or recycled.
+// Instance is the first controller created; null when there is none.
+// Main thread.
+
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+class Node;
+}
+
+namespace game {
+
+class Crystal;
+class ObjectContainer;
+
+class CrystalController : public engine::Component {
+public:
+    static CrystalController* Instance() { return instance; }
+
+    engine::Node* parent = nullptr;   // gems in play hang here
+    ObjectContainer* pool = nullptr;  // of gem objects
+    std::vector<Crystal*> crystals;   // in play
+
+    // At a world position; null (logged) when the controller is not wired.
+    // floorLevel is not used.
+    Crystal* SpawnCrystal(engine::Vec3 position, int floorLevel);
+    // Adds Crystal::GEM_BONUS to the balance, plays the effect, the counter
+    // bounce and the sound, then recycles. A gem not in play is ignored, so
+    // it can never pay twice.
+    void OnCollected(Crystal& crystal);
+    // Back to the pool without paying; a gem not in play is ignored.
+    void RecycleItem(Crystal& crystal);
+    void RemoveCrystal(Crystal& crystal) { RecycleItem(crystal); }
+    // Returns every gem still in play.
+    void Reset();
+
+    void OnCreate() override;
+    void OnDestroy() override;
+
+private:
+    static inline CrystalController* instance = nullptr;
+};
+
+}  // namespace game

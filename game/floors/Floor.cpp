@@ -1,0 +1,73 @@
+#include "game/floors/Floor.h"
+
+#include "game/play/Sling.h"
+#include "game/visuals/ColorTheme.h"
+#include "game/visuals/LevelIndicator.h"
+
+namespace game {
+
+void Floor::Init(LevelPackType packType, int id, int floorLevel, const FloorData& floorData) {
+    currentPackType = packType;
+    Id = id;
+    level = floorLevel;
+    if (levelLabel) levelLabel->SetNumber(floorLevel);
+    // Assignment keeps the vectors' capacity: a reused floor allocates nothing here.
+    currentFloorData = floorData;
+    floorName = floorData.name;
+}
+
+void Floor::SetScreenConfig(const ScreenConfig& config, ColorTheme* theme) {
+    if (!screenConfig.Empty()) return;
+    screenConfig = config;
+    if (levelLabel) levelLabel->GetNode().SetLocalPosition(config.Right - LabelOffset);
+    if (!currentFloorData.slingData || !currentFloorData.slingData->useCustomSling) {
+        auto fullWidth = std::make_shared<SlingData>();
+        fullWidth->leftPointPosition = config.Left;
+        fullWidth->rightPointPosition = config.Right;
+        currentFloorData.slingData = std::move(fullWidth);
+    }
+    if (sling) {
+        sling->SetSlingData(currentFloorData.slingData, config);
+        // The sling lives in this floor's subtree, so these never outlive the floor.
+        sling->BallTrigger.Subscribe([this](const engine::Collision* c) { OnBallTrigger(c); });
+        sling->ShootBall.Subscribe([this] { OnShootBall(); });
+        sling->TransitBall.Subscribe([this] { OnTransitBall(); });
+    }
+    colorTheme = theme;
+    if (theme && theme->ObstacleMode() && theme->ObstacleMaterial()) {
+        obstMat = std::make_shared<engine::Material>(*theme->ObstacleMaterial());
+    }
+}
+
+void Floor::Activate() {
+    if (sling) sling->EnableCollider();
+}
+
+void Floor::Deactivate() {
+    if (sling) sling->DisableCollider();
+}
+
+void Floor::Reset() {
+    if (sling) sling->Reset();
+}
+
+void Floor::OnBallTrigger(const engine::Collision* collision) {
+    if (levelLabel) levelLabel->Pulse();
+    SlingTouchBall.Raise(*this, collision);
+}
+
+void Floor::OnShootBall() { SlingShootBall.Raise(); }
+
+const ObstaclePreset* Floor::ApplyObstaclePreset() {
+    if (!colorTheme || !colorTheme->ObstacleMode() || level < 0) return nullptr;
+    const auto& presets = colorTheme->ObstaclePresets();
+    if (presets.empty()) return nullptr;
+    const ObstaclePreset& preset = presets[static_cast<std::size_t>(level) % presets.size()];
+    if (obstMat) {
+        obstMat->SetColor("_Color", preset.obstacle);
+        obstMat->SetColor("_RimColor", preset.obstacleRim);
+    }
+    return &preset;
+}
+
+}  // namespace game

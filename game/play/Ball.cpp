@@ -1,0 +1,187 @@
+#include "game/play/Ball.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/io/Resources.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "game/floors/ObstacleView.h"
+#include "game/play/BallExplosion.h"
+#include "game/play/BallTrigger.h"
+#include "game/ui/AudioManager.h"
+#include "game/visuals/ColorTheme.h"
+#include "game/visuals/GameFX.h"
+#include "game/visuals/Score.h"
+
+namespace game {
+
+namespace {
+constexpr int RISKY_LANDING_POINTS = 5;
+constexpr int LANDING_POINTS = 1;
+const engine::Vec3 OUT_OF_VIEW{100.0f, 0.0f, 0.0f};
+}  // namespace
+
+void Ball::OnCreate() {
+    themeToken = ColorTheme::OnApplyColorPreset.Subscribe(
+        [this](const ColorPreset& preset) { ColorTheme_OnApplyColorPreset(preset); });
+}
+
+void Ball::OnDestroy() { ColorTheme::OnApplyColorPreset.Unsubscribe(themeToken); }
+
+void Ball::Init() {
+    Resurrect();
+    if (ballTrailFX) ballTrailFX->Stop();
+}
+
+void Ball::LoadModel(int id) {
+    if (view) {
+        GetScene().Destroy(*view);
+        view = nullptr;
+        spinOwner = nullptr;
+        spinRoutine = {};
+    }
+    const std::string name = "skins/" + std::to_string(id);
+    if (engine::Resources::Find(name).empty()) {
+        engine::LogWarning("Ball: can't load skin model {}", name);
+        return;
+    }
+    engine::Node& model = GetNode().CreateChild(name);
+    auto& renderer = model.AddComponent<engine::MeshRenderer>();
+    renderer.mesh = engine::MeshKind::Skin;
+    renderer.skinName = name;
+    model.AddComponent<SkinModel>();
+    model.SetLocalScale(engine::Vec3(1.0f));
+    model.SetLocalPosition(engine::Vec3(0.0f));
+    view = &model;
+}
+
+void Ball::Shoot(engine::Vec3 direction, float strenth) {
+    const engine::Vec3 impulse = direction * strenth;
+    // Nothing unmeasured may reach the physics.
+    if (rb && engine::IsFinite(impulse)) rb->AddForce(impulse, engine::ForceMode::Impulse);
+    if (trail) trail->emitting = true;
+}
+
+bool Ball::IsSpinning() const { return spinOwner && spinOwner->IsRoutineRunning(spinRoutine); }
+
+void Ball::StopSpin() {
+    if (spinOwner) spinOwner->StopRoutine(spinRoutine);
+    spinRoutine = {};
+    spinOwner = nullptr;
+}
+
+void Ball::Rotate(engine::Vec3 around, float speed) {
+    StopSpin();
+    if (!view) return;
+    engine::Component* owner = view->GetComponent<SkinModel>();
+    if (!owner) return;
+    spinOwner = owner;
+    spinRoutine = owner->StartRoutine(RotateCoroutine(this, view, around, speed));
+}
+
+engine::Routine Ball::RotateCoroutine(Ball* ball, engine::Node* target, engine::Vec3 around, float speed) {
+    const float axisLength = glm::length(around);
+    const bool turns = axisLength > 1e-6f && engine::IsFinite(around) && engine::IsFinite(speed);
+    const engine::Vec3 axis = turns ? around / axisLength : engine::Vec3(0.0f, 0.0f, 1.0f);
+    for (;;) {
+        if (ball->isDead) {
+            ball->spinRoutine = {};
+            ball->spinOwner = nullptr;
+            co_return;
+        }
+        if (turns) {
+            const engine::Quat step = glm::angleAxis(speed * engine::Time::deltaTime * engine::DEG2RAD, axis);
+            target->SetRotation(glm::normalize(step * target->Rotation()));
+        }
+        co_await engine::NextFixedStep();
+    }
+}
+
+void Ball::FitFloor() {
+    if (rb) rb->SetVelocity(engine::Vec3(0.0f));
+    if (trail) trail->emitting = false;
+}
+
+void Ball::SlingFit() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->SlingLanding();
+    StopSpin();
+    const BallTrigger::RiskyInfo info = trigger ? trigger->UpdateState() : BallTrigger::RiskyInfo{};
+    int points = LANDING_POINTS;
+    if (info.streak > 0) {
+        if (GameFX* fx = GameFX::Instance()) {
+            fx->SwipeRandomText();
+            fx->ShowExtraBonus(RISKY_LANDING_POINTS, GetNode().Position());
+        }
+        points = RISKY_LANDING_POINTS;
+    }
+    if (Score* score = Score::Instance()) score->UpdateScore(points);
+}
+
+void Ball::OnCollisionEnter(const engine::Collision& collision) {
+    if (collision.layer != OBSTACLE_LAYER) return;
+    if (!isDead && ObstacleHit.HasListeners()) {
+        ObstacleHit.Raise(&collision);
+        Die();
+    }
+    // The obstacle flashes even when the ball is already dead.
+    if (collision.node) {
+        if (ObstacleView* obstacle = collision.node->GetComponent<ObstacleView>()) {
+            obstacle->HitBall(GetNode().Position(), rb ? rb->Velocity() : engine::Vec3(0.0f));
+        }
+    }
+}
+
+void Ball::ManualExplode() {
+    if (ObstacleHit.HasListeners()) ObstacleHit.Raise(nullptr);
+    if (trail) trail->emitting = false;
+    Die();
+}
+
+void Ball::Die() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->Gameover();
+    isDead = true;
+    if (trigger) trigger->Reset();
+    if (sphereCollider) sphereCollider->SetEnabled(false);
+    if (explosion) explosion->Explode();
+    if (GameFX* fx = GameFX::Instance()) {
+        if (engine::ParticleSystem* effect = fx->BallDead(GetNode().Position())) Recolor(*effect, ballDeadFXColor);
+    }
+    GetNode().SetLocalPosition(GetNode().LocalPosition() + OUT_OF_VIEW);
+}
+
+void Ball::Resurrect() {
+    if (rb) rb->SetVelocity(engine::Vec3(0.0f));
+    if (trail) {
+        trail->emitting = false;
+        if (trailMaterial) trail->SetSharedMaterial(trailMaterial);
+    }
+    isDead = false;
+    if (trigger) trigger->Reset();
+    if (sphereCollider) sphereCollider->SetEnabled(true);
+    if (explosion) explosion->Clean();
+}
+
+void Ball::ColorTheme_OnApplyColorPreset(const ColorPreset& preset) {
+    ballDeadFXColor = preset.ballDeadFXColor;
+    if (ballTrailFX) Recolor(*ballTrailFX, preset.ballTrailFXColor);
+}
+
+void Ball::Recolor(engine::ParticleSystem& effect, const engine::Color& color) {
+    std::vector<engine::ParticleSystem*> systems;
+    effect.GetNode().GetComponentsInChildren<engine::ParticleSystem>(systems, true);
+    for (engine::ParticleSystem* system : systems) {
+        system->startColor = color;
+        if (!system->colorOverLifetimeEnabled) continue;
+        std::vector<engine::Gradient::ColorKey> keys = system->colorOverLifetime.ColorKeys();
+        if (keys.empty()) keys.push_back({color, 0.0f});
+        else keys.front() = {color, 0.0f};
+        system->colorOverLifetime = engine::Gradient(std::move(keys), system->colorOverLifetime.AlphaKeys());
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,84 @@
+#pragma once
+// The one ball of the scene: its physics body, trail, skin model, spin,
+// death and resurrection. Slings fire and seat it; touching an obstacle
+// (layer OBSTACLE_LAYER) kills it while someone listens to ObstacleHit.
+//
+// The ball's node carries the body, a sphere collider, the trail and a
+// BallExplosion; a child carries the near-miss BallTrigger; the skin model
+// is another child (`view`), replaced by LoadModel. Main thread.
+
+#include <memory>
+
+#include "engine/core/Event.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+class Material;
+class ParticleSystem;
+class RigidBody;
+class SphereCollider;
+class TrailRenderer;
+struct Collision;
+}  // namespace engine
+
+namespace game {
+
+class BallExplosion;
+class BallTrigger;
+struct ColorPreset;
+
+// Sits on the skin model's node so the spin routine ends with the model it turns.
+class SkinModel final : public engine::Component {};
+
+class Ball : public engine::Component {
+public:
+    static constexpr int OBSTACLE_LAYER = 10;
+
+    // The run ends: the contact, or null when no contact caused the death.
+    engine::Event<const engine::Collision*> ObstacleHit;
+
+    engine::RigidBody* rb = nullptr;                 // scene-set
+    engine::SphereCollider* sphereCollider = nullptr;  // scene-set: off while dead
+    engine::TrailRenderer* trail = nullptr;          // scene-set
+    std::shared_ptr<engine::Material> trailMaterial;  // given back to the trail at each resurrection
+    engine::Node* view = nullptr;                    // current skin model; null when none loaded
+    engine::ParticleSystem* ballTrailFX = nullptr;   // scene-set; may be null
+    BallTrigger* trigger = nullptr;                  // scene-set
+    BallExplosion* explosion = nullptr;              // scene-set
+    engine::Color ballDeadFXColor{1.0f};
+
+    bool IsDead() const { return isDead; }
+    bool IsSpinning() const;
+
+    void Init();
+    // Shows skin "skins/<id>"; with no such resource the ball has no model.
+    void LoadModel(int id);
+    void Shoot(engine::Vec3 direction, float strenth);
+    void Rotate(engine::Vec3 around, float speed);
+    void FitFloor();
+    void SlingFit();
+    void Resurrect();
+    void ManualExplode();
+    void Die();
+
+    // Start colour of the effect and every effect below it, and the first
+    // colour key of each enabled colour-over-lifetime gradient.
+    static void Recolor(engine::ParticleSystem& effect, const engine::Color& color);
+
+    void OnCreate() override;
+    void OnDestroy() override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+
+private:
+    static engine::Routine RotateCoroutine(Ball* ball, engine::Node* target, engine::Vec3 around, float speed);
+    void StopSpin();
+    void ColorTheme_OnApplyColorPreset(const ColorPreset& preset);
+
+    engine::Component* spinOwner = nullptr;  // the SkinModel the spin routine runs on
+    engine::RoutineHandle spinRoutine;
+    engine::EventToken themeToken;
+    bool isDead = false;
+};
+
+}  // namespace game

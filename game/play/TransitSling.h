@@ -1,0 +1,32 @@
+#pragma once
+// The stage-transition floor's sling: a straight line that fires the ball
+// straight up one frame after it arrives, with no input. It raises
+// TransitBall, never ShootBall.
+
+#include "engine/math/Math.h"
+#include "game/play/Sling.h"
+
+namespace engine {
+class LineRenderer;
+}
+
+namespace game {
+
+class TransitSling : public Sling {
+public:
+    // Copied from GameConfig when the scene starts.
+    static inline float RotationSpeed = 400.0f;  // degrees per second
+    static inline engine::Vec3 RotationAxes{0.0f, 1.0f, 0.0f};
+
+    engine::LineRenderer* line = nullptr;  // scene-set, on its own node
+
+    void InternalInit() override;
+    void ReceiveBall(Ball* newBall, engine::Vec3 position) override;
+    void Shoot(engine::Vec3 touchEnd) override;
+
+private:
+    engine::Routine DelayedShootCoroutine();
+    engine::RoutineHandle shootRoutine;
+};
+
+}  // namespace game

@@ -1,0 +1,148 @@
+#include "game/scene/FloorPrefabs.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/io/FileIO.h"
+#include "engine/io/Paths.h"
+#include "engine/scene/Node.h"
+#include "game/floors/CompoundFloor.h"
+#include "game/floors/FloorProvider.h"
+#include "game/floors/ObjectContainer.h"
+#include "game/floors/PackJson.h"
+#include "game/floors/TransitionFloor.h"
+#include "game/floors/TutorialFloor.h"
+#include "game/play/LineSling.h"
+#include "game/play/TransitSling.h"
+#include "game/visuals/LevelIndicator.h"
+
+namespace game {
+
+namespace {
+using Json = nlohmann::json;
+
+template <typename FloorT>
+FloorT& MakeFloorNode(engine::Node& parent, const char* name) {
+    engine::Node& node = parent.CreateChild(name);
+    FloorT& floor = node.AddComponent<FloorT>();
+    engine::Node& label = node.CreateChild("LevelLabel");
+    floor.levelLabel = &label.AddComponent<LevelIndicator>();
+    return floor;
+}
+
+ObjectContainer& MakePool(engine::Node& parent, const char* name, ObjectContainer::Prefab prefab) {
+    engine::Node& node = parent.CreateChild(name);
+    return node.AddComponent<ObjectContainer>(std::move(prefab));
+}
+}  // namespace
+
+std::optional<FloorPrefabSettings> ReadFloorPrefabSettings(std::string_view text, const std::string& file,
+                                                           std::string& error) {
+    const Json root = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        error = file + ": (text): not a JSON object";
+        return std::nullopt;
+    }
+    FloorPrefabSettings s;
+    for (const auto& [key, value] : root.items()) {
+        if (key == "randomFloorHeight" || key == "prefillFloors") {
+            if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() <= 0.0 ||
+                value.get<double>() > 1000.0) {
+                error = file + ": " + key + ": expected a positive number up to 1000";
+                return std::nullopt;
+            }
+            if (key == "randomFloorHeight") s.randomFloorHeight = value.get<float>();
+            else s.prefillFloors = static_cast<int>(value.get<double>());
+        } else if (key == "tutorialObstacle") {
+            // Read as a one-floor pack so the record follows the pack format exactly.
+            const Json pack = {{"floors", Json::array({Json{{"obst", Json::array({value})}}})}};
+            const PackReadResult result = PackJson::Read(pack.dump());
+            if (!result.problems.empty()) {
+                error = file + ": tutorialObstacle: " + result.problems.front().field + ": " +
+                        result.problems.front().reason;
+                return std::nullopt;
+            }
+            const auto& floors = *result.pack->floors;
+            if (floors.empty() || !floors[0] || floors[0]->obst.empty() || IsEmpty(floors[0]->obst[0])) {
+                error = file + ": tutorialObstacle: an obstacle needs a path of 2 or more waypoints and a view";
+                return std::nullopt;
+            }
+            s.tutorialObstacle = floors[0]->obst[0];
+        } else {
+            engine::LogWarning("{}: {}: unknown key, ignored", file, key);
+        }
+    }
+    return s;
+}
+
+std::optional<FloorPrefabSettings> LoadFloorPrefabSettings(std::string& error) {
+    const std::string file =
+        (std::filesystem::path(engine::Paths::AssetsPath()) / "scene" / FloorPrefabSettings::FILE_NAME).string();
+    const std::optional<std::string> text = engine::FileIO::ReadText(file);
+    if (!text) {
+        error = file + ": the file cannot be read";
+        return std::nullopt;
+    }
+    return ReadFloorPrefabSettings(*text, file, error);
+}
+
+CompoundFloor& MakeCompoundFloor(engine::Node& parent, const PrefabSettings& settings) {
+    CompoundFloor& floor = MakeFloorNode<CompoundFloor>(parent, "CompoundFloor");
+    floor.sling = &MakeLineSling(floor.GetNode(), settings.play);
+    return floor;
+}
+
+TransitionFloor& MakeTransitionFloor(engine::Node& parent, const PrefabSettings& settings) {
+    TransitionFloor& floor = MakeFloorNode<TransitionFloor>(parent, "TransitionFloor");
+    floor.sling = &MakeTransitSling(floor.GetNode(), settings.play);
+    return floor;
+}
+
+TutorialFloor& MakeTutorialFloor(engine::Node& parent, const PrefabSettings& settings) {
+    TutorialFloor& floor = MakeFloorNode<TutorialFloor>(parent, "TutorialFloor");
+    floor.sling = &MakeLineSling(floor.GetNode(), settings.play);
+    floor.data = settings.floors.tutorialObstacle;
+    return floor;
+}
+
+FloorProvider& MakeFloorProvider(engine::Node& parent, const PrefabSettings& settings, FloorPicker* picker,
+                                 ColorTheme* theme) {
+    engine::Node& node = parent.CreateChild("FloorProvider");
+    FloorProvider& provider = node.AddComponent<FloorProvider>();
+    provider.floorPicker = picker;
+    provider.theme = theme;
+    provider.floorHeight = settings.floors.randomFloorHeight;
+
+    engine::Node& pools = node.CreateChild("Pools");
+    pools.SetPosition(settings.floors.poolParking);
+    // Prefabs capture the settings by value: the pools outlive this call.
+    const PrefabSettings s = settings;
+    provider.compoundFloorContainer = &MakePool(pools, "CompoundFloors", [s](engine::Node& p) -> engine::Node& {
+        return MakeCompoundFloor(p, s).GetNode();
+    });
+    provider.transitFloorContainer = &MakePool(pools, "TransitFloors", [s](engine::Node& p) -> engine::Node& {
+        return MakeTransitionFloor(p, s).GetNode();
+    });
+    provider.spawnerContainer =
+        &MakePool(pools, "Spawners", [](engine::Node& p) -> engine::Node& { return MakeObstacleSpawner(p); });
+    provider.patrolMoveContainer =
+        &MakePool(pools, "PatrolMoves", [](engine::Node& p) -> engine::Node& { return MakePatrolMove(p); });
+    provider.slaveMoveContainer =
+        &MakePool(pools, "SlaveMoves", [](engine::Node& p) -> engine::Node& { return MakeSlaveMove(p); });
+    provider.sphereViewContainer = &MakePool(pools, "SphereViews", [s](engine::Node& p) -> engine::Node& {
+        return MakeSphereView(p, s.obstacles);
+    });
+    provider.cubeViewContainer = &MakePool(pools, "CubeViews", [s](engine::Node& p) -> engine::Node& {
+        return MakeCubeView(p, s.obstacles);
+    });
+    provider.compoundFloorContainer->Prefill(settings.floors.prefillFloors);
+
+    provider.tutorialFloor = &MakeTutorialFloor(node, settings);
+    provider.tutorialFloor->GetNode().SetPosition(engine::Vec3(200.0f, 0.0f, 0.0f));
+    return provider;
+}
+
+}  // namespace game

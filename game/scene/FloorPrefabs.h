@@ -1,0 +1,57 @@
+#pragma once
+// Prefabs of the floors and the floor provider with its pools, as a scene
+// file would lay them out: a floor node carries its Floor component, its
+// sling (with anchors and arrow) and its level label; the provider owns one
+// pool per reusable kind, parked out of view.
+
+#include <optional>
+#include <string>
+
+#include "game/floors/LevelData.h"
+#include "game/scene/ObstaclePrefabs.h"
+#include "game/scene/PlayPrefabs.h"
+
+namespace engine {
+class Node;
+}
+
+namespace game {
+
+class ColorTheme;
+class CompoundFloor;
+class FloorPicker;
+class FloorProvider;
+class TransitionFloor;
+class TutorialFloor;
+
+struct FloorPrefabSettings {
+    float randomFloorHeight = 5.5f;          // development random floors
+    engine::Vec3 poolParking{-100.0f, 0.0f, 0.0f};  // where pooled objects wait, out of view
+    int prefillFloors = 8;                   // compound floors built up front
+    ObstacleData tutorialObstacle;           // the tutorial floor's demonstration obstacle
+
+    static constexpr const char* FILE_NAME = "floors.json";
+};
+
+// Strict like the other scene loaders; the tutorial obstacle is a pack-format
+// obstacle record under "tutorialObstacle".
+std::optional<FloorPrefabSettings> ReadFloorPrefabSettings(std::string_view text, const std::string& file,
+                                                           std::string& error);
+std::optional<FloorPrefabSettings> LoadFloorPrefabSettings(std::string& error);
+
+struct PrefabSettings {
+    PlayPrefabSettings play;
+    ObstaclePrefabSettings obstacles;
+    FloorPrefabSettings floors;
+};
+
+CompoundFloor& MakeCompoundFloor(engine::Node& parent, const PrefabSettings& settings);
+TransitionFloor& MakeTransitionFloor(engine::Node& parent, const PrefabSettings& settings);
+TutorialFloor& MakeTutorialFloor(engine::Node& parent, const PrefabSettings& settings);
+
+// The provider under parent, with its pools and the tutorial floor; Init is
+// left to the floor stack.
+FloorProvider& MakeFloorProvider(engine::Node& parent, const PrefabSettings& settings, FloorPicker* picker,
+                                 ColorTheme* theme);
+
+}  // namespace game

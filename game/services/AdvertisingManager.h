@@ -1,0 +1,35 @@
+#pragma once
+// The advertising facade. Only what the tower and the floor stack touch
+// exists so far: the floor pacing counter and the interstitial request,
+// which reports nothing available until the mediation layer is filled in.
+
+#include <functional>
+
+#include "game/util/SingletonComponent.h"
+
+namespace game {
+
+enum class ShowAdStatus : int {
+    None = 0,
+    Success = 1,
+    NoInternetAvailable = 2,
+    NoAvailable = 3,
+    Cancelled = 4,
+    InitializeFailed = 5,
+};
+
+class AdvertisingManager : public SingletonComponent<AdvertisingManager> {
+public:
+    int FloorsCountWithoutInterstitial() const { return floorsCountWithoutInterstitial; }
+    void SetFloorsCountWithoutInterstitial(int value) { floorsCountWithoutInterstitial = value; }
+
+    virtual bool IsInterstitialAvailable() const { return false; }
+    virtual void ShowInterstitial(std::function<void(ShowAdStatus)> done) {
+        if (done) done(ShowAdStatus::NoAvailable);
+    }
+
+private:
+    int floorsCountWithoutInterstitial = 0;
+};
+
+}  // namespace game

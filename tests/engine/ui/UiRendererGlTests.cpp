@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "engine/platform/Window.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/gl/UiRenderer.h"
+#include "tests/engine/ui/UiFixture.h"
+
+namespace {
+
+// Pixels of the default framebuffer, addressed from the bottom-left like the UI.
+struct Pixels {
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    const std::uint8_t* At(int x, int y) const { return &rgba[static_cast<std::size_t>(((height - 1 - y) * width + x) * 4)]; }
+};
+
+::testing::AssertionResult Near(const Pixels& p, int x, int y, int r, int g, int b, int tolerance = 12) {
+    const std::uint8_t* c = p.At(x, y);
+    if (std::abs(c[0] - r) <= tolerance && std::abs(c[1] - g) <= tolerance && std::abs(c[2] - b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << int(c[0]) << "," << int(c[1]) << ","
+                                         << int(c[2]) << ", wanted " << r << "," << g << "," << b;
+}
+
+// Needs a display (run under xvfb-run); skipped without one.
+TEST(UiRendererGl, DrawsShapesFillsAlphaAndTextInOneBatch) {
+    engine::WindowSettings settings;
+    settings.width = 300;
+    settings.height = 300;
+    settings.vsync = false;
+    settings.msaaSamples = 0;
+    engine::Window window(settings);
+    std::string error;
+    if (!window.Open(error)) GTEST_SKIP() << "no GL display: " << error;
+    {
+        enginetest::UiScene ui(window.DrawableWidth(), window.DrawableHeight());
+        ui.scaler->SetEnabled(false);  // one canvas unit per pixel
+        auto& bg = ui.driver.scene.CreateNode("bg", ui.canvasNode).AddComponent<engine::RectTransform>();
+        bg.Stretch();
+        bg.GetNode().AddComponent<engine::Image>().color = engine::Color(0, 0, 0, 1);
+
+        ui.ImageBox("red", nullptr, {10, 10}, {50, 50}).color = engine::Color(1, 0, 0, 1);
+        auto& circle = ui.ImageBox("circle", nullptr, {100, 10}, {80, 80});
+        circle.color = engine::Color(0, 1, 0, 1);
+        circle.sprite = engine::Sprite::Shape(engine::SpriteShape::Circle);
+        auto& veil = ui.ImageBox("veil", nullptr, {30, 10}, {50, 50});
+        veil.color = engine::Color(0, 0, 1, 1);
+        veil.GetNode().AddComponent<engine::CanvasGroup>().alpha = 0.5f;
+        auto& dial = ui.ImageBox("dial", nullptr, {200, 10}, {80, 80});
+        dial.type = engine::Image::Type::Filled;
+        dial.fillMethod = engine::Image::FillMethod::Radial360;
+        dial.fillOrigin = engine::Image::Origin::Top;
+        dial.fillAmount = 0.5f;
+        auto& label = ui.Box("label", nullptr, {10, 150}, {280, 120}).AddComponent<engine::Text>();
+        label.text = "WM";
+        label.fontSize = 100;
+        label.bold = true;
+
+        engine::UiRenderer renderer;
+        ui.driver.app.AddRenderer(&renderer);
+        ui.driver.Frames(1);
+        Pixels px;
+        ASSERT_TRUE(window.ReadPixels(px.rgba, px.width, px.height));
+        ASSERT_EQ(px.width, window.DrawableWidth());
+
+        EXPECT_TRUE(Near(px, 15, 35, 255, 0, 0)) << "red, uncovered";
+        EXPECT_TRUE(Near(px, 45, 35, 128, 0, 128, 20)) << "half-transparent blue over red";
+        EXPECT_TRUE(Near(px, 70, 35, 0, 0, 128, 20)) << "half-transparent blue over black";
+        EXPECT_TRUE(Near(px, 140, 50, 0, 255, 0)) << "circle centre";
+        EXPECT_TRUE(Near(px, 103, 13, 0, 0, 0)) << "circle leaves the corner empty";
+        EXPECT_TRUE(Near(px, 260, 50, 255, 255, 255)) << "half sweep from the top, clockwise: right half";
+        EXPECT_TRUE(Near(px, 220, 50, 0, 0, 0)) << "left half not filled";
+        int lit = 0, litOutside = 0;
+        for (int y = 100; y < px.height; ++y) {
+            for (int x = 0; x < px.width; ++x) {
+                const bool bright = px.At(x, y)[0] > 200;
+                const bool inside = x >= 10 && x < 290 && y >= 150 && y < 270;
+                (inside ? lit : litOutside) += bright ? 1 : 0;
+            }
+        }
+        EXPECT_GT(lit, 1000) << "glyphs drawn inside the label";
+        EXPECT_EQ(litOutside, 0);
+        EXPECT_EQ(renderer.DrawCalls(), 1);
+        EXPECT_EQ(renderer.Quads(), 7u);
+        renderer.ReleaseGl();
+    }
+    window.Close();
+}
+
+TEST(UiRendererGl, HeadlessDrawsNothing) {
+    enginetest::UiScene ui;
+    ui.ImageBox("red", nullptr, {10, 10}, {50, 50});
+    engine::UiRenderer renderer;
+    ui.driver.app.AddRenderer(&renderer);
+    ui.driver.Frames(1);
+    EXPECT_FALSE(renderer.HasGl());
+    EXPECT_EQ(renderer.DrawCalls(), 0);
+}
+
+}  // namespace

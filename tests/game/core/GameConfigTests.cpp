@@ -1,0 +1,268 @@
+#include "game/core/GameConfig.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/io/Paths.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Text.h"
+#include "game/core/Tower.h"
+#include "game/services/RemoteConfigManager.h"
+#include "tests/game/core/TuningFixture.h"
+
+namespace game {
+namespace {
+
+using upsling_test::Table;
+using upsling_test::TuningStatics;
+
+constexpr const char* FILE_NAME = "scene/game_config.json";
+
+std::optional<GameConfigValues> Read(std::string_view text, std::string& error) {
+    return GameConfig::ReadValues(text, FILE_NAME, error);
+}
+
+TEST(GameConfigLoader, MissingKeysKeepTheirDefaultsAndGivenOnesOverride) {
+    std::string error;
+    const auto values = Read(R"({"MaxShootForce": 40, "TransitAxesRotation": {"x": 1, "y": 0, "z": 0},
+                                 "deathPulseIntervals": [0.5], "SlingDempEaseType": 27, "GemBonus": 7})",
+                             error);
+    ASSERT_TRUE(values) << error;
+    EXPECT_FLOAT_EQ(values->MaxShootForce, 40.0f);
+    EXPECT_EQ(values->TransitAxesRotation, engine::Vec3(1, 0, 0));
+    EXPECT_EQ(values->deathPulseIntervals, std::vector<float>{0.5f});
+    EXPECT_EQ(values->SlingDempEaseType, EaseType::EaseOutBack);
+    EXPECT_EQ(values->GemBonus, 7);
+    // Untouched fields: the defaults the game starts with.
+    EXPECT_EQ(values->MinFloorsToRevive, 15);
+    EXPECT_FLOAT_EQ(values->AimRadius, 2.2f);
+    EXPECT_FLOAT_EQ(values->MinShootForce, 15.0f);
+    EXPECT_FLOAT_EQ(values->SpeedStep, 1.05f);
+    EXPECT_FLOAT_EQ(values->TransitFloorHeight, 0.0f);
+    EXPECT_EQ(values->NormalRotationAxes, engine::Vec3(0, 0, 1));
+    EXPECT_FLOAT_EQ(values->MinShootTension, 0.3f);
+    EXPECT_EQ(values->RewardedGemsAmount, 50);
+    EXPECT_FLOAT_EQ(values->maxIdleTime, 5.0f);
+    EXPECT_FLOAT_EQ(values->pulseIdleTime, 2.5f);
+}
+
+TEST(GameConfigLoader, DefaultsOfAnEmptyFileAreTheDeclaredOnes) {
+    std::string error;
+    const auto values = Read("{}", error);
+    ASSERT_TRUE(values) << error;
+    EXPECT_EQ(values->deathPulseIntervals, (std::vector<float>{1.0f, 0.6f, 0.4f, 0.2f, 0.2f, 0.2f}));
+    EXPECT_FLOAT_EQ(values->NormalMinRotationSpeed, 180.0f);
+    EXPECT_FLOAT_EQ(values->TransitRotationSpeed, 400.0f);
+    EXPECT_EQ(values->TransitAxesRotation, engine::Vec3(0, 1, 0));
+    EXPECT_FLOAT_EQ(values->GemPlacementChance, 0.5f);
+    EXPECT_TRUE(values->diffuclties.empty());
+}
+
+struct RejectCase {
+    const char* text;
+    const char* message;  // the whole error must contain it
+};
+
+class GameConfigRejects : public ::testing::TestWithParam<RejectCase> {};
+
+TEST_P(GameConfigRejects, NamesFileFieldAndReason) {
+    std::string error;
+    engine::LogCapture log;
+    EXPECT_FALSE(Read(GetParam().text, error));
+    EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
+    EXPECT_EQ(error.rfind(FILE_NAME, 0), 0u) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WrongValues, GameConfigRejects,
+    ::testing::Values(
+        RejectCase{R"({"MaxShootForce": "35"})", "MaxShootForce: expected a number, got string"},
+        RejectCase{R"({"AimRadius": null})", "AimRadius: expected a number, got null"},
+        RejectCase{R"({"MinFloorsToRevive": 1.5})", "MinFloorsToRevive: expected an integer, got number"},
+        RejectCase{R"({"GemBonus": true})", "GemBonus: expected an integer, got boolean"},
+        RejectCase{R"({"GiftGemsAmount": 3000000000})", "GiftGemsAmount: the integer is out of range"},
+        RejectCase{R"({"RewardedGemsAmount": -3000000000})", "RewardedGemsAmount: the integer is out of range"},
+        RejectCase{R"({"AimRadius": 1e39})", "AimRadius: the number is not finite"},  // finite only as a double
+        RejectCase{R"({"AimRadius": 1e400})", "number overflow"},
+        RejectCase{R"({"TransitAxesRotation": {"x": 0, "y": 1}})", "TransitAxesRotation.z: missing"},
+        RejectCase{R"({"NormalRotationAxes": [0, 0, 1]})", "NormalRotationAxes: expected an object with x, y, z"},
+        RejectCase{R"({"NormalRotationAxes": {"x": 0, "y": "0", "z": 1}})",
+                   "NormalRotationAxes.y: expected a number, got string"},
+        RejectCase{R"({"deathPulseIntervals": [1, "a"]})", "deathPulseIntervals[1]: expected a number, got string"},
+        RejectCase{R"({"deathPulseIntervals": 1})", "deathPulseIntervals: expected an array of numbers"},
+        RejectCase{R"({"SlingDempEaseType": 32})", "SlingDempEaseType: expected an easing curve from 0 to 31, got 32"},
+        RejectCase{R"({"SlingDempEaseType": -1})", "SlingDempEaseType: expected an easing curve"},
+        RejectCase{R"([1, 2])", "(top level): expected an object, got array"},
+        RejectCase{"{\"AimRadius\": 2.2,\n \"MaxSpeed\" 1}", "line 2"}));
+
+TEST(GameConfigLoader, UnknownKeysWarnWithFileAndKeyAndTheRestLoads) {
+    std::string error;
+    engine::LogCapture log;
+    const auto values = Read(R"({"MaxSpeedd": 2, "MaxSpeed": 1.5})", error);
+    ASSERT_TRUE(values) << error;
+    EXPECT_FLOAT_EQ(values->MaxSpeed, 1.5f);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "scene/game_config.json: MaxSpeedd: unknown key"));
+}
+
+struct TableCase {
+    const char* text;
+    const char* message;  // empty: accepted
+};
+
+class DifficultyTableReader : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P(DifficultyTableReader, AcceptsOnlyTablesThePickerCanUse) {
+    std::string error;
+    engine::LogCapture log;
+    const auto rows = GameConfig::ReadDifficulties(GetParam().text, "difficulties.json", error);
+    if (*GetParam().message == '\0') {
+        ASSERT_TRUE(rows) << error;
+    } else {
+        EXPECT_FALSE(rows);
+        EXPECT_NE(error.find(std::string("difficulties.json: ") + GetParam().message), std::string::npos) << error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, DifficultyTableReader,
+    ::testing::Values(
+        TableCase{R"({"diffuclties": [{"startFloor": 0, "packs": [{"pack": 0, "weight": 3}, {"pack": 1, "weight": 0}]},
+                                      {"startFloor": 10, "packs": [{"pack": 2, "weight": 1}]}]})",
+                  ""},
+        TableCase{R"({"diffuclties": [{"startFloor": 1, "packs": [{"pack": 0, "weight": 1}]},
+                                      {"startFloor": 5, "packs": [{"pack": 0, "weight": 1}]}]})",
+                  ""},
+        TableCase{R"({"rows": []})", "diffuclties: missing"},
+        TableCase{R"({"diffuclties": {}})", "diffuclties: expected an array of rows, got object"},
+        TableCase{R"({"diffuclties": [{"startFloor": 0, "packs": [{"pack": 0, "weight": 1}]}]})",
+                  "diffuclties: the table needs at least two rows"},
+        TableCase{R"({"diffuclties": [{"startFloor": 0, "packs": [{"pack": 0, "weight": 1}]},
+                                      {"startFloor": 0, "packs": [{"pack": 0, "weight": 1}]}]})",
+                  "diffuclties[1].startFloor: starts must increase: 0 after 0"},
+        TableCase{R"({"diffuclties": [{"startFloor": 2, "packs": [{"pack": 0, "weight": 1}]},
+                                      {"startFloor": 9, "packs": [{"pack": 0, "weight": 1}]}]})",
+                  "diffuclties[0].startFloor: the first row must start at floor 0 or 1, got 2"},
+        TableCase{R"({"diffuclties": [{"startFloor": 0, "packs": [{"pack": 0, "weight": 1}]},
+                                      {"startFloor": 9}]})",
+                  "diffuclties[1].packs: the row needs at least one pack with a positive weight"},
+        TableCase{R"({"diffuclties": [{"startFloor": 0, "packs": [{"pack": 0, "weight": 0}, {"pack": 1, "weight": -2}]},
+                                      {"startFloor": 9, "packs": [{"pack": 0, "weight": 1}]}]})",
+                  "diffuclties[0].packs: the row needs at least one pack with a positive weight"},
+        TableCase{R"({"diffuclties": [{"startFloor": 0, "packs": [{"pack": 20, "weight": 1}]},
+                                      {"startFloor": 9, "packs": [{"pack": 0, "weight": 1}]}]})",
+                  "diffuclties[0].packs[0].pack: expected 0 (Easy), 1 (Medium) or 2 (Hard), got 20"},
+        TableCase{R"({"diffuclties": [{"startFloor": 0, "packs": [{"pack": 0, "weight": 100000}]},
+                                      {"startFloor": 9, "packs": [{"pack": 0, "weight": 1}]}]})",
+                  "diffuclties[0].packs[0].weight: weights above 1000 are not allowed"},
+        TableCase{R"({"diffuclties": [{"startFloor": "0", "packs": [{"pack": 0, "weight": 1}]},
+                                      {"startFloor": 9, "packs": [{"pack": 0, "weight": 1}]}]})",
+                  "diffuclties[0].startFloor: expected an integer, got string"},
+        TableCase{R"({"diffuclties": [{"packs": [{"pack": 0, "weight": 1}]},
+                                      {"startFloor": 9, "packs": [{"pack": 0, "weight": 1}]}]})",
+                  "diffuclties[0].startFloor: missing"},
+        TableCase{R"({"diffuclties": [{"startFloor": 0, "packs": [{"weight": 1}]},
+                                      {"startFloor": 9, "packs": [{"pack": 0, "weight": 1}]}]})",
+                  "diffuclties[0].packs[0].pack: missing"}));
+
+TEST(GameConfigCheckDifficulties, FalseWhenAbsentOrARowHasNoPacks) {
+    EXPECT_FALSE(GameConfig::CheckDifficulties(nullptr));
+    Difficulties table{Table({0, 10, 25})};
+    EXPECT_TRUE(GameConfig::CheckDifficulties(&table));
+    table.difficulties[1].packs.clear();
+    EXPECT_FALSE(GameConfig::CheckDifficulties(&table));
+}
+
+TEST(GameConfigSceneFiles, ShippedFilesLoadCleanly) {
+    TuningStatics statics;
+    engine::Paths::SetAssetsPath(UPSLING_TEST_ASSETS);
+    engine::LogCapture log;
+    std::string error;
+    const auto values = GameConfig::LoadSceneValues(error);
+    ASSERT_TRUE(values) << error;
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+    EXPECT_GE(values->diffuclties.size(), 5u);
+}
+
+TEST(GameConfigSceneFiles, MissingFileIsAnErrorNamingIt) {
+    TuningStatics statics;
+    engine::Paths::SetAssetsPath("/nonexistent-upsling-assets");
+    std::string error;
+    EXPECT_FALSE(GameConfig::LoadSceneValues(error));
+    EXPECT_NE(error.find("game_config.json: the file cannot be read"), std::string::npos) << error;
+}
+
+TEST(GameConfigStart, CopiesTuningIntoTheStaticsAndLabels) {
+    TuningStatics statics;
+    GameConfigValues values;
+    values.SpeedStep = 1.2f;
+    values.MaxSpeed = 2.5f;
+    values.MaxShootForce = 40.0f;
+    values.MinShootForce = 12.0f;
+    values.AimRadius = 3.0f;
+    values.SlingDempferTime = 0.7f;
+    values.SlingDempEaseType = EaseType::EaseInOutSine;
+    values.MinShootTension = 0.2f;
+    values.TransitAxesRotation = {1, 0, 0};
+    values.TransitRotationSpeed = 90.0f;
+    values.NormalMinRotationSpeed = 10.0f;
+    values.NormalMaxRotationSpeed = 20.0f;
+    values.NormalRotationAxes = {0, 1, 1};
+    values.GemBonus = 9;
+    values.GemPlacementChance = 0.25f;
+    values.GiftGemsAmount = 30;
+    values.maxIdleTime = 7.0f;
+    values.pulseIdleTime = 3.0f;
+    values.deathPulseIntervals = {0.9f, 0.1f};
+    values.RewardedGemsAmount = 75;
+    values.diffuclties = Table({0, 10, 25});
+
+    engine::Text first, second;
+    first.text = "old";
+    engine::Scene scene;
+    engine::Node& node = scene.CreateNode("config");
+    node.SetActive(false);  // fields are set before creation, as the scene does
+    GameConfig& config = node.AddComponent<GameConfig>(values);
+    config.rewardedTextLabels = {&first, nullptr, &second};
+    node.SetActive(true);
+
+    EXPECT_FLOAT_EQ(Tower::SpeedStep, 1.2f);
+    EXPECT_FLOAT_EQ(Tower::MaxSpeed, 2.5f);
+    EXPECT_FLOAT_EQ(Sling::MAX_FORCE, 40.0f);
+    EXPECT_FLOAT_EQ(Sling::MIN_FORCE, 12.0f);
+    EXPECT_FLOAT_EQ(Sling::AIM_RADIUS, 3.0f);
+    EXPECT_FLOAT_EQ(Sling::MIN_SLING_TENSION, 0.2f);
+    EXPECT_FLOAT_EQ(LineSling::DEMP_TIME, 0.7f);
+    EXPECT_EQ(LineSling::EASE_TYPE, EaseType::EaseInOutSine);
+    EXPECT_FLOAT_EQ(LineSling::MinRotationSpeed, 10.0f);
+    EXPECT_FLOAT_EQ(LineSling::MaxRotationSpeed, 20.0f);
+    EXPECT_EQ(LineSling::RotationAxes, engine::Vec3(0, 1, 1));
+    EXPECT_FLOAT_EQ(TransitSling::RotationSpeed, 90.0f);
+    EXPECT_EQ(TransitSling::RotationAxes, engine::Vec3(1, 0, 0));
+    EXPECT_EQ(Crystal::GEM_BONUS, 9);
+    EXPECT_FLOAT_EQ(GameConfig::GEM_CHANCE, 0.25f);
+    EXPECT_EQ(GameConfig::GIFT_GEMS, 30);
+    EXPECT_FLOAT_EQ(GameConfig::MAX_BALL_IDLE_TIME, 7.0f);
+    EXPECT_FLOAT_EQ(GameConfig::PULSE_AFTER_IDLE_TIME, 3.0f);
+    EXPECT_EQ(GameConfig::PULSE_INTERVALS, (std::vector<float>{0.9f, 0.1f}));
+    EXPECT_EQ(first.text, "+75");
+    EXPECT_EQ(second.text, "+75") << "a missing label is skipped, not the end of the list";
+    ASSERT_EQ(config.difficulties.difficulties.size(), 3u);
+    EXPECT_EQ(config.difficulties.difficulties[2].startFloor, 25);
+}
+
+TEST(GameConfigStart, RemoteSubscriptionEndsWithTheComponent) {
+    TuningStatics statics;
+    ASSERT_FALSE(RemoteConfigManager::OnRemoteFetchComplete.HasListeners());
+    {
+        engine::Scene scene;
+        engine::Node& node = scene.CreateNode("config");
+        node.AddComponent<GameConfig>(GameConfigValues{});
+        EXPECT_TRUE(RemoteConfigManager::OnRemoteFetchComplete.HasListeners());
+        RemoteConfigManager::OnRemoteFetchComplete.Raise();  // changes nothing it copied
+        EXPECT_FLOAT_EQ(Tower::SpeedStep, 1.05f);
+    }
+    EXPECT_FALSE(RemoteConfigManager::OnRemoteFetchComplete.HasListeners());
+}
+
+}  // namespace
+}  // namespace game
