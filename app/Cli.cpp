@@ -29,6 +29,7 @@ struct Options {
     bool headless = false;
     std::optional<long long> frames;
     std::optional<double> seconds;
+    std::optional<int> floors;
     std::string dataDir;
     std::string assetsDir;
     std::optional<unsigned long long> seed;
@@ -44,17 +45,20 @@ bool HasDisplay() {
 
 int RunHeadless(const Options& opt, game::GameScene& game) {
     engine::Application app(game.Scene());
+    game.Attach(app);
     const long long maxFrames = opt.frames.value_or(-1);
     const double maxSeconds = opt.seconds.value_or(-1.0);
     std::string exitReason = "frames";
     if (maxFrames < 0 && maxSeconds < 0) exitReason = "frames";
     long long frames = 0;
     const long long defaultFrames = 600;
-    const long long frameLimit = maxFrames >= 0 ? maxFrames : (maxSeconds >= 0 ? -1 : defaultFrames);
+    const bool byFloors = opt.floors.has_value();
+    const long long frameLimit = maxFrames >= 0 ? maxFrames : (maxSeconds >= 0 || byFloors ? -1 : defaultFrames);
     while (true) {
         if (frameLimit >= 0 && frames >= frameLimit) { exitReason = "frames"; break; }
         if (maxSeconds >= 0 && engine::Time::unscaledTime + 1e-9 >= maxSeconds) { exitReason = "seconds"; break; }
-        if (app.QuitRequested() || game.QuitRequested()) { exitReason = "quit"; break; }
+        if (app.QuitRequested()) { exitReason = "quit"; break; }
+        if (game.QuitRequested()) { exitReason = "floors"; break; }
         app.Frame(engine::Application::HEADLESS_FRAME_TIME);
         ++frames;
     }
@@ -76,7 +80,10 @@ int RunCli(int argc, char** argv) {
     cli.add_flag("--headless", opt.headless, "Run without a window, as fast as the CPU allows");
     auto* framesOpt = cli.add_option("--frames", opt.frames, "Headless: stop after N frames")->check(CLI::NonNegativeNumber);
     auto* secondsOpt = cli.add_option("--seconds", opt.seconds, "Headless: stop after S seconds of game time")->check(CLI::NonNegativeNumber);
+    auto* floorsOpt = cli.add_option("--floors", opt.floors, "Headless: stop after N landings")->check(CLI::NonNegativeNumber);
     framesOpt->excludes(secondsOpt);
+    framesOpt->excludes(floorsOpt);
+    secondsOpt->excludes(floorsOpt);
     cli.add_option("--data-dir", opt.dataDir, "Persistent data folder (prefs, log, analytics)");
     cli.add_option("--assets", opt.assetsDir, "Game data folder")->check(CLI::ExistingDirectory);
     cli.add_option("--seed", opt.seed, "Seed every random source (repeatable runs)");
@@ -124,7 +131,9 @@ int RunCli(int argc, char** argv) {
     }
 
     game::GameScene game;
-    const int status = game.Build();
+    game::SceneOptions sceneOptions;
+    if (opt.floors) sceneOptions.floorsLimit = *opt.floors;
+    const int status = game.Build(sceneOptions);
     if (status != EXIT_OK) return status;
     return RunHeadless(opt, game);
 }

@@ -1,6 +1,5 @@
 #include "engine/ui/Canvas.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/input/Pointer.h"
@@ -48,9 +47,17 @@ const std::vector<Canvas*>& Canvas::InDrawOrder() {
     for (Canvas* c : live) {
         if (c->IsRootCanvas()) ordered.push_back(c);
     }
-    std::stable_sort(ordered.begin(), ordered.end(), [](const Canvas* a, const Canvas* b) {
+    // Insertion sort: a handful of canvases, stable, and no temporary buffer
+    // (std::stable_sort would allocate every frame).
+    const auto before = [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->serial < b->serial;
-    });
+    };
+    for (std::size_t i = 1; i < ordered.size(); ++i) {
+        Canvas* c = ordered[i];
+        std::size_t j = i;
+        for (; j > 0 && before(c, ordered[j - 1]); --j) ordered[j] = ordered[j - 1];
+        ordered[j] = c;
+    }
     return ordered;
 }
 

@@ -1,14 +1,90 @@
 #pragma once
-// The tower: owner of one run. For now only its process-wide obstacle speed
-// statics, which every obstacle mover multiplies its elapsed time by.
+// The tower: owner of one run of play. It measures the screen once, places
+// the backdrop and the side death zones, hands the frame to the floor stack,
+// and reacts to the stack's landings and shots: idle countdown, stage starts
+// and ends, both death paths with one PlayerDied per life, revival, and the
+// obstacle speed factor every mover multiplies its elapsed time by.
+// Main thread; calls into the camera, background, theme, effects, audio and
+// adverts are notifications.
+
+#include <array>
+#include <functional>
+
+#include "engine/core/Event.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Component.h"
+#include "game/core/ScreenConfig.h"
 
 namespace game {
 
-class Tower {
+class Background;
+class Ball;
+class CameraController;
+class ColorTheme;
+class DeathZone;
+class FloorManager;
+class Flooring;
+class GamePopupManager;
+class StageController;
+
+class Tower : public engine::Component {
 public:
     static inline float ObstacleSpeed = 1.0f;
     static inline float SpeedStep = 1.05f;  // copied from GameConfig at start
     static inline float MaxSpeed = 1.05f;   // copied from GameConfig at start
+
+    engine::Event<int> PlayerDied;  // the run's score; at most once per life
+    engine::Event<> FirstMove;
+
+    // Scene references.
+    GamePopupManager* popupManager = nullptr;
+    Flooring* flooring = nullptr;
+    std::array<DeathZone*, 2> deathZones{};  // left, right
+    CameraController* cam = nullptr;
+    Ball* ball = nullptr;
+    FloorManager* floorManager = nullptr;
+    Background* bg = nullptr;
+    StageController* stageController = nullptr;
+    ColorTheme* theme = nullptr;
+
+    void CreateTower(bool createTutorial, bool createFirstFloorEmpty);
+    void DeleteTower();
+    bool RessurectPlayer();
+    void UpdateColorTheme();
+
+    int Stage() const { return stage; }
+    bool TransitStageRunning() const { return transitStageRunning; }
+    bool IsDeathCountdown() const { return isDeathCountdown; }
+    void SetIsDeathCountdown(bool value);
+    float IdleTime() const { return idleTime; }
+    bool BgDeathPulseStarted() const { return bgDeathPulseStarted; }
+    const ScreenConfig& GetScreenConfig() const { return screenConfig; }
+
+    static ScreenConfig CreateScreenConfig();
+    static void SetStageSpeed(int stage);
+    static void UpdateSpeed();
+
+    void OnCreate() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void OnMovedToNextFloor(float lastFloorHeight);
+    void OnShootBall();
+    void OnDeathZoneEnter();
+    void OnBallObstacle(const engine::Collision* collision);
+    void SendPlayerDied();
+    engine::Routine DelayAction(std::function<void()> action, float delay);
+
+    ScreenConfig screenConfig;
+    int stage = 1;
+    bool transitStageRunning = false;
+    bool isDeathCountdown = false;
+    float idleTime = 0.0f;
+    bool bgDeathPulseStarted = false;
+    bool gameoverSent = false;
+    engine::EventToken movedToken, shootToken, obstacleToken;
+    std::array<engine::EventToken, 2> zoneTokens{};
 };
 
 }  // namespace game

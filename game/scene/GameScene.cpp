@@ -9,15 +9,31 @@
 #include "engine/io/FileIO.h"
 #include "engine/io/Paths.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/physics/Physics.h"
+#include "game/core/GameConfig.h"
+#include "game/floors/FloorPicker.h"
+#include "game/floors/FloorProvider.h"
+#include "game/scene/FloorPrefabs.h"
+#include "game/scene/GameSession.h"
+#include "game/scene/SceneAssembly.h"
 #include "game/storage/GeneralSettings.h"
 #include "game/tools/PackValidator.h"
+#include "game/visuals/Score.h"
 
 namespace game {
 
+namespace {
+int DataError(const std::string& message) {
+    engine::LogError("The game cannot start: {}", message);
+    return 3;
+}
+}  // namespace
+
 std::string SummaryJson(const RunSummary& s) {
     nlohmann::json j = {
-        {"frames", s.frames}, {"seconds", s.seconds}, {"score", s.score}, {"best", s.best}, {"floors", s.floors},
-        {"deaths", s.deaths}, {"stage", s.stage},     {"gems", s.gems},   {"exit", s.exit},
+        {"frames", s.frames}, {"seconds", s.seconds}, {"runs", s.runs},   {"floors", s.floors},
+        {"level", s.level},   {"deaths", s.deaths},   {"score", s.score}, {"best", s.best},
+        {"stage", s.stage},   {"gems", s.gems},       {"exit", s.exit},
     };
     return j.dump();
 }
@@ -27,20 +43,62 @@ GameScene::GameScene() = default;
 GameScene::~GameScene() {
     Shutdown();
     scene.reset();
+    if (engine::PhysicsWorld::Current() == physics.get()) engine::PhysicsWorld::SetCurrent(nullptr);
+    physics.reset();
     if (engine::PreferenceStore::Current() == prefs.get()) engine::PreferenceStore::SetCurrent(nullptr);
 }
 
-int GameScene::Build() {
+int GameScene::Build(const SceneOptions& options) {
     const auto prefsPath = std::filesystem::path(engine::Paths::PersistentDataPath()) / "prefs.sqlite";
     prefs = std::make_unique<engine::PreferenceStore>(prefsPath.string());
     engine::PreferenceStore::SetCurrent(prefs.get());
+
+    // Scene data first: without it there is no game to build.
+    std::string error;
+    const std::optional<GameConfigValues> config = GameConfig::LoadSceneValues(error);
+    if (!config) return DataError(error);
+    PrefabSettings settings;
+    const auto play = LoadPlayPrefabSettings(error);
+    if (!play) return DataError(error);
+    settings.play = *play;
+    const auto obstacles = LoadObstaclePrefabSettings(error);
+    if (!obstacles) return DataError(error);
+    settings.obstacles = *obstacles;
+    const auto floors = LoadFloorPrefabSettings(error);
+    if (!floors) return DataError(error);
+    settings.floors = *floors;
+
+    physics = std::make_unique<engine::PhysicsWorld>();
+    engine::PhysicsWorld::SetCurrent(physics.get());
+    ConfigurePhysicsLayers(*physics, settings.play);
     scene = std::make_unique<engine::Scene>();
-    scene->CreateNode("Game");
+    const SceneParts parts = BuildGameScene(*scene, *config, settings, *physics);
+    if (!parts.picker->PacksLoaded()) return DataError(parts.picker->LoadError());
+    tower = parts.tower;
+
+    engine::Node& sessionNode = scene->CreateNode("GameSession");
+    sessionNode.SetActive(false);
+    session = &sessionNode.AddComponent<GameSession>();
+    session->tower = tower;
+    session->score = parts.score;
+    session->floorsLimit = options.floorsLimit;
+    sessionNode.SetActive(true);
     return 0;
 }
 
+void GameScene::Attach(engine::Application& app) { app.SetPhysics(physics.get()); }
+
+bool GameScene::QuitRequested() const { return session && session->Done(); }
+
 RunSummary GameScene::Summary() const {
     RunSummary s;
+    if (session) {
+        s.runs = session->Runs();
+        s.floors = session->Landings();
+        s.level = session->HighestLevel();
+        s.deaths = session->Deaths();
+    }
+    if (Score* score = Score::Instance()) s.score = score->ScoreValue();
     s.best = GeneralSettings::HighScore();
     s.stage = GeneralSettings::CurrentStage();
     s.gems = GeneralSettings::GemsCount();
@@ -55,7 +113,12 @@ void GameScene::Shutdown() {
 }
 
 int RunValidatePacks(const std::vector<std::string>& files, std::ostream& out) {
-    return ValidatePacks(files, 16.0f, out);
+    // The transition height the game would use, so a floor that would end a stage is caught.
+    std::string error;
+    const auto config = GameConfig::LoadSceneValues(error);
+    const float transit =
+        std::max(GameConfig::MIN_TRANSIT_FLOOR_HEIGHT, config ? config->TransitFloorHeight : 0.0f);
+    return ValidatePacks(files, transit, out);
 }
 
 }  // namespace game

@@ -10,17 +10,28 @@
 #include "engine/scene/Scene.h"
 
 namespace engine {
+class Application;
+class PhysicsWorld;
 class PreferenceStore;
 }
 
 namespace game {
 
+class GameSession;
+class Tower;
+
+struct SceneOptions {
+    int floorsLimit = -1;  // stop after this many landings; -1: never
+};
+
 struct RunSummary {
     long long frames = 0;
     double seconds = 0.0;  // game time
-    int score = 0;
+    int runs = 0;
+    int score = 0;  // of the last run
     int best = 0;
-    int floors = 0;
+    int floors = 0;  // landings in this process
+    int level = 0;   // highest floor level reached
     int deaths = 0;
     int stage = 0;
     int gems = 0;
@@ -36,16 +47,23 @@ public:
 
     // 0 when the game can run; 3 when data it needs is missing or damaged
     // (the message has gone to the error log).
-    int Build();
+    int Build(const SceneOptions& options = {});
     engine::Scene& Scene() { return *scene; }
-    bool QuitRequested() const { return false; }
+    // Gives the loop its physics.
+    void Attach(engine::Application& app);
+    bool QuitRequested() const;
+    Tower* GetTower() const { return tower; }
+    GameSession* Session() const { return session; }
     RunSummary Summary() const;
     // Orderly exit: the quit notification, then the store is saved.
     void Shutdown();
 
 private:
     std::unique_ptr<engine::PreferenceStore> prefs;
+    std::unique_ptr<engine::PhysicsWorld> physics;
     std::unique_ptr<engine::Scene> scene;
+    Tower* tower = nullptr;
+    GameSession* session = nullptr;
     bool shutDown = false;
 };
 

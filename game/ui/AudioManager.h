@@ -18,6 +18,7 @@ public:
     virtual void Shoot() {}
     virtual void SlingLanding() {}
     virtual void Gameover() {}
+    virtual void NextStageStarted() {}
 
     void OnCreate() override {
         if (!instance) instance = this;

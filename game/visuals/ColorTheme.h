@@ -46,6 +46,8 @@ public:
     void SetObstacleMaterial(std::shared_ptr<engine::Material> m) { obstacleMaterial = std::move(m); }
     const std::vector<ObstaclePreset>& ObstaclePresets() const { return obstaclePresets; }
     void SetObstaclePresets(std::vector<ObstaclePreset> presets) { obstaclePresets = std::move(presets); }
+    // A new stage began. The cross-fade to the next preset is filled in later.
+    virtual void NewStageTheme() {}
 
 private:
     bool obstacleMode = false;

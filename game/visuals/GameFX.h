@@ -24,6 +24,8 @@ public:
     // The tutorial hint over the tutorial floor.
     virtual void ShowObstTutorialText(engine::Vec3 /*position*/) {}
     virtual void HideTutorialText() {}
+    // The stage banner.
+    virtual void SwipeStage(int /*stage*/) {}
     // Filled in by the effects component; until then these calls are no-ops.
     // Landing burst at a sling's world position.
     virtual void NextFloor(engine::Vec3 /*position*/) {}

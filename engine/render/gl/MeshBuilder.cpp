@@ -14,8 +14,10 @@ MeshData MakeSphere(int slices, int stacks) {
     for (int i = 0; i <= stacks; ++i) {
         const float phi = PI * static_cast<float>(i) / static_cast<float>(stacks);
         for (int j = 0; j <= slices; ++j) {
-            const float theta = 2.0f * PI * static_cast<float>(j) / static_cast<float>(slices);
-            const Vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
+            // The seam and the poles are exact, so shared edges meet without cracks.
+            const float theta = j == slices ? 0.0f : 2.0f * PI * static_cast<float>(j) / static_cast<float>(slices);
+            Vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
+            if (i == 0 || i == stacks) n = Vec3(0.0f, i == 0 ? 1.0f : -1.0f, 0.0f);
             m.vertices.push_back({n * 0.5f, n});
         }
     }
@@ -23,8 +25,9 @@ MeshData MakeSphere(int slices, int stacks) {
     for (int i = 0; i < stacks; ++i) {
         for (int j = 0; j < slices; ++j) {
             const std::uint32_t a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-            if (i != 0) m.indices.insert(m.indices.end(), {a, c, b});
-            if (i != stacks - 1) m.indices.insert(m.indices.end(), {a, d, c});
+            // The rings at the poles collapse to a point: one triangle per cell there.
+            if (i != stacks - 1) m.indices.insert(m.indices.end(), {a, c, b});
+            if (i != 0) m.indices.insert(m.indices.end(), {a, d, c});
         }
     }
     OrientTriangles(m);

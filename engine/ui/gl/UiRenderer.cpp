@@ -5,6 +5,7 @@
 #include <stb_image.h>
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <unordered_map>

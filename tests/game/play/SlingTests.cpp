@@ -153,7 +153,10 @@ TEST(SlingFlight, ShotBallIsSeatedByTheSlingAbove) {
     high.BallTrigger.Subscribe([&](const engine::Collision*) { ++triggers; });
     low.SetBall(s.ball);
     s.ball->Init();
+    // Handing the ball to the first sling seats and scores it like any landing.
+    ASSERT_EQ(s.score->landings, std::vector<int>{1});
     s.score->landings.clear();
+    s.fx->nextFloor.clear();
     s.audio->played.clear();
 
     s.PullAndRelease(low, Vec2(-0.5f, -2.0f));
@@ -190,6 +193,7 @@ TEST(SlingFlight, BallOutsideACustomSlingsAnchorsKeepsFlying) {
     high.BallTrigger.Subscribe([&](const engine::Collision*) { ++triggers; });
     low.SetBall(s.ball);
     s.ball->Init();
+    s.score->landings.clear();
 
     s.PullAndRelease(low, Vec2(0.0f, -2.0f));
     ASSERT_TRUE(s.RunUntil([&] { return s.ball->GetNode().Position().y > 7.0f; }, 120));

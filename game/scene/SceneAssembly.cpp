@@ -1,0 +1,106 @@
+#include "game/scene/SceneAssembly.h"
+
+#include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "game/core/DeathZone.h"
+#include "game/core/FloorManager.h"
+#include "game/core/StageController.h"
+#include "game/core/Tower.h"
+#include "game/floors/CrystalController.h"
+#include "game/floors/FloorPicker.h"
+#include "game/floors/FloorProvider.h"
+#include "game/floors/ObjectContainer.h"
+#include "game/play/Ball.h"
+#include "game/play/CameraController.h"
+#include "game/play/TouchInput.h"
+#include "game/ui/AudioManager.h"
+#include "game/ui/GamePopupManager.h"
+#include "game/visuals/Background.h"
+#include "game/visuals/ColorTheme.h"
+#include "game/visuals/GameFX.h"
+#include "game/visuals/Score.h"
+
+namespace game {
+
+namespace {
+// A node whose components get their references before they wake.
+engine::Node& Dormant(engine::Scene& scene, const char* name, engine::Node* parent = nullptr) {
+    engine::Node& node = scene.CreateNode(name, parent);
+    node.SetActive(false);
+    return node;
+}
+}  // namespace
+
+SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, const PrefabSettings& settings,
+                          engine::PhysicsWorld& physics) {
+    SceneParts parts;
+
+    engine::Node& cameraNode = scene.CreateNode("Main Camera");
+    cameraNode.SetPosition(engine::Vec3(0.0f, 0.0f, -10.0f));
+    parts.camera = &cameraNode.AddComponent<engine::Camera>();
+    parts.camera->orthographic = true;
+    parts.camera->orthographicSize = 5.0f;
+    CameraController& cam = cameraNode.AddComponent<CameraController>();
+
+    // The configuration copies its tuning before anything reads it; the picker reads its table.
+    parts.config = &scene.CreateNode("GameConfig").AddComponent<GameConfig>(config);
+    parts.picker = &scene.CreateNode("FloorPicker").AddComponent<FloorPicker>(parts.config);
+    parts.stageController = &scene.CreateNode("StageController").AddComponent<StageController>(parts.picker);
+    ColorTheme& theme = scene.CreateNode("ColorTheme").AddComponent<ColorTheme>();
+    parts.score = &scene.CreateNode("Score").AddComponent<Score>();
+    scene.CreateNode("GameFX").AddComponent<GameFX>();
+    scene.CreateNode("AudioManager").AddComponent<AudioManager>();
+    Background& background = scene.CreateNode("Background").AddComponent<Background>();
+    GamePopupManager& popups = scene.CreateNode("Popups").AddComponent<GamePopupManager>();
+
+    engine::Node& gems = Dormant(scene, "Crystals");
+    parts.crystals = &gems.AddComponent<CrystalController>();
+    parts.crystals->parent = &gems;
+    const ObstaclePrefabSettings obstacleSettings = settings.obstacles;
+    parts.crystals->pool = &gems.CreateChild("Pool").AddComponent<ObjectContainer>(
+        [obstacleSettings](engine::Node& p) -> engine::Node& { return MakeCrystal(p, obstacleSettings); });
+    parts.crystals->pool->GetNode().SetPosition(settings.floors.poolParking);
+    gems.SetActive(true);
+
+    engine::Node& towerNode = Dormant(scene, "Tower");
+    Tower& tower = towerNode.AddComponent<Tower>();
+    parts.tower = &tower;
+
+    engine::Node& panel = towerNode.CreateChild("InputPanel");
+    parts.touchInput = &panel.AddComponent<TouchInput>();
+    panel.AddComponent<PointerInputAdapter>();
+
+    parts.provider = &MakeFloorProvider(towerNode, settings, parts.picker, &theme);
+    engine::Node& stackNode = towerNode.CreateChild("FloorManager");
+    parts.floorManager = &stackNode.AddComponent<FloorManager>();
+    parts.floorManager->floorProvider = parts.provider;
+    parts.floorManager->touchInput = parts.touchInput;
+    parts.ball = &MakeBall(towerNode, settings.play);
+
+    engine::Node& flooringNode = towerNode.CreateChild("Flooring");
+    tower.flooring = &flooringNode.AddComponent<Flooring>();
+    for (int side = 0; side < 2; ++side) {
+        engine::Node& zone = towerNode.CreateChild(side == 0 ? "DeathZoneLeft" : "DeathZoneRight");
+        zone.SetLayer(DEATH_ZONE_LAYER);
+        zone.AddComponent<engine::BoxCollider>().SetTrigger(true);
+        tower.deathZones[static_cast<std::size_t>(side)] = &zone.AddComponent<DeathZone>();
+    }
+    // Only the ball can fall into a death zone.
+    for (int layer = 0; layer < 32; ++layer) {
+        physics.SetLayerCollision(DEATH_ZONE_LAYER, layer, layer == settings.play.ballLayer);
+    }
+
+    tower.popupManager = &popups;
+    tower.cam = &cam;
+    tower.ball = parts.ball;
+    tower.floorManager = parts.floorManager;
+    tower.bg = &background;
+    tower.stageController = parts.stageController;
+    tower.theme = &theme;
+    towerNode.SetActive(true);
+    return parts;
+}
+
+}  // namespace game

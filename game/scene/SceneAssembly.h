@@ -1,0 +1,47 @@
+#pragma once
+// The game scene as a scene file would hold it: managers, camera, tower with
+// its floor stack, provider, ball, death zones and input panel, all wired.
+// The only place that knows the whole wiring. Tests build the real scene with
+// it; GameScene adds the preference store and the session.
+
+#include "game/core/GameConfig.h"
+#include "game/scene/FloorPrefabs.h"
+
+namespace engine {
+class Camera;
+class PhysicsWorld;
+class Scene;
+}  // namespace engine
+
+namespace game {
+
+class Ball;
+class CrystalController;
+class FloorManager;
+class FloorPicker;
+class FloorProvider;
+class Score;
+class StageController;
+class Tower;
+class TouchInput;
+
+struct SceneParts {
+    engine::Camera* camera = nullptr;
+    GameConfig* config = nullptr;
+    FloorPicker* picker = nullptr;
+    StageController* stageController = nullptr;
+    Score* score = nullptr;
+    CrystalController* crystals = nullptr;
+    Tower* tower = nullptr;
+    FloorManager* floorManager = nullptr;
+    FloorProvider* provider = nullptr;
+    Ball* ball = nullptr;
+    TouchInput* touchInput = nullptr;
+};
+
+inline constexpr int DEATH_ZONE_LAYER = 13;
+
+SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, const PrefabSettings& settings,
+                          engine::PhysicsWorld& physics);
+
+}  // namespace game
