@@ -21,8 +21,9 @@ struct Outcome {
     std::string out;
 };
 
-Outcome Upsling(const std::string& args) {
-    const std::string cmd = std::string(UPSLING_BINARY) + " " + args + " 2>/dev/null";
+// stderr goes to errPath when given, else it is dropped.
+Outcome Upsling(const std::string& args, const std::string& errPath = "/dev/null") {
+    const std::string cmd = std::string(UPSLING_BINARY) + " " + args + " 2>" + errPath;
     Outcome r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -98,6 +99,26 @@ TEST(Cli, ValidatePacksAcceptsTheShippedPacksAndRejectsABrokenOne) {
     const Outcome bad = Upsling("validate-packs " + broken.string());
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.out.find("broken.txt"), std::string::npos) << bad.out;
+}
+
+TEST(Cli, AMissingOrDamagedShippedPackRefusesToStartAndNamesTheFile) {
+    struct Case { const char* pack; const char* text; };  // text null: the file is removed
+    for (const Case c : {Case{"mediumPack.txt", nullptr}, Case{"hardPack.txt", "{\"floors\": [ {"}}) {
+        TempDir assets;
+        fs::copy(UPSLING_TEST_ASSETS, assets.path, fs::copy_options::recursive);
+        const fs::path pack = assets.path / "resources" / c.pack;
+        if (c.text) std::ofstream(pack, std::ios::trunc) << c.text;
+        else fs::remove(pack);
+        TempDir data;
+        const fs::path err = data.path / "stderr.txt";
+        const Outcome r = Upsling("--headless --frames 10 --assets " + assets.path.string() + " --data-dir " +
+                                      data.path.string(), err.string());
+        EXPECT_EQ(r.exitCode, 3) << c.pack;
+        std::ifstream in(err);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(c.pack), std::string::npos) << text;
+        EXPECT_EQ(r.out.find("\"frames\""), std::string::npos) << "no run, no summary";
+    }
 }
 
 }  // namespace

@@ -441,9 +441,21 @@ void GlRenderer::BuildBatches(const ViewBasis& view) {
 
     // Transparent: back to front within each sorting order; neighbours that
     // share a mesh and shader, or are all strips, still merge.
-    std::stable_sort(transparent.begin(), transparent.end(), [](const TransparentItem& a, const TransparentItem& b) {
+    // std::sort with a full tie-break: stable_sort would allocate a buffer.
+    // Equal depths group by kind and mesh, so a row of faded obstacles stays
+    // one draw.
+    const auto meshKey = [this](const TransparentItem& t) {
+        if (t.kind != 0) return -1;
+        const MeshItem& m = transparentMeshes[static_cast<std::size_t>(t.index)];
+        return m.mode * 4096 + m.mesh;
+    };
+    std::sort(transparent.begin(), transparent.end(), [&](const TransparentItem& a, const TransparentItem& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-        return a.depth > b.depth;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        const int ka = meshKey(a), kb = meshKey(b);
+        if (ka != kb) return ka < kb;
+        if (a.kind != b.kind) return a.kind < b.kind;
+        return a.index < b.index;
     });
     for (const TransparentItem& t : transparent) {
         if (t.kind == 0) {

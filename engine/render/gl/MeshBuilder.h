@@ -23,7 +23,7 @@ struct MeshData {
     std::vector<std::uint32_t> indices;  // three per triangle
 };
 
-MeshData MakeSphere(int slices = 48, int stacks = 32);
+MeshData MakeSphere(int slices = 40, int stacks = 24);
 MeshData MakeCube();
 MeshData MakeQuad();
 
