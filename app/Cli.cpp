@@ -16,6 +16,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/io/Paths.h"
+#include "app/Windowed.h"
 #include "game/scene/GameScene.h"
 
 namespace upsling {
@@ -35,6 +36,7 @@ struct Options {
     std::optional<unsigned long long> seed;
     std::string logLevel = "info";
     std::vector<std::string> packFiles;
+    std::string screenshot;
 };
 
 bool HasDisplay() {
@@ -78,12 +80,13 @@ int RunCli(int argc, char** argv) {
     CLI::App cli{"Upsling: pull the sling, climb the tower."};
     cli.set_help_flag("-h,--help", "Show this help and exit");
     cli.add_flag("--headless", opt.headless, "Run without a window, as fast as the CPU allows");
-    auto* framesOpt = cli.add_option("--frames", opt.frames, "Headless: stop after N frames")->check(CLI::NonNegativeNumber);
-    auto* secondsOpt = cli.add_option("--seconds", opt.seconds, "Headless: stop after S seconds of game time")->check(CLI::NonNegativeNumber);
+    auto* framesOpt = cli.add_option("--frames", opt.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+    auto* secondsOpt = cli.add_option("--seconds", opt.seconds, "Stop after S seconds of game time")->check(CLI::NonNegativeNumber);
     auto* floorsOpt = cli.add_option("--floors", opt.floors, "Headless: stop after N landings")->check(CLI::NonNegativeNumber);
     framesOpt->excludes(secondsOpt);
     framesOpt->excludes(floorsOpt);
     secondsOpt->excludes(floorsOpt);
+    cli.add_option("--screenshot", opt.screenshot, "Windowed: save a PNG after the last frame (with --frames or --seconds)");
     cli.add_option("--data-dir", opt.dataDir, "Persistent data folder (prefs, log, analytics)");
     cli.add_option("--assets", opt.assetsDir, "Game data folder")->check(CLI::ExistingDirectory);
     cli.add_option("--seed", opt.seed, "Seed every random source (repeatable runs)");
@@ -117,17 +120,12 @@ int RunCli(int argc, char** argv) {
     if (opt.seed) engine::Random::SeedGlobal(*opt.seed);
     else engine::Random::SeedGlobalFromClock();
 
-    if (!opt.headless) {
-        if (!HasDisplay()) {
-            std::cerr << "upsling: no display found (DISPLAY and WAYLAND_DISPLAY are unset).\n"
-                         "Watch a headless run instead:\n"
-                         "  upsling --headless --seconds 30\n"
-                         "or start a virtual display: xvfb-run -a upsling\n";
-            return EXIT_DATA;
-        }
-        std::cerr << "upsling: the window is not built yet; running headless for 10 seconds.\n";
-        opt.headless = true;
-        if (!opt.frames && !opt.seconds) opt.seconds = 10.0;
+    if (!opt.headless && !HasDisplay()) {
+        std::cerr << "upsling: no display found (DISPLAY and WAYLAND_DISPLAY are unset).\n"
+                     "Watch a headless run instead:\n"
+                     "  upsling --headless --seconds 30\n"
+                     "or start a virtual display: xvfb-run -a upsling\n";
+        return EXIT_DATA;
     }
 
     game::GameScene game;
@@ -135,7 +133,12 @@ int RunCli(int argc, char** argv) {
     if (opt.floors) sceneOptions.floorsLimit = *opt.floors;
     const int status = game.Build(sceneOptions);
     if (status != EXIT_OK) return status;
-    return RunHeadless(opt, game);
+    if (opt.headless) return RunHeadless(opt, game);
+    WindowedOptions windowed;
+    windowed.frames = opt.frames;
+    windowed.seconds = opt.seconds;
+    windowed.screenshot = opt.screenshot;
+    return RunWindowed(windowed, game);
 }
 
 }  // namespace upsling

@@ -3,6 +3,7 @@
 // window (mouse or touch) and scripted input push events; the application
 // loop dispatches them at the start of the frame, in order. Main thread.
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -25,12 +26,18 @@ struct Screen {
 
 class PointerInput {
 public:
-    static void Push(const PointerEvent& e) { queue.push_back(e); }
+    // Events the filter refuses never reach the game (the debug overlay takes
+    // the gestures it is under). No filter: everything passes.
+    static void Push(const PointerEvent& e) {
+        if (!filter || filter(e)) queue.push_back(e);
+    }
+    static void SetFilter(std::function<bool(const PointerEvent&)> f) { filter = std::move(f); }
     static void Dispatch();
     static void Clear() { queue.clear(); }
     static inline Event<const PointerEvent&> OnPointer;
 
 private:
+    static inline std::function<bool(const PointerEvent&)> filter;
     static inline std::vector<PointerEvent> queue;
     static inline std::vector<PointerEvent> dispatching;
 };

@@ -61,7 +61,11 @@ bool Window::Open(std::string& error) {
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN |
                          (settings.resizable ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE) : 0u);
     // Multisampling first, then without it: some drivers have no such visual.
-    for (int samples : {settings.msaaSamples, 0}) {
+    // Not on the offscreen (EGL pbuffer) driver: Mesa never frees a
+    // multisampled pbuffer there, and it only serves screenshots.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const int wantedSamples = driver && std::strcmp(driver, "offscreen") == 0 ? 0 : settings.msaaSamples;
+    for (int samples : {wantedSamples, 0}) {
         SetGlAttributes(samples);
         window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
                                   settings.height, flags);

@@ -105,6 +105,10 @@ RunSummary GameScene::Summary() const {
     return s;
 }
 
+void GameScene::SavePreferences() {
+    if (prefs && !prefs->Save()) engine::LogError("Preferences could not be saved");
+}
+
 void GameScene::Shutdown() {
     if (shutDown || !scene) return;
     shutDown = true;

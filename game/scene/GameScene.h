@@ -55,6 +55,8 @@ public:
     Tower* GetTower() const { return tower; }
     GameSession* Session() const { return session; }
     RunSummary Summary() const;
+    // Makes buffered preference writes durable (the window lost focus).
+    void SavePreferences();
     // Orderly exit: the quit notification, then the store is saved.
     void Shutdown();
 

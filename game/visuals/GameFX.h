@@ -7,6 +7,7 @@
 #include "engine/scene/Component.h"
 
 namespace engine {
+class CanvasGroup;
 class ParticleSystem;
 }
 
@@ -37,6 +38,10 @@ public:
     virtual void ShowExtraBonus(int /*amount*/, engine::Vec3 /*position*/) {}
     // Death burst at a world position; the effect it plays, or null.
     virtual engine::ParticleSystem* BallDead(engine::Vec3 /*position*/) { return nullptr; }
+    // The hurry label of the death warning: shown, with its opacity group
+    // (null when there is no label), and hidden again.
+    virtual engine::CanvasGroup* ShowHurry() { return nullptr; }
+    virtual void HideHurry() {}
 
     void OnCreate() override {
         if (!instance) instance = this;

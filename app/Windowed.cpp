@@ -1,0 +1,83 @@
+#include "app/Windowed.h"
+
+#include <iostream>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/debug/DebugOverlay.h"
+#include "engine/input/Pointer.h"
+#include "engine/platform/Window.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "engine/ui/gl/UiRenderer.h"
+#include "game/scene/GameScene.h"
+
+namespace upsling {
+
+int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
+    engine::Window window;
+    std::string error;
+    if (!window.Open(error)) {
+        std::cerr << "upsling: cannot open a window: " << error
+                  << "\nWatch a headless run instead: upsling --headless --seconds 30\n";
+        return 3;
+    }
+    engine::gl::GlRenderer renderer;
+    if (!renderer.Init(error)) {
+        std::cerr << "upsling: cannot draw: " << error << "\n";
+        return 3;
+    }
+    engine::UiRenderer ui;
+    engine::DebugOverlay overlay;
+    overlay.AttachWindow(window.NativeWindow(), window.GlContext());
+    overlay.SetDrawCallCounter([&] { return renderer.DrawCalls() + ui.DrawCalls(); });
+    engine::PointerInput::SetFilter([&](const engine::PointerEvent& e) { return overlay.PassPointer(e); });
+
+    engine::Application app(game.Scene());
+    game.Attach(app);
+    app.AddInputSource(&window);
+    app.AddRenderer(&renderer);
+    app.AddRenderer(&ui);
+    app.AddRenderer(&overlay);
+    engine::Time::targetFrameRate = 60;
+
+    window.OnRawEvent.Subscribe([&](const SDL_Event& e) { overlay.ProcessEvent(e); });
+    window.OnFocusChanged.Subscribe([&](bool focused) {
+        game.Scene().BroadcastFocus(focused);
+        if (!focused) game.SavePreferences();
+    });
+    // Game time stands still while the window is minimised.
+    float timeScaleBeforeMinimise = 1.0f;
+    window.OnMinimizedChanged.Subscribe([&](bool minimised) {
+        game.Scene().BroadcastPause(minimised);
+        if (minimised) {
+            timeScaleBeforeMinimise = engine::Time::timeScale;
+            engine::Time::timeScale = 0.0f;
+        } else {
+            engine::Time::timeScale = timeScaleBeforeMinimise;
+        }
+    });
+
+    long long frames = 0;
+    while (!window.QuitRequested() && !app.QuitRequested()) {
+        if (options.frames && frames >= *options.frames) break;
+        if (options.seconds && engine::Time::time >= *options.seconds) break;
+        app.Frame(window.TakeFrameSeconds());
+        ++frames;
+        const bool last = (options.frames && frames >= *options.frames) ||
+                          (options.seconds && engine::Time::time >= *options.seconds);
+        if (last && !options.screenshot.empty()) {
+            std::string shotError;
+            if (!window.SaveScreenshot(options.screenshot, &shotError)) {
+                engine::LogError("Screenshot {} failed: {}", options.screenshot, shotError);
+            }
+        }
+        window.Present();
+    }
+    engine::PointerInput::SetFilter(nullptr);
+    game.Shutdown();
+    overlay.DetachWindow();
+    return 0;
+}
+
+}  // namespace upsling

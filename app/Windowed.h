@@ -1,0 +1,23 @@
+#pragma once
+// The game in a desktop window: the window, the 3D, UI and overlay passes,
+// focus and minimise handling around the same scene the headless runs use.
+
+#include <optional>
+#include <string>
+
+namespace game {
+class GameScene;
+}
+
+namespace upsling {
+
+struct WindowedOptions {
+    std::optional<long long> frames;  // stop after N frames (for scripted screenshots)
+    std::optional<double> seconds;    // stop after S seconds of game time
+    std::string screenshot;           // PNG written after the last frame, when set
+};
+
+// Exit code: 0 after a normal close, 3 when there is no display or no OpenGL 3.3.
+int RunWindowed(const WindowedOptions& options, game::GameScene& game);
+
+}  // namespace upsling
