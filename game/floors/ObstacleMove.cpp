@@ -53,6 +53,7 @@ void ObstacleMove::StopRoutines() {
     StopRoutine(bounceRoutine);
     pathRoutine = {};
     bounceRoutine = {};
+    motion.running = false;
 }
 
 void ObstacleMove::StartBounce() {
@@ -70,8 +71,10 @@ engine::Routine ObstacleMove::SegmentCoroutine(engine::Vec3 from, engine::Vec3 t
     const engine::Vec3 delta = to - from;
     float currentTime = 0.0f;
     float k = 0.0f;
+    motion = SegmentMotion{from, to, animDuration, 0.0f, ease, true};
     while (k <= 1.0f) {
         currentTime += engine::Time::fixedDeltaTime * Tower::ObstacleSpeed;
+        motion.elapsed = currentTime;
         if (animDuration > 0.0f) {
             k = currentTime / animDuration;
             node.SetLocalPosition(from + delta * Ease::Evaluate(ease, k) - FloorManager::BALL_LAYER_OFFSET);
@@ -83,6 +86,7 @@ engine::Routine ObstacleMove::SegmentCoroutine(engine::Vec3 from, engine::Vec3 t
         co_await engine::NextFixedStep();
     }
     node.SetLocalPosition(to - FloorManager::BALL_LAYER_OFFSET);
+    motion.running = false;
 }
 
 engine::Routine ObstacleMove::BounceCoroutine() {

@@ -47,6 +47,20 @@ public:
     };
     static SegmentParams FixSegmentParams(const MoveStepData* path, int segmentCount);
 
+    // The segment motion under way (a path segment or a bounce half), so its
+    // course can be forecast. Times are seconds at obstacle speed 1; elapsed
+    // is the time of the last placement. Not running once the motion ended or
+    // its routine was stopped.
+    struct SegmentMotion {
+        engine::Vec3 from{0.0f};
+        engine::Vec3 to{0.0f};
+        float duration = 0.0f;
+        float elapsed = 0.0f;
+        EaseType ease = EaseType::Linear;
+        bool running = false;
+    };
+    const SegmentMotion& CurrentMotion() const { return motion; }
+
     static constexpr float BOUNCE_DEPTH = 1.0f;        // units toward the viewer (negative z)
     static constexpr float BOUNCE_OUT_SECONDS = 0.15f;
     static constexpr float BOUNCE_BACK_SECONDS = 0.1f;
@@ -70,6 +84,7 @@ protected:
     engine::RoutineHandle pathRoutine;
     engine::RoutineHandle bounceRoutine;
     int patrolIndex = 0;
+    SegmentMotion motion;
 
 private:
     MoveType type;

@@ -1,25 +1,82 @@
 #pragma once
-// The camera's climb, follow and shakes. Only the calls the tower makes
-// exist so far, as no-ops; the moves and shakes are filled in later.
+// The camera's climb with the tower, its ride along with the ball through a
+// stage transition, and the five named shakes. Lives on the camera's node;
+// the tower is its only caller. The flooring (the backdrop that stays in
+// frame) moves in step with the camera.
+//
+// A climb glides the camera up by the requested offset over followTime on
+// followCurve; a landing during a climb retargets it from where the camera
+// is to the sum of both offsets. A follow keeps the camera at a fixed offset
+// from the ball until StopFollow, which then makes up the skipped climb.
+// Main thread; the climb and follow run as routines of this component.
 
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
+#include "game/floors/LevelData.h"
+
+namespace engine {
+class Camera;
+class Node;
+}  // namespace engine
 
 namespace game {
 
 class Ball;
+class ObjectShaker;
 
 class CameraController : public engine::Component {
 public:
-    virtual void MoveToInitialPosition() {}
-    virtual void Offset(engine::Vec3 /*offset*/) {}
-    virtual void FollowWithOffset(Ball* /*ball*/, engine::Vec3 /*offset*/) {}
-    virtual void StopFollow() {}
-    virtual void ShootShake() {}
-    virtual void HitShake() {}
-    virtual void OutOfBoundsShake() {}
-    virtual void StageStartedShake() {}
-    virtual void StageEnddShake() {}
+    EaseType followCurve = EaseType::Linear;  // time fraction to move fraction of a climb
+    float followTime = 2.0f;                  // seconds per climb
+
+    // Shake pairs: seconds, strength (a multiple of the shaker's magnitude).
+    float hitTime = 0.0f, hitStr = 0.0f;
+    float shootTime = 0.0f, shootStr = 0.0f;
+    float boundsTime = 0.0f, boundsStr = 0.0f;
+    float stageStartTime = 0.0f, stageStartStr = 0.0f;
+    float stageEndTime = 0.0f, stageEndStr = 0.0f;
+
+    engine::Node* flooring = nullptr;   // scene-set; may be null
+    engine::Node* world = nullptr;      // scene-set; put back at the origin on reset; may be null
+    ObjectShaker* shaker = nullptr;     // scene-set; shakes are silent without one
+    engine::Camera* camera = nullptr;   // the camera fitted at start; this node's, else the main one
+
+    engine::Vec3 initialPosition{0.0f};
+    engine::Vec3 flooringInitialPosition{0.0f};
+    engine::Vec3 worldInitialPosition{0.0f};
+
+    void Start() override;
+
+    virtual void MoveToInitialPosition();
+    virtual void Offset(engine::Vec3 offset);
+    virtual void FollowWithOffset(Ball* ball, engine::Vec3 offset);
+    virtual void StopFollow();
+    virtual void ShootShake();
+    virtual void HitShake();
+    virtual void OutOfBoundsShake();
+    virtual void StageStartedShake();
+    virtual void StageEnddShake();
+
+    // The part of the requested climb not travelled yet.
+    const engine::Vec3& CurrentOffset() const { return currentOffset; }
+    const engine::Vec3& FollowOffset() const { return followOffset; }
+    bool IsClimbing() const { return IsRoutineRunning(climbRoutine); }
+    bool IsFollowing() const { return IsRoutineRunning(followRoutine); }
+
+private:
+    void StartClimb();
+    engine::Routine ClimbCoroutine(engine::Vec3 camFrom, engine::Vec3 camTo, engine::Vec3 floorFrom,
+                                   engine::Vec3 floorTo);
+    engine::Routine FollowCoroutine(Ball* ball);
+    void Shake(float strength, float duration);
+
+    engine::Vec3 currentOffset{0.0f};
+    engine::Vec3 camOffset{0.0f};
+    engine::Vec3 floorOffset{0.0f};
+    engine::Vec3 followOffset{0.0f};
+    engine::RoutineHandle climbRoutine;
+    engine::RoutineHandle followRoutine;
 };
 
 }  // namespace game

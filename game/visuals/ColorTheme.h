@@ -1,16 +1,31 @@
 #pragma once
-// The colour theme. Only what floors and obstacle views read exists so far:
-// the obstacle colours of the preset last applied, the obstacle mode with its
-// material and per-floor obstacle variants. The presets, the shared materials
-// and the cross-fades are filled in later.
+// The colour theme: owns the colour presets and paints the chosen one onto
+// the shared materials of the scene (ball, obstacles, mirrors, shine, trail,
+// background gradient, bonus text, stage label) and the fog image.
+//
+// Two modes. Rotating (ObstacleMode false): every new stage cross-fades to a
+// preset drawn from a shuffled tour of all presets. Theme mode: the preset is
+// the theme the player picked in the shop, and each floor colours its own
+// obstacles from the preset's obstacle variants.
+//
+// Current holds the preset last applied (read by pulses and popups);
+// OnApplyColorPreset tells listeners (the ball) to recolour what they own. An
+// animated change raises it at the start and at the end of its cross-fade.
+// Main thread; the cross-fade is a routine of this component.
 
 #include <memory>
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/Random.h"
 #include "engine/math/Math.h"
 #include "engine/render/Render.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
+#include "game/util/SingletonComponent.h"
+
+namespace engine {
+class Image;
+}
 
 namespace game {
 
@@ -21,38 +36,86 @@ struct ObstaclePreset {
     engine::Color obstaclePulse{0.0f};  // peak colour of a hit pulse
 };
 
-// A full colour preset; only its obstacle colours so far.
+// A full colour preset, copied by value; the obstacle variants are shared.
 struct ColorPreset {
-    engine::Color obstacle{0.0f};
-    engine::Color obstacleRim{0.0f};
-    engine::Color obstaclePulse{0.0f};
-    engine::Color ballTrailFXColor{1.0f};  // the ball's flight particles
-    engine::Color ballDeadFXColor{1.0f};   // the ball's death burst
+    engine::Color ball{0.0f};              // ball "_Color"
+    engine::Color ballMirror{0.0f};        // ball mirror "_Color"
+    engine::Color ballTrailFXColor{0.0f};  // the ball's flight particles
+    engine::Color ballDeadFXColor{0.0f};   // the ball's death burst
+    engine::Color ballRim{0.0f};           // ball "_RimColor"
+    engine::Color trail{0.0f};             // trail "_Color"
+    std::shared_ptr<std::vector<ObstaclePreset>> obstaclePresets{};  // theme mode variants; may be null
+    engine::Color obstacle{0.0f};          // obstacle "_Color", resting colour of obstacle pulses
+    engine::Color obstacleRim{0.0f};       // obstacle "_RimColor", resting rim of obstacle pulses
+    engine::Color obstaclePulse{0.0f};     // peak of obstacle pulses
+    engine::Color obstacleMirror{0.0f};    // sphere and cube mirrors "_Color"
+    engine::Color obstacleShine{0.0f};     // obstacles' shine "_Color"
+    engine::Color backTop{0.0f};           // background "_BottomColor" (sic), fog, popup backgrounds
+    engine::Color backBottom{0.0f};        // background "_TopColor"
+    engine::Color backGameover{0.0f};      // game-over and death-warning pulses
+    engine::Color backNewFloor{0.0f};      // new-floor pulse
+    engine::Color scoreBonus{0.0f};        // bonus-score text "_Color"
+    engine::Color swipeLabel{0.0f};        // stage swipe label "_Color"
 };
 
-class ColorTheme : public engine::Component {
+class ColorTheme : public SingletonComponent<ColorTheme> {
 public:
     using ObstaclePreset = game::ObstaclePreset;
 
     // The preset last applied; all zero until the first application.
     static inline ColorPreset Current{};
-    // A preset was applied; raised by the theme once its presets exist.
     static inline engine::Event<const ColorPreset&> OnApplyColorPreset;
+    static constexpr float POPUP_BG_ALPHA = 0.94f;
 
-    // Theme mode: every floor colours its obstacles with its own variant.
+    // ---- scene settings ----
+    bool isDebugMode = false;                       // rotating mode draws only from debugColorThemeIndeces
+    std::vector<int> debugColorThemeIndeces;
+    std::vector<int> usedDebugColorThemeIndeces;    // still to be drawn in this debug cycle
+    bool debugPresetOnly = false;                   // always show debugPreset
+    ColorPreset debugPreset{};
+    std::vector<ColorPreset> presets;               // in theme mode indexed by the shop's theme id
+    int minSteps = 3;
+    int maxSteps = 0;
+    float crossFadeTime = 0.0f;                     // seconds
+    std::shared_ptr<engine::Material> trail, ball, ballMirror, obstacle, sphereMirror, cubeMirror, obstaclesShine,
+        background, scoreBonus, swipeLabel;         // shared materials; any may be null
+    engine::Image* fogImg = nullptr;                // may be null
+
+    // Theme mode: the shop theme, and every floor colours its obstacles itself.
     bool ObstacleMode() const { return obstacleMode; }
     void SetObstacleMode(bool value) { obstacleMode = value; }
-    const std::shared_ptr<engine::Material>& ObstacleMaterial() const { return obstacleMaterial; }
-    void SetObstacleMaterial(std::shared_ptr<engine::Material> m) { obstacleMaterial = std::move(m); }
-    const std::vector<ObstaclePreset>& ObstaclePresets() const { return obstaclePresets; }
-    void SetObstaclePresets(std::vector<ObstaclePreset> presets) { obstaclePresets = std::move(presets); }
-    // A new stage began. The cross-fade to the next preset is filled in later.
-    virtual void NewStageTheme() {}
+    // The shared obstacle material; floors copy it in theme mode.
+    const std::shared_ptr<engine::Material>& ObstacleMaterial() const { return obstacle; }
+    void SetObstacleMaterial(std::shared_ptr<engine::Material> m) { obstacle = std::move(m); }
+    // The current preset's obstacle variants (theme mode); empty before the first start.
+    const std::vector<ObstaclePreset>& ObstaclePresets() const;
+    void SetObstaclePresets(std::vector<ObstaclePreset> list);
+
+    void StartStep(bool animated);
+    virtual void NewStageTheme();
+    void Step();
+    void ApplyDebug();
+
+    int CurrentIndex() const { return currentIndex; }
+    int IterationStep() const { return iterationStep; }
+    int Counter() const { return counter; }
+    const std::vector<int>& UsedIndexes() const { return usedIndexes; }
+    void SeedForTests(std::uint64_t seed) { random.Seed(seed); }
 
 private:
+    void ApplyNext(bool animated);
+    void ApplyPreset(const ColorPreset& preset, bool animated);
+    void PaintAtOnce(const ColorPreset& preset);
+    engine::Routine PresetCrossFadeCoroutine(ColorPreset preset, float animDuration, float delay);
+    int RandomSteps();
+
     bool obstacleMode = false;
-    std::shared_ptr<engine::Material> obstacleMaterial;
-    std::vector<ObstaclePreset> obstaclePresets;
+    std::shared_ptr<std::vector<ObstaclePreset>> obstaclePresets;
+    int iterationStep = 0;
+    int counter = 0;
+    std::vector<int> usedIndexes;
+    int currentIndex = 0;
+    engine::Random random;
 };
 
 }  // namespace game

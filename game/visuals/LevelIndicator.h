@@ -1,22 +1,47 @@
 #pragma once
-// A floor's level label. Only what floors set exists so far: the number it
-// shows and the landing pulse; drawing the label is filled in later.
+// A floor's level label. The floor sets its Number on every initialisation
+// and positions the label's node; Pulse swells it briefly when the ball
+// lands on the floor.
+//
+// The number is drawn by a screen-space Text (`label`, on a canvas shared by
+// all floors) that this component keeps over its node's world position, at
+// its node's scale, and shows only while its node is active. Without a label
+// it only stores the number. Main thread.
 
+#include "engine/math/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
+
+namespace engine {
+class Camera;
+class Text;
+}  // namespace engine
 
 namespace game {
 
 class LevelIndicator : public engine::Component {
 public:
+    engine::Vec3 pulseMaxScale{1.2f, 1.2f, 1.0f};  // local scale at the peak
+    float pulseDuration = 0.2f;                     // seconds, whole pulse
+    engine::Text* label = nullptr;                  // scene-set; may be null
+    engine::Camera* camera = nullptr;               // projects the label; the main camera when null
+
     int Number() const { return number; }
-    void SetNumber(int value) { number = value; }
+    void SetNumber(int value);
     // The ball landed on this label's floor.
-    virtual void Pulse() { ++pulseCount; }
-    int PulseCount() const { return pulseCount; }
+    virtual void Pulse();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
 
 private:
+    engine::Routine PulseCoroutine();
+    void ShowLabel(bool show);
+
     int number = 0;
-    int pulseCount = 0;
+    int shown = -1;  // the number the label's text holds
+    engine::RoutineHandle pulse;
 };
 
 }  // namespace game

@@ -1,12 +1,32 @@
 #include "game/visuals/Score.h"
 
+#include <charconv>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/storage/GeneralSettings.h"
 #include "game/storage/Leaderboards.h"
+#include "game/visuals/ScaleTween.h"
 
 namespace game {
 
+void SetNumber(engine::Text& label, int n) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    label.text.assign(digits, end);
+}
+
 void Score::OnCreate() {
-    if (!instance) instance = this;
+    if (instance && instance != this) {
+        engine::LogWarning("Score: another score is registered; this one removes itself");
+        GetScene().Destroy(GetNode());
+        return;
+    }
+    instance = this;
+    GetNode().SetPersistent(true);
 }
 
 void Score::OnDestroy() {
@@ -16,10 +36,10 @@ void Score::OnDestroy() {
 void Score::NewGame() {
     value = 0;
     hightscoreEventSent = false;
+    if (gemLabel) SetNumber(*gemLabel, GeneralSettings::GemsCount());
     highscore = GeneralSettings::HighScore();
     // The very first run never announces a new best.
     if (highscore <= 0) hightscoreEventSent = true;
-    UpdateGems();
     RefreshScoreView();
 }
 
@@ -31,6 +51,35 @@ void Score::NewStage() {
 void Score::UpdateScore(int points) {
     value += points;
     RefreshScoreView();
+}
+
+void Score::RefreshScoreView() {
+    if (scoreLabel) SetNumber(*scoreLabel, value);
+    StopRoutine(bounceCoroutine);
+    bounceCoroutine = StartRoutine(ScoreBounce());
+}
+
+void Score::UpdateGems() {
+    StopRoutine(gemBounceCoroutine);
+    gemBounceCoroutine = StartRoutine(GemsBounce());
+}
+
+engine::Routine Score::ScoreBounce() {
+    engine::Node* node = scoreLabel ? &scoreLabel->GetNode() : nullptr;
+    const engine::Vec3 peak(scaleFactor, scaleFactor, 1.0f);
+    co_await EasedScaleTween(node, engine::Vec3(1.0f), peak, pulseUpTime, ease);
+    co_await EasedScaleTween(node, peak, engine::Vec3(1.0f), pulseDownTime, EaseType::Linear);
+    bounceCoroutine = {};
+}
+
+engine::Routine Score::GemsBounce() {
+    co_await engine::Seconds(gemBounceDelay);
+    if (gemLabel) SetNumber(*gemLabel, GeneralSettings::GemsCount());
+    engine::Node* node = gemsLabel ? &gemsLabel->GetNode() : nullptr;
+    const engine::Vec3 peak(scaleFactor, scaleFactor, 1.0f);
+    co_await EasedScaleTween(node, engine::Vec3(1.0f), peak, pulseUpTime, ease);
+    co_await EasedScaleTween(node, peak, engine::Vec3(1.0f), pulseDownTime, EaseType::Linear);
+    gemBounceCoroutine = {};
 }
 
 int Score::HighScore() {

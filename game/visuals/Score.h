@@ -1,12 +1,24 @@
 #pragma once
-// The run's score and the stored best. The counting rules are here; the
-// labels and their bounces are drawn by the UI layer and come later (until
-// then the view refresh only counts). The registered instance is the first
-// one created; Instance() is null when there is none. Main thread.
+// The run's score and the stored best, with their views: the score label and
+// the gem counter, each with a short scale bounce on every change.
+//
+// The score counts per stage (NewStage sets it back to 0). The best score is
+// stored only by UpdateRecords, at the end of a run, so OnNewHighscore
+// compares against the best of earlier runs and is raised at most once per
+// run (never in the very first run). The registered instance is the first
+// one created; Instance() is null when there is none. Main thread; the
+// bounces are routines of this component.
 
 #include "engine/core/Event.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
+#include "game/floors/LevelData.h"
+
+namespace engine {
+class RectTransform;
+class Text;
+}  // namespace engine
 
 namespace game {
 
@@ -21,12 +33,22 @@ public:
 
     Leaderboards* leaderboards = nullptr;  // scene-set; may be null
 
+    // ---- view settings (scene) ----
+    EaseType ease = EaseType::EaseOutQuad;     // rise of each bounce
+    float scaleFactor = 1.0f;              // peak scale of a bounce (x and y)
+    float pulseUpTime = 0.0f;              // seconds
+    float pulseDownTime = 0.0f;            // seconds
+    float gemBounceDelay = 0.2f;           // seconds before the gem counter updates
+    engine::Text* scoreLabel = nullptr;    // the score; also what its bounce scales; may be null
+    engine::Text* gemLabel = nullptr;      // the gem count; may be null
+    engine::RectTransform* gemsLabel = nullptr;  // the gem counter's frame, scaled by its bounce; may be null
+
     virtual void NewGame();
     virtual void NewStage();
     // A landing worth `points`.
     virtual void UpdateScore(int points);
-    // The stored gem count changed: refresh the gem counter.
-    virtual void UpdateGems() {}
+    // The stored gem count changed: refresh the gem counter after a short delay.
+    virtual void UpdateGems();
     // After a landing at a sling's world position.
     virtual void CheckIsNewHighscore(engine::Vec3 position);
     bool IsNewHighscore();
@@ -40,14 +62,22 @@ public:
     void OnDestroy() override;
 
 protected:
-    // Score label and bounce; drawn once the UI layer exists.
-    virtual void RefreshScoreView() {}
+    // Score label and bounce.
+    virtual void RefreshScoreView();
 
 private:
+    engine::Routine ScoreBounce();
+    engine::Routine GemsBounce();
+
     static inline Score* instance = nullptr;
     int value = 0;
     int highscore = 0;  // 0: not loaded yet
     bool hightscoreEventSent = false;
+    engine::RoutineHandle bounceCoroutine;
+    engine::RoutineHandle gemBounceCoroutine;
 };
+
+// Writes n in decimal into a label's text, reusing its storage.
+void SetNumber(engine::Text& label, int n);
 
 }  // namespace game

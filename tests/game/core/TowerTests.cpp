@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Random.h"
+#include "engine/input/Pointer.h"
 #include "engine/io/Paths.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Node.h"
@@ -28,6 +29,8 @@ namespace {
 class TowerTest : public ::testing::Test {
 protected:
     TowerTest() {
+        engine::Screen::width = 540;
+        engine::Screen::height = 960;
         engine::PreferenceStore::SetCurrent(&store);
         GeneralSettings::ResetCacheForTests();
         engine::Paths::SetAssetsPath(UPSLING_TEST_ASSETS);

@@ -24,7 +24,7 @@ const Color PULSE{1.0f, 1.0f, 1.0f, 1.0f};
 struct ObstacleViewTest : ::testing::Test {
     ObstacleViewTest() {
         Tower::ObstacleSpeed = 1.0f;
-        ColorTheme::Current = ColorPreset{BODY, RIM, PULSE};
+        ColorTheme::Current = ColorPreset{.obstacle = BODY, .obstacleRim = RIM, .obstaclePulse = PULSE};
         shared->SetColor("_Color", BODY);
         shared->SetColor("_RimColor", RIM);
         settings.pulseUpDuration = 0.1f;

@@ -1,0 +1,53 @@
+#include "game/visuals/LevelIndicator.h"
+
+#include "engine/render/Render.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/visuals/ScaleTween.h"
+#include "game/visuals/Score.h"
+
+namespace game {
+
+void LevelIndicator::SetNumber(int value) { number = value; }
+
+void LevelIndicator::Pulse() {
+    StopRoutine(pulse);
+    pulse = StartRoutine(PulseCoroutine());
+}
+
+engine::Routine LevelIndicator::PulseCoroutine() {
+    engine::Node* node = &GetNode();
+    co_await RawScaleTween(node, engine::Vec3(1.0f), pulseMaxScale, pulseDuration * 0.7f);
+    co_await RawScaleTween(node, pulseMaxScale, engine::Vec3(1.0f), pulseDuration * 0.3f);
+}
+
+void LevelIndicator::ShowLabel(bool show) {
+    if (label) label->GetNode().SetActive(show);
+}
+
+void LevelIndicator::OnEnable() { ShowLabel(true); }
+
+void LevelIndicator::OnDisable() {
+    // A pulse cut short by pooling must not leave the label swollen.
+    GetNode().SetLocalScale(engine::Vec3(1.0f));
+    ShowLabel(false);
+}
+
+void LevelIndicator::LateUpdate() {
+    if (!label) return;
+    if (shown != number) {
+        game::SetNumber(*label, number);
+        shown = number;
+    }
+    engine::Camera* cam = camera ? camera : engine::Camera::Main();
+    auto* rect = label->GetRectTransform();
+    if (!cam || !rect) return;
+    const engine::Vec3 screen = cam->WorldToScreenPoint(GetNode().Position());
+    const float scale = engine::RectTransformUtility::CanvasScaleFactor(*rect);
+    rect->anchorMin = rect->anchorMax = engine::Vec2(0.0f);
+    rect->anchoredPosition = engine::Vec2(screen.x, screen.y) / (scale > 0.0f ? scale : 1.0f);
+    label->GetNode().SetLocalScale(GetNode().LocalScale());
+}
+
+}  // namespace game
