@@ -5,12 +5,15 @@
 #include "game/core/FloorManager.h"
 #include "game/core/Tower.h"
 #include "game/floors/Floor.h"
+#include "game/play/Ball.h"
 #include "game/visuals/Score.h"
 
 namespace game {
 
 void GameSession::Start() {
     if (!tower) return;
+    // The menu shows the first skin when the game starts.
+    if (tower->ball) tower->ball->LoadModel(0);
     diedToken = tower->PlayerDied.Subscribe([this](int) {
         ++deaths;
         if (score) score->UpdateRecords();

@@ -4,6 +4,11 @@
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PointerHandlers.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/DeathZone.h"
 #include "game/core/FloorManager.h"
 #include "game/core/StageController.h"
@@ -25,6 +30,25 @@
 namespace game {
 
 namespace {
+// The full-screen input panel: the topmost UI target that nothing else
+// covers hands its pointer gestures to the touch input.
+class InputPanel final : public engine::Component,
+                         public engine::IPointerDownHandler,
+                         public engine::IDragHandler,
+                         public engine::IPointerUpHandler {
+public:
+    TouchInput* touchInput = nullptr;
+    void OnPointerDown(const engine::PointerEventData& e) override {
+        if (touchInput) touchInput->OnPointerDown(e.position);
+    }
+    void OnDrag(const engine::PointerEventData& e) override {
+        if (touchInput) touchInput->OnDrag(e.position);
+    }
+    void OnPointerUp(const engine::PointerEventData& e) override {
+        if (touchInput) touchInput->OnPointerUp(e.position);
+    }
+};
+
 // A node whose components get their references before they wake.
 engine::Node& Dormant(engine::Scene& scene, const char* name, engine::Node* parent = nullptr) {
     engine::Node& node = scene.CreateNode(name, parent);
@@ -68,9 +92,25 @@ SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, 
     Tower& tower = towerNode.AddComponent<Tower>();
     parts.tower = &tower;
 
-    engine::Node& panel = towerNode.CreateChild("InputPanel");
+    // The UI root with the event system; the input panel is its bottom layer.
+    engine::Node& ui = scene.CreateNode("UI");
+    ui.AddComponent<engine::Canvas>();
+    ui.AddComponent<engine::CanvasScaler>();
+    ui.AddComponent<engine::RectTransform>();
+    ui.AddComponent<engine::EventSystem>();
+    parts.canvas = &ui;
+    engine::Node& panel = ui.CreateChild("InputPanel");
+    engine::RectTransform& panelRect = panel.AddComponent<engine::RectTransform>();
+    panelRect.anchorMin = engine::Vec2(0.0f);
+    panelRect.anchorMax = engine::Vec2(1.0f);
+    panelRect.sizeDelta = engine::Vec2(0.0f);
+    engine::Image& catcher = panel.AddComponent<engine::Image>();
+    catcher.color = engine::Color(0.0f);  // invisible, still a raycast target
     parts.touchInput = &panel.AddComponent<TouchInput>();
-    panel.AddComponent<PointerInputAdapter>();
+    parts.touchInput->translate = [&panelRect](engine::Vec2 screen, engine::Vec2& local) {
+        return engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(panelRect, screen, local);
+    };
+    panel.AddComponent<InputPanel>().touchInput = parts.touchInput;
 
     parts.provider = &MakeFloorProvider(towerNode, settings, parts.picker, &theme);
     engine::Node& stackNode = towerNode.CreateChild("FloorManager");

@@ -9,6 +9,7 @@
 
 namespace engine {
 class Camera;
+class Node;
 class PhysicsWorld;
 class Scene;
 }  // namespace engine
@@ -37,6 +38,7 @@ struct SceneParts {
     FloorProvider* provider = nullptr;
     Ball* ball = nullptr;
     TouchInput* touchInput = nullptr;
+    engine::Node* canvas = nullptr;  // the UI root
 };
 
 inline constexpr int DEATH_ZONE_LAYER = 13;
