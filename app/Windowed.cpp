@@ -30,6 +30,7 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
     engine::UiRenderer ui;
     engine::DebugOverlay overlay;
     overlay.AttachWindow(window.NativeWindow(), window.GlContext());
+    game.AttachOverlay(overlay);
     overlay.SetDrawCallCounter([&] { return renderer.DrawCalls() + ui.DrawCalls(); });
     engine::PointerInput::SetFilter([&](const engine::PointerEvent& e) { return overlay.PassPointer(e); });
 

@@ -17,7 +17,9 @@
 #include "game/scene/GameSession.h"
 #include "game/scene/SceneAssembly.h"
 #include "game/storage/GeneralSettings.h"
+#include "game/tools/CustomGUI.h"
 #include "game/tools/PackValidator.h"
+#include "engine/debug/DebugOverlay.h"
 #include "game/visuals/Score.h"
 
 namespace game {
@@ -103,6 +105,16 @@ RunSummary GameScene::Summary() const {
     s.stage = GeneralSettings::CurrentStage();
     s.gems = GeneralSettings::GemsCount();
     return s;
+}
+
+void GameScene::AttachOverlay(engine::DebugOverlay& overlay) {
+    overlay.allowed = CustomDebug::Enable;
+    // The registration point exists before components register.
+    if (!CustomGUI::InstanceIfExist()) scene->CreateNode("CustomGUI").AddComponent<CustomGUI>();
+    overlay.AddCallback([] {
+        CustomGUI::needShowDebugGUI = true;
+        CustomGUI::onDebugGUI.Raise();
+    });
 }
 
 void GameScene::SavePreferences() {

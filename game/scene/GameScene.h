@@ -11,6 +11,7 @@
 
 namespace engine {
 class Application;
+class DebugOverlay;
 class PhysicsWorld;
 class PreferenceStore;
 }
@@ -55,6 +56,8 @@ public:
     Tower* GetTower() const { return tower; }
     GameSession* Session() const { return session; }
     RunSummary Summary() const;
+    // The game's debug callbacks draw inside the overlay's pass.
+    void AttachOverlay(engine::DebugOverlay& overlay);
     // Makes buffered preference writes durable (the window lost focus).
     void SavePreferences();
     // Orderly exit: the quit notification, then the store is saved.

@@ -1,9 +1,9 @@
 #pragma once
 // The debug overlay's registration point. Components add drawing callbacks
-// to onDebugGUI, which the overlay raises inside its immediate-mode pass while
-// it is switched on. The overlay itself (switch gesture, drawing pass, the
-// debug-build flag) is filled in later: until then Button never reports a
-// press and nothing raises the callbacks.
+// to onDebugGUI, which the engine's debug overlay raises inside its
+// immediate-mode pass while it is switched on (the right mouse button
+// toggles it where CustomDebug::Enable allows). Button draws an overlay
+// button and reports a press only inside that pass.
 //
 // Adding or removing a callback takes effect only while a CustomGUI exists;
 // otherwise it is ignored. When the last CustomGUI goes, every callback goes
@@ -18,9 +18,21 @@
 
 namespace game {
 
+// Whether the overlay may show: debug builds, or a run started with --debug.
+struct CustomDebug {
+#ifdef NDEBUG
+    static inline bool Enable = false;
+#else
+    static inline bool Enable = true;
+#endif
+};
+
 class CustomGUI : public SingletonComponent<CustomGUI> {
 public:
     static inline engine::Event<> onDebugGUI;
+    static inline bool needShowDebugGUI = false;     // the overlay is switched on
+    static inline bool needShowDebugSwitch = false;  // the switch is held: one toggle per press
+    static bool NeedShowDebugGUI() { return CustomDebug::Enable && needShowDebugGUI; }
 
     // An empty token when no overlay exists.
     static engine::EventToken AddOnDebugGUI(std::function<void()> callback) {
@@ -33,11 +45,7 @@ public:
 
     // An overlay button in screen pixels (origin top-left); true on the frame
     // it is pressed.
-    static bool Button(const engine::Rect& rect, std::string_view label) {
-        (void)rect;
-        (void)label;
-        return false;
-    }
+    static bool Button(const engine::Rect& rect, std::string_view label);
 
     void OnDestroy() override {
         SingletonComponent<CustomGUI>::OnDestroy();
