@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -24,23 +25,6 @@
 #include "game/floors/SlaveMove.h"
 #include "game/floors/SphereView.h"
 #include "game/scene/ObstaclePrefabs.h"
-
-namespace {
-std::atomic<long long> allocationCount{0};
-}
-
-// GCC flags malloc/free inside a replaced operator new/delete pair as a
-// mismatch; the pair is consistent, so the warning is silenced here only.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocationCount;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 

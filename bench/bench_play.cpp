@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/AllocationCounter.h"
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
@@ -16,23 +17,6 @@
 #include "game/play/Ball.h"
 #include "game/play/LineSling.h"
 #include "game/scene/PlayPrefabs.h"
-
-namespace {
-std::atomic<long long> allocationCount{0};
-}
-
-// GCC flags malloc/free inside a replaced operator new/delete pair as a
-// mismatch; the pair is consistent, so the warning is silenced here only.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocationCount;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 

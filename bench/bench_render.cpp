@@ -12,27 +12,13 @@
 
 #include <epoxy/gl.h>
 
+#include "bench/AllocationCounter.h"
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Render.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/scene/Scene.h"
-
-namespace {
-std::atomic<long long> allocationCount{0};
-}
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocationCount;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
