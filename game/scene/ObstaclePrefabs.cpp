@@ -12,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
+#include "game/util/SettingsReader.h"
 #include "game/floors/Crystal.h"
 #include "game/floors/CubeView.h"
 #include "game/floors/ObstacleSpawner.h"
@@ -25,46 +26,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-// First fault wins: it names the file and the field.
-struct Reader {
-    const std::string& file;
-    std::string& error;
-
-    bool Fail(const std::string& field, const std::string& reason) {
-        error = file + ": " + field + ": " + reason;
-        return false;
-    }
-    bool Float(const Json& j, const std::string& field, float& out, float min) {
-        if (!j.is_number()) return Fail(field, std::string("expected a number, got ") + j.type_name());
-        const double v = j.get<double>();
-        if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
-            return Fail(field, "the number is not finite");
-        if (v < min) return Fail(field, "must be at least " + std::to_string(min));
-        out = static_cast<float>(v);
-        return true;
-    }
-    bool Positive(const Json& j, const std::string& field, float& out) {
-        if (!Float(j, field, out, 0.0f)) return false;
-        return out > 0.0f || Fail(field, "must be greater than 0");
-    }
-    bool Layer(const Json& j, const std::string& field, int& out) {
-        if (!j.is_number_integer()) return Fail(field, std::string("expected an integer, got ") + j.type_name());
-        const auto v = j.get<std::int64_t>();
-        if (v < 0 || v > 31) return Fail(field, "expected a layer from 0 to 31");
-        out = static_cast<int>(v);
-        return true;
-    }
-    bool Color(const Json& j, const std::string& field, engine::Color& out) {
-        if (!j.is_array() || j.size() != 4) return Fail(field, "expected an array of 4 numbers (r, g, b, a)");
-        engine::Color c{0.0f};
-        for (int i = 0; i < 4; ++i) {
-            if (!Float(j[static_cast<std::size_t>(i)], field + "[" + std::to_string(i) + "]", c[i], 0.0f)) return false;
-            if (c[i] > 1.0f) return Fail(field + "[" + std::to_string(i) + "]", "must be at most 1");
-        }
-        out = c;
-        return true;
-    }
-};
+using Reader = SettingsReader;
 
 std::shared_ptr<engine::Material> FallbackObstacleMaterial() {
     // Views built without the theme's material still draw something; the

@@ -12,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
+#include "game/util/SettingsReader.h"
 #include "game/floors/ObjectContainer.h"
 #include "game/play/AimArrow.h"
 #include "game/play/Ball.h"
@@ -25,58 +26,9 @@ namespace game {
 namespace {
 
 using Json = nlohmann::json;
-constexpr float FLOAT_MAX = std::numeric_limits<float>::max();
+constexpr float FLOAT_MAX = SettingsReader::FLOAT_MAX;
 
-// First fault wins: it names the file and the field.
-struct Reader {
-    const std::string& file;
-    std::string& error;
-
-    bool Fail(const std::string& field, const std::string& reason) {
-        error = file + ": " + field + ": " + reason;
-        return false;
-    }
-    bool Float(const Json& j, const std::string& field, float& out, float min = -FLOAT_MAX, float max = FLOAT_MAX) {
-        if (!j.is_number()) return Fail(field, std::string("expected a number, got ") + j.type_name());
-        const double v = j.get<double>();
-        if (!std::isfinite(v) || std::fabs(v) > FLOAT_MAX) return Fail(field, "the number is not finite");
-        if (v < min) return Fail(field, "must be at least " + std::to_string(min));
-        if (v > max) return Fail(field, "must be at most " + std::to_string(max));
-        out = static_cast<float>(v);
-        return true;
-    }
-    bool Positive(const Json& j, const std::string& field, float& out) {
-        float v = 0.0f;
-        if (!Float(j, field, v, 0.0f)) return false;
-        if (!(v > 0.0f)) return Fail(field, "must be greater than 0");
-        out = v;
-        return true;
-    }
-    bool Int(const Json& j, const std::string& field, int& out, int min, int max) {
-        if (!j.is_number_integer()) return Fail(field, std::string("expected an integer, got ") + j.type_name());
-        const auto v = j.get<std::int64_t>();
-        if (v < min || v > max) return Fail(field, "expected an integer from " + std::to_string(min) + " to " + std::to_string(max));
-        out = static_cast<int>(v);
-        return true;
-    }
-    bool Layer(const Json& j, const std::string& field, int& out) { return Int(j, field, out, 0, 31); }
-    bool Bool(const Json& j, const std::string& field, bool& out) {
-        if (!j.is_boolean()) return Fail(field, std::string("expected true or false, got ") + j.type_name());
-        out = j.get<bool>();
-        return true;
-    }
-    template <int N, typename V>
-    bool Vector(const Json& j, const std::string& field, V& out, float min = -FLOAT_MAX, float max = FLOAT_MAX) {
-        if (!j.is_array() || j.size() != N) return Fail(field, "expected an array of " + std::to_string(N) + " numbers");
-        V v{0.0f};
-        for (int i = 0; i < N; ++i) {
-            if (!Float(j[static_cast<std::size_t>(i)], field + "[" + std::to_string(i) + "]", v[i], min, max)) return false;
-        }
-        out = v;
-        return true;
-    }
-    bool Color(const Json& j, const std::string& field, engine::Color& out) { return Vector<4>(j, field, out, 0.0f, 1.0f); }
-};
+using Reader = SettingsReader;
 
 bool Check(const PlayPrefabSettings& s, Reader& r) {
     if (s.fragmentScaleTo < s.fragmentScaleFrom) return r.Fail("fragmentScaleTo", "must not be below fragmentScaleFrom");
