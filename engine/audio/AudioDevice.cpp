@@ -1,5 +1,8 @@
 #include "engine/audio/AudioDevice.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -45,16 +48,38 @@ bool AudioDevice::DefaultAttempt(bool dummy, std::string& error) {
     return true;
 }
 
+namespace {
+bool NoSoundHardwareExpected() {
+    if (std::getenv("SDL_AUDIODRIVER")) return false;  // the user chose a driver: let SDL try it
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/snd", ec)) return false;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+        for (const char* socket : {"pulse/native", "pipewire-0"}) {
+            if (std::filesystem::exists(std::filesystem::path(runtime) / socket, ec)) return false;
+        }
+    }
+    return !std::getenv("PULSE_SERVER");
+}
+}  // namespace
+
 AudioDevice::Output AudioDevice::Open() {
     if (output != Output::Closed) return output;
     const auto attempt = [this](bool dummy, std::string& error) {
         return openAttempt ? openAttempt(dummy, error) : DefaultAttempt(dummy, error);
     };
     std::string firstError, secondError;
-    bool opened = attempt(false, firstError);
+    // Without a sound card or a sound server ALSA prints a page of errors of
+    // its own before failing; go straight to the dummy driver then.
+    bool opened = false;
+    if (openAttempt || NoSoundHardwareExpected()) {
+        opened = openAttempt ? attempt(false, firstError) : false;
+        if (!openAttempt) firstError = "no sound card and no sound server";
+    } else {
+        opened = attempt(false, firstError);
+    }
     bool dummy = false;
     if (!opened) {
-        LogInfo("Audio device unavailable ({}); trying the dummy driver", firstError);
+        LogWarning("No audio device ({}): running silent", firstError);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         opened = attempt(true, secondError);
         dummy = true;
@@ -62,7 +87,7 @@ AudioDevice::Output AudioDevice::Open() {
     if (!opened) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         output = Output::Silent;
-        LogWarning("No audio output ({}; dummy driver: {}): running silent", firstError, secondError);
+        LogInfo("The dummy audio driver failed too ({}; first: {})", secondError, firstError);
         return output;
     }
     const char* driver = SDL_GetCurrentAudioDriver();

@@ -54,6 +54,7 @@ void Ball::LoadModel(int id) {
     auto& renderer = model.AddComponent<engine::MeshRenderer>();
     renderer.mesh = engine::MeshKind::Skin;
     renderer.skinName = name;
+    if (modelMaterial) renderer.SetSharedMaterial(modelMaterial);
     model.AddComponent<SkinModel>();
     model.SetLocalScale(engine::Vec3(1.0f));
     model.SetLocalPosition(engine::Vec3(0.0f));

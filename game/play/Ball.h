@@ -43,6 +43,7 @@ public:
     engine::TrailRenderer* trail = nullptr;          // scene-set
     std::shared_ptr<engine::Material> trailMaterial;  // given back to the trail at each resurrection
     engine::Node* view = nullptr;                    // current skin model; null when none loaded
+    std::shared_ptr<engine::Material> modelMaterial;  // scene-set: the theme's ball material, worn by every skin
     engine::ParticleSystem* ballTrailFX = nullptr;   // scene-set; may be null
     BallTrigger* trigger = nullptr;                  // scene-set
     BallExplosion* explosion = nullptr;              // scene-set

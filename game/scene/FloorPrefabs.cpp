@@ -18,6 +18,7 @@
 #include "game/play/LineSling.h"
 #include "game/play/TransitSling.h"
 #include "game/visuals/LevelIndicator.h"
+#include "game/visuals/VisualPrefabs.h"
 
 namespace game {
 
@@ -25,11 +26,12 @@ namespace {
 using Json = nlohmann::json;
 
 template <typename FloorT>
-FloorT& MakeFloorNode(engine::Node& parent, const char* name) {
+FloorT& MakeFloorNode(engine::Node& parent, const char* name, const PrefabSettings& settings) {
     engine::Node& node = parent.CreateChild(name);
     FloorT& floor = node.AddComponent<FloorT>();
     engine::Node& label = node.CreateChild("LevelLabel");
     floor.levelLabel = &label.AddComponent<LevelIndicator>();
+    if (settings.labelCanvas) AttachLevelLabel(*floor.levelLabel, *settings.labelCanvas, settings.visuals.levelIndicator);
     return floor;
 }
 
@@ -89,20 +91,44 @@ std::optional<FloorPrefabSettings> LoadFloorPrefabSettings(std::string& error) {
     return ReadFloorPrefabSettings(*text, file, error);
 }
 
+std::optional<PrefabSettings> LoadPrefabSettings(std::string& error) {
+    PrefabSettings settings;
+    const auto play = LoadPlayPrefabSettings(error);
+    if (!play) return std::nullopt;
+    settings.play = *play;
+    const auto obstacles = LoadObstaclePrefabSettings(error);
+    if (!obstacles) return std::nullopt;
+    settings.obstacles = *obstacles;
+    const auto floors = LoadFloorPrefabSettings(error);
+    if (!floors) return std::nullopt;
+    settings.floors = *floors;
+    const auto visuals = LoadVisualSettings(error);
+    if (!visuals) return std::nullopt;
+    settings.visuals = *visuals;
+    const auto themes = LoadThemePresets(error);
+    if (!themes) return std::nullopt;
+    settings.themes = *themes;
+    if (!CheckThemeSetup(settings.visuals.theme, settings.themes, VisualSettings::FILE_NAME, error)) return std::nullopt;
+    const auto audio = LoadAudioSettings(error);
+    if (!audio) return std::nullopt;
+    settings.audio = *audio;
+    return settings;
+}
+
 CompoundFloor& MakeCompoundFloor(engine::Node& parent, const PrefabSettings& settings) {
-    CompoundFloor& floor = MakeFloorNode<CompoundFloor>(parent, "CompoundFloor");
+    CompoundFloor& floor = MakeFloorNode<CompoundFloor>(parent, "CompoundFloor", settings);
     floor.sling = &MakeLineSling(floor.GetNode(), settings.play);
     return floor;
 }
 
 TransitionFloor& MakeTransitionFloor(engine::Node& parent, const PrefabSettings& settings) {
-    TransitionFloor& floor = MakeFloorNode<TransitionFloor>(parent, "TransitionFloor");
+    TransitionFloor& floor = MakeFloorNode<TransitionFloor>(parent, "TransitionFloor", settings);
     floor.sling = &MakeTransitSling(floor.GetNode(), settings.play);
     return floor;
 }
 
 TutorialFloor& MakeTutorialFloor(engine::Node& parent, const PrefabSettings& settings) {
-    TutorialFloor& floor = MakeFloorNode<TutorialFloor>(parent, "TutorialFloor");
+    TutorialFloor& floor = MakeFloorNode<TutorialFloor>(parent, "TutorialFloor", settings);
     floor.sling = &MakeLineSling(floor.GetNode(), settings.play);
     floor.data = settings.floors.tutorialObstacle;
     return floor;
@@ -133,10 +159,10 @@ FloorProvider& MakeFloorProvider(engine::Node& parent, const PrefabSettings& set
     provider.slaveMoveContainer =
         &MakePool(pools, "SlaveMoves", [](engine::Node& p) -> engine::Node& { return MakeSlaveMove(p); });
     provider.sphereViewContainer = &MakePool(pools, "SphereViews", [s](engine::Node& p) -> engine::Node& {
-        return MakeSphereView(p, s.obstacles);
+        return MakeSphereView(p, s.obstacles, s.obstacleMaterial);
     });
     provider.cubeViewContainer = &MakePool(pools, "CubeViews", [s](engine::Node& p) -> engine::Node& {
-        return MakeCubeView(p, s.obstacles);
+        return MakeCubeView(p, s.obstacles, s.obstacleMaterial);
     });
     provider.compoundFloorContainer->Prefill(settings.floors.prefillFloors);
 

@@ -10,6 +10,7 @@
 #include "game/floors/LevelData.h"
 #include "game/scene/ObstaclePrefabs.h"
 #include "game/scene/PlayPrefabs.h"
+#include "game/visuals/VisualSettings.h"
 
 namespace engine {
 class Node;
@@ -43,7 +44,17 @@ struct PrefabSettings {
     PlayPrefabSettings play;
     ObstaclePrefabSettings obstacles;
     FloorPrefabSettings floors;
+    VisualSettings visuals;
+    ThemePresets themes;      // empty: the theme keeps its defaults
+    AudioSettings audio;
+    // Set by the scene assembly once the look exists.
+    std::shared_ptr<engine::Material> obstacleMaterial;  // shared by obstacle views
+    engine::Node* labelCanvas = nullptr;                 // floor labels draw here
 };
+
+// Every scene settings file of assets/scene/; nothing and the reason when one
+// is missing or wrong.
+std::optional<PrefabSettings> LoadPrefabSettings(std::string& error);
 
 CompoundFloor& MakeCompoundFloor(engine::Node& parent, const PrefabSettings& settings);
 TransitionFloor& MakeTransitionFloor(engine::Node& parent, const PrefabSettings& settings);

@@ -9,6 +9,7 @@
 #include "engine/io/FileIO.h"
 #include "engine/io/Paths.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/physics/Physics.h"
 #include "game/core/GameConfig.h"
 #include "game/floors/FloorPicker.h"
@@ -45,6 +46,7 @@ GameScene::GameScene() = default;
 GameScene::~GameScene() {
     Shutdown();
     scene.reset();
+    audio.reset();
     if (engine::PhysicsWorld::Current() == physics.get()) engine::PhysicsWorld::SetCurrent(nullptr);
     physics.reset();
     if (engine::PreferenceStore::Current() == prefs.get()) engine::PreferenceStore::SetCurrent(nullptr);
@@ -59,22 +61,19 @@ int GameScene::Build(const SceneOptions& options) {
     std::string error;
     const std::optional<GameConfigValues> config = GameConfig::LoadSceneValues(error);
     if (!config) return DataError(error);
-    PrefabSettings settings;
-    const auto play = LoadPlayPrefabSettings(error);
-    if (!play) return DataError(error);
-    settings.play = *play;
-    const auto obstacles = LoadObstaclePrefabSettings(error);
-    if (!obstacles) return DataError(error);
-    settings.obstacles = *obstacles;
-    const auto floors = LoadFloorPrefabSettings(error);
-    if (!floors) return DataError(error);
-    settings.floors = *floors;
+    const std::optional<PrefabSettings> loaded = LoadPrefabSettings(error);
+    if (!loaded) return DataError(error);
+    const PrefabSettings& settings = *loaded;
 
+    if (options.audio) {
+        audio = std::make_unique<engine::AudioDevice>(settings.audio.effectChannels);
+        audio->Open();
+    }
     physics = std::make_unique<engine::PhysicsWorld>();
     engine::PhysicsWorld::SetCurrent(physics.get());
     ConfigurePhysicsLayers(*physics, settings.play);
     scene = std::make_unique<engine::Scene>();
-    const SceneParts parts = BuildGameScene(*scene, *config, settings, *physics);
+    const SceneParts parts = BuildGameScene(*scene, *config, settings, *physics, audio.get());
     if (!parts.picker->PacksLoaded()) return DataError(parts.picker->LoadError());
     tower = parts.tower;
 
@@ -83,6 +82,7 @@ int GameScene::Build(const SceneOptions& options) {
     session = &sessionNode.AddComponent<GameSession>();
     session->tower = tower;
     session->score = parts.score;
+    session->theme = parts.theme;
     session->floorsLimit = options.floorsLimit;
     sessionNode.SetActive(true);
     return 0;

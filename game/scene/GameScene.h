@@ -11,6 +11,7 @@
 
 namespace engine {
 class Application;
+class AudioDevice;
 class DebugOverlay;
 class PhysicsWorld;
 class PreferenceStore;
@@ -23,6 +24,7 @@ class Tower;
 
 struct SceneOptions {
     int floorsLimit = -1;  // stop after this many landings; -1: never
+    bool audio = false;    // open the sound device (windowed runs)
 };
 
 struct RunSummary {
@@ -66,6 +68,7 @@ public:
 private:
     std::unique_ptr<engine::PreferenceStore> prefs;
     std::unique_ptr<engine::PhysicsWorld> physics;
+    std::unique_ptr<engine::AudioDevice> audio;
     std::unique_ptr<engine::Scene> scene;
     Tower* tower = nullptr;
     GameSession* session = nullptr;

@@ -6,14 +6,16 @@
 #include "game/core/Tower.h"
 #include "game/floors/Floor.h"
 #include "game/play/Ball.h"
+#include "game/visuals/ColorTheme.h"
 #include "game/visuals/Score.h"
 
 namespace game {
 
 void GameSession::Start() {
     if (!tower) return;
-    // The menu shows the first skin when the game starts.
+    // What the menu does when the game starts: the first skin, the stored theme.
     if (tower->ball) tower->ball->LoadModel(0);
+    if (theme) theme->StartStep(false);
     diedToken = tower->PlayerDied.Subscribe([this](int) {
         ++deaths;
         if (score) score->UpdateRecords();

@@ -9,6 +9,7 @@
 
 namespace game {
 
+class ColorTheme;
 class Score;
 class Tower;
 
@@ -18,6 +19,7 @@ public:
 
     Tower* tower = nullptr;  // scene-set
     Score* score = nullptr;  // scene-set
+    ColorTheme* theme = nullptr;  // scene-set; may be null
     bool tutorialOnFirstRun = true;
     int floorsLimit = -1;  // stop after this many landings; -1: never
 

@@ -26,6 +26,7 @@
 #include "game/visuals/ColorTheme.h"
 #include "game/visuals/GameFX.h"
 #include "game/visuals/Score.h"
+#include "game/visuals/VisualPrefabs.h"
 
 namespace game {
 
@@ -57,9 +58,16 @@ engine::Node& Dormant(engine::Scene& scene, const char* name, engine::Node* pare
 }
 }  // namespace
 
-SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, const PrefabSettings& settings,
-                          engine::PhysicsWorld& physics) {
+SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, const PrefabSettings& baseSettings,
+                          engine::PhysicsWorld& physics, engine::AudioDevice* audio) {
     SceneParts parts;
+    PrefabSettings settings = baseSettings;
+    // The theme's shared materials: every renderer that the theme paints wears one.
+    const ThemeMaterials materials = MakeThemeMaterials();
+    settings.obstacleMaterial = materials.obstacle;
+    engine::Node& backCanvas = MakeCanvas(scene, nullptr, "BackCanvas", BACK_CANVAS_ORDER);
+    settings.labelCanvas = &MakeCanvas(scene, nullptr, "LabelCanvas", LABEL_CANVAS_ORDER);
+    engine::Node& hud = MakeCanvas(scene, nullptr, "HudCanvas", HUD_CANVAS_ORDER);
 
     engine::Node& cameraNode = scene.CreateNode("Main Camera");
     cameraNode.SetPosition(engine::Vec3(0.0f, 0.0f, -10.0f));
@@ -67,16 +75,22 @@ SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, 
     parts.camera->orthographic = true;
     parts.camera->orthographicSize = 5.0f;
     CameraController& cam = cameraNode.AddComponent<CameraController>();
+    Background& background = MakeBackground(cameraNode, backCanvas, settings.visuals.background, materials.background);
 
     // The configuration copies its tuning before anything reads it; the picker reads its table.
     parts.config = &scene.CreateNode("GameConfig").AddComponent<GameConfig>(config);
     parts.picker = &scene.CreateNode("FloorPicker").AddComponent<FloorPicker>(parts.config);
     parts.stageController = &scene.CreateNode("StageController").AddComponent<StageController>(parts.picker);
     ColorTheme& theme = scene.CreateNode("ColorTheme").AddComponent<ColorTheme>();
+    if (!settings.themes.presets.empty()) {
+        ConfigureColorTheme(theme, settings.visuals.theme, settings.themes, materials, background.fogImg);
+    }
+    parts.theme = &theme;
     parts.score = &scene.CreateNode("Score").AddComponent<Score>();
+    AttachScoreUi(*parts.score, hud, settings.visuals.score);
+    MakeStageUi(hud, settings.visuals.stageBar);
     scene.CreateNode("GameFX").AddComponent<GameFX>();
-    scene.CreateNode("AudioManager").AddComponent<AudioManager>();
-    Background& background = scene.CreateNode("Background").AddComponent<Background>();
+    MakeAudio(scene, nullptr, settings.audio, audio);
     GamePopupManager& popups = scene.CreateNode("Popups").AddComponent<GamePopupManager>();
 
     engine::Node& gems = Dormant(scene, "Crystals");
@@ -118,9 +132,17 @@ SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, 
     parts.floorManager->floorProvider = parts.provider;
     parts.floorManager->touchInput = parts.touchInput;
     parts.ball = &MakeBall(towerNode, settings.play);
+    parts.ball->modelMaterial = materials.ball;
+    if (parts.ball->trail) {
+        parts.ball->trailMaterial = materials.trail;
+        parts.ball->trail->SetSharedMaterial(materials.trail);
+    }
 
-    engine::Node& flooringNode = towerNode.CreateChild("Flooring");
+    // The camera puts the flooring root back at the origin on reset; the backdrop sits inside it.
+    engine::Node& flooringRoot = scene.CreateNode("FlooringRoot");
+    engine::Node& flooringNode = flooringRoot.CreateChild("Flooring");
     tower.flooring = &flooringNode.AddComponent<Flooring>();
+    ConfigureCamera(cam, settings.visuals.camera, &flooringRoot, &towerNode);
     for (int side = 0; side < 2; ++side) {
         engine::Node& zone = towerNode.CreateChild(side == 0 ? "DeathZoneLeft" : "DeathZoneRight");
         zone.SetLayer(DEATH_ZONE_LAYER);

@@ -8,6 +8,7 @@
 #include "game/scene/FloorPrefabs.h"
 
 namespace engine {
+class AudioDevice;
 class Camera;
 class Node;
 class PhysicsWorld;
@@ -17,6 +18,7 @@ class Scene;
 namespace game {
 
 class Ball;
+class ColorTheme;
 class CrystalController;
 class FloorManager;
 class FloorPicker;
@@ -39,11 +41,13 @@ struct SceneParts {
     Ball* ball = nullptr;
     TouchInput* touchInput = nullptr;
     engine::Node* canvas = nullptr;  // the UI root
+    ColorTheme* theme = nullptr;
 };
 
 inline constexpr int DEATH_ZONE_LAYER = 13;
 
+// audio: the sound device, owned by the caller; null for silence.
 SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, const PrefabSettings& settings,
-                          engine::PhysicsWorld& physics);
+                          engine::PhysicsWorld& physics, engine::AudioDevice* audio = nullptr);
 
 }  // namespace game

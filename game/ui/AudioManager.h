@@ -1,31 +1,79 @@
 #pragma once
-// The game's sounds. Only the gem-collect sound the crystal controller plays
-// exists so far; clips, channels and the sound switch are filled in later.
-// The registered instance is the first one created; Instance() is null when
-// there is none (silence).
+// The game's sounds: one operation per sound, each on a fixed effect channel,
+// the looping music track, and the one sound switch that turns music and
+// effects on and off together and is persisted under "sound_enabled".
+//
+// One instance for the application: the first one created registers and
+// survives scene changes; a later one removes its own node. Instance() is
+// null when none is registered (the game is then silent). The music starts
+// once, at creation, and only if sound is on then: switching sound on later
+// unmutes a running track but never starts one. Main thread.
+//
+// The clips are synthesised by our own code (SynthesizeGameClips): short
+// tones, chimes and noise, and a seamless loop for the music.
 
-#include "engine/scene/Component.h"
+#include <memory>
+#include <string_view>
+
+#include "game/ui/SoundManager.h"
 
 namespace game {
 
-class AudioManager : public engine::Component {
+// The designer's values of audio.json.
+struct AudioSettings {
+    static constexpr const char* FILE_NAME = "audio.json";
+    float musicVolume = 0.35f;   // 0..1
+    float effectVolume = 0.8f;   // 0..1
+    int effectChannels = 3;      // the game plays on channels 0, 1 and 2
+    bool autoPlayMusic = true;
+    float musicBpm = 96.0f;      // tempo of the synthesised track
+};
+
+// Every clip the game plays.
+struct GameClips {
+    std::shared_ptr<const engine::AudioClip> button, shoot, slingLanding, riskyPlayBonus, highscore, bestDistance,
+        nextStageStarted, gemCollect, rewardGemsAppear, rewardTextAppear, death, needMoreCoins, backgroundClip;
+};
+
+// Builds the game's clip set (deterministic: the same settings give the same samples).
+GameClips SynthesizeGameClips(const AudioSettings& settings);
+
+class AudioManager : public SoundManager {
 public:
+    static constexpr std::string_view soundKey = "sound_enabled";
+
     static AudioManager* Instance() { return instance; }
 
-    // The gem-collect clip on effect channel 2.
-    virtual void GemCollect() {}
-    // Filled in by the audio component; until then these calls are no-ops.
-    virtual void Shoot() {}
-    virtual void SlingLanding() {}
-    virtual void Gameover() {}
-    virtual void NextStageStarted() {}
+    float musicVolume = 0.5f;  // 0..1
+    bool autoPlayMusic = true;
+    std::shared_ptr<const engine::AudioClip> button, shoot, slingLanding, riskyPlayBonus, highscore, bestDistance,
+        nextStageStarted, gemCollect, rewardGemsAppear, rewardTextAppear, death, needMoreCoins,
+        backgroundClip;  // scene-set; a missing clip is silent
 
-    void OnCreate() override {
-        if (!instance) instance = this;
-    }
-    void OnDestroy() override {
-        if (instance == this) instance = nullptr;
-    }
+    void SetClips(const GameClips& clips);
+
+    bool SoundEnabled() const { return soundEnabled; }
+    // Stores, persists and applies a change; writing the current value does nothing.
+    void SetSoundEnabled(bool value);
+    // The persisted switch; on for a fresh install.
+    static bool SoundIsOnSetting();
+    static void SetSoundIsOnSetting(bool value);
+
+    virtual void Button();
+    virtual void Shoot();
+    virtual void SlingLanding();
+    virtual void NextStageStarted();
+    virtual void NeedMoreCoins();
+    virtual void HighScore();
+    virtual void BestDistance();
+    virtual void RewardGemsAppear();
+    virtual void RewardTextAppear();
+    virtual void Gameover();
+    virtual void RiskyBonus();
+    virtual void GemCollect();
+
+    void OnCreate() override;
+    void OnDestroy() override;
 
 private:
     static inline AudioManager* instance = nullptr;

@@ -135,7 +135,7 @@ TEST(AudioDeviceSdl, FallsBackToTheDummyDriver) {
         const AudioDevice::Output out = audio.Open();
         if (out == AudioDevice::Output::Silent) GTEST_SKIP() << "SDL cannot open even the dummy driver here";
         EXPECT_EQ(out, AudioDevice::Output::Dummy);
-        EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1) << "no real device: one warning, then silence";
         auto loop = Tone("loop", 0.2f, 2);
         EXPECT_TRUE(audio.PlayOnChannel(1, loop, 0.5f, true));
         EXPECT_TRUE(audio.IsPlaying(1));

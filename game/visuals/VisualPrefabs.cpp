@@ -1,0 +1,317 @@
+#include "game/visuals/VisualPrefabs.h"
+
+#include "engine/render/Render.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/play/CameraController.h"
+#include "game/play/DynamicPositionShaker.h"
+#include "game/ui/AudioManager.h"
+#include "game/visuals/Background.h"
+#include "game/visuals/ColorTheme.h"
+#include "game/visuals/Fog.h"
+#include "game/visuals/LevelIndicator.h"
+#include "game/visuals/Overlay.h"
+#include "game/visuals/Score.h"
+#include "game/visuals/StageUI.h"
+
+namespace game {
+
+namespace {
+
+engine::Node& Child(engine::Node& parent, const char* name) {
+    return parent.GetScene().CreateNode(name, &parent);
+}
+
+// A rectangle anchored at `anchor` of its parent, its pivot there too.
+engine::RectTransform& Rect(engine::Node& node, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size) {
+    auto& rt = node.AddComponent<engine::RectTransform>();
+    rt.anchorMin = rt.anchorMax = rt.pivot = anchor;
+    rt.anchoredPosition = position;
+    rt.sizeDelta = size;
+    return rt;
+}
+
+engine::Text& Label(engine::Node& node, float size, bool bold, engine::TextAnchor alignment) {
+    auto& text = node.AddComponent<engine::Text>();
+    text.fontSize = size;
+    text.bold = bold;
+    text.alignment = alignment;
+    text.text.reserve(16);  // numbers never outgrow it, so updates never allocate
+    return text;
+}
+
+std::shared_ptr<engine::Material> MakeMaterial(const char* name, engine::ShaderKind shader) {
+    return engine::Material::Create(name, shader);
+}
+
+}  // namespace
+
+ThemeMaterials MakeThemeMaterials() {
+    using engine::ShaderKind;
+    ThemeMaterials m;
+    m.trail = MakeMaterial("ThemeTrail", ShaderKind::Unlit);
+    m.ball = MakeMaterial("ThemeBall", ShaderKind::RimLit);
+    m.ballMirror = MakeMaterial("ThemeBallMirror", ShaderKind::Unlit);
+    m.obstacle = MakeMaterial("ThemeObstacle", ShaderKind::RimLit);
+    m.sphereMirror = MakeMaterial("ThemeSphereMirror", ShaderKind::Unlit);
+    m.cubeMirror = MakeMaterial("ThemeCubeMirror", ShaderKind::Unlit);
+    m.obstaclesShine = MakeMaterial("ThemeObstacleShine", ShaderKind::Unlit);
+    m.background = MakeMaterial("ThemeBackground", ShaderKind::Gradient);
+    m.scoreBonus = MakeMaterial("ThemeScoreBonus", ShaderKind::Text);
+    m.swipeLabel = MakeMaterial("ThemeSwipeLabel", ShaderKind::Text);
+    return m;
+}
+
+engine::Node& MakeCanvas(engine::Scene& scene, engine::Node* parent, const char* name, int sortingOrder) {
+    engine::Node& node = scene.CreateNode(name, parent);
+    node.AddComponent<engine::Canvas>().sortingOrder = sortingOrder;
+    auto& scaler = node.AddComponent<engine::CanvasScaler>();
+    scaler.referenceResolution = engine::Vec2(1080.0f, 1920.0f);
+    scaler.matchWidthOrHeight = 0.0f;
+    node.AddComponent<engine::RectTransform>();
+    return node;
+}
+
+void ConfigureColorTheme(ColorTheme& theme, const ThemeSettings& s, const ThemePresets& presets,
+                         const ThemeMaterials& m, engine::Image* fogImg) {
+    theme.SetObstacleMode(s.ObstacleMode);
+    theme.isDebugMode = s.isDebugMode;
+    theme.debugColorThemeIndeces = s.debugColorThemeIndeces;
+    theme.debugPresetOnly = s.debugPresetOnly;
+    theme.minSteps = s.minSteps;
+    theme.maxSteps = s.maxSteps;
+    theme.crossFadeTime = s.crossFadeTime;
+    theme.presets = presets.presets;
+    theme.debugPreset = presets.debugPreset;
+    theme.trail = m.trail;
+    theme.ball = m.ball;
+    theme.ballMirror = m.ballMirror;
+    theme.SetObstacleMaterial(m.obstacle);
+    theme.sphereMirror = m.sphereMirror;
+    theme.cubeMirror = m.cubeMirror;
+    theme.obstaclesShine = m.obstaclesShine;
+    theme.background = m.background;
+    theme.scoreBonus = m.scoreBonus;
+    theme.swipeLabel = m.swipeLabel;
+    theme.fogImg = fogImg;
+}
+
+void ConfigureCamera(CameraController& cam, const CameraSettings& s, engine::Node* flooring, engine::Node* world) {
+    engine::Node& node = cam.GetNode();
+    auto* shaker = node.GetComponent<DynamicPositionShaker>();
+    if (!shaker) shaker = &node.AddComponent<DynamicPositionShaker>();
+    shaker->shakeTarget = &node;
+    shaker->shakeWaveDuration = s.shakeWaveDuration;
+    shaker->maxMagnitude = s.maxMagnitude;
+    cam.shaker = shaker;
+    cam.followCurve = s.followCurve;
+    cam.followTime = s.followTime;
+    cam.hitTime = s.hitTime;
+    cam.hitStr = s.hitStr;
+    cam.shootTime = s.shootTime;
+    cam.shootStr = s.shootStr;
+    cam.boundsTime = s.boundsTime;
+    cam.boundsStr = s.boundsStr;
+    cam.stageStartTime = s.stageStartTime;
+    cam.stageStartStr = s.stageStartStr;
+    cam.stageEndTime = s.stageEndTime;
+    cam.stageEndStr = s.stageEndStr;
+    cam.flooring = flooring;
+    cam.world = world;
+}
+
+Background& MakeBackground(engine::Node& cameraNode, engine::Node& backCanvas, const BackgroundSettings& s,
+                           std::shared_ptr<engine::Material> gradient) {
+    engine::Node& quad = Child(cameraNode, "Background");
+    quad.SetLocalPosition(engine::Vec3(0.0f, 0.0f, s.distance));
+    auto& renderer = quad.AddComponent<engine::MeshRenderer>();
+    renderer.mesh = engine::MeshKind::Quad;
+    renderer.sortingOrder = -100;
+    renderer.SetSharedMaterial(gradient);
+    Background& bg = quad.AddComponent<Background>();
+    bg.material = std::move(gradient);
+    bg.renderer = &renderer;
+    bg.camera = cameraNode.GetComponent<engine::Camera>();
+    bg.nPulseUpTime = s.nPulseUpTime;
+    bg.nPulseDownTime = s.nPulseDownTime;
+    bg.StateStartWhiteScale = s.StateStartWhiteScale;
+    bg.StageStartPulseUpTime = s.StageStartPulseUpTime;
+    bg.StageStartPulseDownTime = s.StageStartPulseDownTime;
+    bg.StageIdleTime = s.StageIdleTime;
+    bg.StateEndWhiteScale = s.StateEndWhiteScale;
+    bg.StageEndPulseUpTime = s.StageEndPulseUpTime;
+    bg.StageEndPulseDownTime = s.StageEndPulseDownTime;
+    bg.deathPulseUpTime = s.deathPulseUpTime;
+    bg.deathPulseDownTime = s.deathPulseDownTime;
+    bg.deathWarningLabelAlpha = s.deathWarningLabelAlpha;
+
+    // The fog lies along the bottom edge, where floors leave the screen, in
+    // the gradient's colour there.
+    engine::Node& fog = Child(backCanvas, "Fog");
+    auto& fogRect = fog.AddComponent<engine::RectTransform>();
+    fogRect.anchorMin = engine::Vec2(0.0f, 0.0f);
+    fogRect.anchorMax = engine::Vec2(1.0f, 0.0f);
+    fogRect.pivot = engine::Vec2(0.5f, 0.0f);
+    fogRect.sizeDelta = engine::Vec2(0.0f, s.fogHeight);
+    bg.fogImg = &fog.AddComponent<engine::Image>();
+    bg.fogImg->raycastTarget = false;
+    fog.AddComponent<Fog>();
+
+    // The new-floor and warning pulse: a glowing frame along the four edges.
+    engine::Node& frame = Child(backCanvas, "PulseCanvas");
+    frame.AddComponent<engine::RectTransform>().Stretch();
+    bg.pulseCanvas = &frame.AddComponent<engine::CanvasGroup>();
+    bg.pulseCanvas->alpha = 0.0f;
+    bg.pulseCanvas->blocksRaycasts = false;
+    const float w = s.pulseEdgeWidth;
+    struct Edge {
+        const char* name;
+        engine::Vec2 anchorMin, anchorMax, pivot, size;
+    };
+    const Edge edges[] = {
+        {"Top", {0, 1}, {1, 1}, {0.5f, 1}, {0, w}},
+        {"Bottom", {0, 0}, {1, 0}, {0.5f, 0}, {0, w}},
+        {"Left", {0, 0}, {0, 1}, {0, 0.5f}, {w, 0}},
+        {"Right", {1, 0}, {1, 1}, {1, 0.5f}, {w, 0}},
+    };
+    for (const Edge& e : edges) {
+        engine::Node& img = Child(frame, e.name);
+        auto& rt = img.AddComponent<engine::RectTransform>();
+        rt.anchorMin = e.anchorMin;
+        rt.anchorMax = e.anchorMax;
+        rt.pivot = e.pivot;
+        rt.sizeDelta = e.size;
+        auto& image = img.AddComponent<engine::Image>();
+        image.raycastTarget = false;
+        bg.pulseImgs.push_back(&image);
+    }
+    frame.SetActive(false);
+    return bg;
+}
+
+Overlay& MakeOverlay(engine::Node& cameraNode, const BackgroundSettings& s) {
+    engine::Node& node = Child(cameraNode, "Overlay");
+    node.SetLocalPosition(engine::Vec3(0.0f, 0.0f, 1.0f));
+    auto* cam = cameraNode.GetComponent<engine::Camera>();
+    const float height = cam ? cam->orthographicSize * 2.0f : 10.0f;
+    node.SetLocalScale(engine::Vec3(height * 2.0f, height * 2.0f, 1.0f));  // covers any portrait screen
+    auto& renderer = node.AddComponent<engine::MeshRenderer>();
+    renderer.mesh = engine::MeshKind::Quad;
+    renderer.sortingOrder = 100;
+    auto material = engine::Material::Create("Overlay", engine::ShaderKind::Unlit);
+    material->SetMainColor(s.overlayColor);
+    material->SetFloat("_Transparency", 0.0f);
+    renderer.SetSharedMaterial(material);
+    Overlay& overlay = node.AddComponent<Overlay>();
+    overlay.material = std::move(material);
+    overlay.renderer = &renderer;
+    overlay.StageStartPulseUpTime = s.overlayUpTime;
+    overlay.StageStartPulseDownTime = s.overlayDownTime;
+    overlay.StageIdleTime = s.overlayIdleTime;
+    return overlay;
+}
+
+void AttachScoreUi(Score& score, engine::Node& hud, const ScoreSettings& s) {
+    engine::Node& scoreNode = Child(hud, "ScoreLabel");
+    Rect(scoreNode, {0.5f, 1.0f}, {0.0f, -150.0f}, {600.0f, s.scoreFontSize * 1.2f});
+    score.scoreLabel = &Label(scoreNode, s.scoreFontSize, true, engine::TextAnchor::MiddleCenter);
+    SetNumber(*score.scoreLabel, 0);
+
+    engine::Node& gems = Child(hud, "GemCounter");
+    score.gemsLabel = &Rect(gems, {1.0f, 1.0f}, {-40.0f, -40.0f}, {260.0f, s.gemFontSize * 1.4f});
+    engine::Node& icon = Child(gems, "GemIcon");
+    Rect(icon, {1.0f, 0.5f}, {0.0f, 0.0f}, {s.gemFontSize, s.gemFontSize});
+    auto& iconImg = icon.AddComponent<engine::Image>();
+    iconImg.sprite = engine::Sprite::Shape(engine::SpriteShape::Gem);
+    iconImg.color = engine::Color(0.45f, 0.95f, 1.0f, 1.0f);
+    iconImg.raycastTarget = false;
+    engine::Node& count = Child(gems, "GemLabel");
+    Rect(count, {1.0f, 0.5f}, {-s.gemFontSize * 1.2f, 0.0f}, {200.0f, s.gemFontSize * 1.2f});
+    score.gemLabel = &Label(count, s.gemFontSize, true, engine::TextAnchor::MiddleRight);
+    SetNumber(*score.gemLabel, 0);
+
+    score.ease = s.ease;
+    score.scaleFactor = s.scaleFactor;
+    score.pulseUpTime = s.pulseUpTime;
+    score.pulseDownTime = s.pulseDownTime;
+    score.gemBounceDelay = s.gemBounceDelay;
+}
+
+StageUI& MakeStageUi(engine::Node& hud, const StageBarSettings& s) {
+    const float barWidth = static_cast<float>(s.maxFillWidth);
+    const float barHeight = 22.0f;
+    engine::Node& node = Child(hud, "StageBar");
+    Rect(node, {0.5f, 1.0f}, {0.0f, -330.0f}, {barWidth + 2.0f * 110.0f, 80.0f});
+
+    engine::Node& back = Child(node, "Bar");
+    Rect(back, {0.5f, 0.5f}, {0.0f, 0.0f}, {barWidth, barHeight});
+    auto& backImg = back.AddComponent<engine::Image>();
+    backImg.sprite = engine::Sprite::Rounded(barHeight * 0.5f);
+    backImg.color = s.barColor;
+    backImg.raycastTarget = false;
+
+    engine::Node& fill = Child(back, "Fill");
+    auto& fillRt = Rect(fill, {0.0f, 0.5f}, {0.0f, 0.0f}, {static_cast<float>(s.minFillWidth), barHeight});
+    auto& fillImg = fill.AddComponent<engine::Image>();
+    fillImg.sprite = engine::Sprite::Rounded(barHeight * 0.5f);
+    fillImg.color = s.fillColor;
+    fillImg.raycastTarget = false;
+
+    engine::Node& current = Child(node, "CurrentStage");
+    Rect(current, {0.0f, 0.5f}, {0.0f, 0.0f}, {100.0f, s.fontSize * 1.2f});
+    engine::Node& next = Child(node, "NextStage");
+    Rect(next, {1.0f, 0.5f}, {0.0f, 0.0f}, {100.0f, s.fontSize * 1.2f});
+
+    // Dormant until wired, so its first refresh sees its labels.
+    node.SetActive(false);
+    StageUI& ui = node.AddComponent<StageUI>();
+    ui.currentStageLabel = &Label(current, s.fontSize, true, engine::TextAnchor::MiddleCenter);
+    ui.nextStageLabel = &Label(next, s.fontSize, true, engine::TextAnchor::MiddleCenter);
+    ui.fillRt = &fillRt;
+    ui.minFillWidth = s.minFillWidth;
+    ui.maxFillWidth = s.maxFillWidth;
+    node.SetActive(true);
+    return ui;
+}
+
+void AttachLevelLabel(LevelIndicator& indicator, engine::Node& labelCanvas, const LevelIndicatorSettings& s) {
+    engine::Node& node = Child(labelCanvas, "LevelLabel");
+    auto& rt = node.AddComponent<engine::RectTransform>();
+    rt.anchorMin = rt.anchorMax = engine::Vec2(0.0f);
+    rt.pivot = engine::Vec2(1.0f, 0.0f);  // the floor places its label at the right edge; the text runs left
+    rt.sizeDelta = engine::Vec2(200.0f, s.fontSize * 1.2f);
+    engine::Text& text = Label(node, s.fontSize, true, engine::TextAnchor::LowerRight);
+    text.color = s.color;
+    indicator.label = &text;
+    indicator.pulseMaxScale = s.pulseMaxScale;
+    indicator.pulseDuration = s.pulseDuration;
+    node.SetActive(indicator.GetNode().ActiveInHierarchy());
+}
+
+AudioManager& MakeAudio(engine::Scene& scene, engine::Node* parent, const AudioSettings& s,
+                        engine::AudioDevice* device) {
+    // Synthesised once per process: every scene built afterwards shares the clips.
+    static GameClips clips;
+    static float clipsBpm = -1.0f;
+    if (clipsBpm != s.musicBpm) {
+        clips = SynthesizeGameClips(s);
+        clipsBpm = s.musicBpm;
+    }
+    engine::Node& node = scene.CreateNode("AudioManager", parent);
+    node.SetActive(false);  // it reads its settings when it wakes
+    AudioManager& audio = node.AddComponent<AudioManager>();
+    audio.device = device;
+    audio.effectVolume = s.effectVolume;
+    audio.musicVolume = s.musicVolume;
+    audio.autoPlayMusic = s.autoPlayMusic;
+    audio.SetClips(clips);
+    node.SetActive(true);
+    return audio;
+}
+
+}  // namespace game

@@ -1,0 +1,79 @@
+#pragma once
+// Prefabs of the look and feel: the theme's shared materials, the camera's
+// shaker and settings, the backdrop with its pulse images and fog, the
+// overlay, the score view, the floor labels, the stage bar and the audio
+// manager with its synthesised clips. Each takes its values from the
+// settings structs of VisualSettings.h.
+//
+// Canvas sorting orders used here: BACK_CANVAS_ORDER for the pulse frame and
+// fog (above the 3D scene, below the HUD), LABEL_CANVAS_ORDER for floor
+// labels, HUD_CANVAS_ORDER for the score and the stage bar.
+
+#include <memory>
+
+#include "game/visuals/VisualSettings.h"
+
+namespace engine {
+class AudioDevice;
+class Material;
+class Node;
+class Scene;
+}  // namespace engine
+
+namespace game {
+
+class AudioManager;
+class Background;
+class CameraController;
+class ColorTheme;
+class LevelIndicator;
+class Overlay;
+class Score;
+class StageUI;
+
+inline constexpr int BACK_CANVAS_ORDER = -10;
+inline constexpr int LABEL_CANVAS_ORDER = -5;
+inline constexpr int HUD_CANVAS_ORDER = 10;
+
+// The ten materials the theme paints; hand each to the renderers that draw
+// with it (obstacle views take `obstacle` as their shared material).
+struct ThemeMaterials {
+    std::shared_ptr<engine::Material> trail, ball, ballMirror, obstacle, sphereMirror, cubeMirror, obstaclesShine,
+        background, scoreBonus, swipeLabel;
+};
+ThemeMaterials MakeThemeMaterials();
+
+// A screen-space canvas scaled from the 1080x1920 reference (matching width).
+engine::Node& MakeCanvas(engine::Scene& scene, engine::Node* parent, const char* name, int sortingOrder);
+
+// Fills a theme (the scene's singleton) with its settings, presets and materials.
+void ConfigureColorTheme(ColorTheme& theme, const ThemeSettings& settings, const ThemePresets& presets,
+                         const ThemeMaterials& materials, engine::Image* fogImg);
+
+// Adds the shaker to the camera's node and sets the climb and the shake pairs.
+void ConfigureCamera(CameraController& cam, const CameraSettings& settings, engine::Node* flooring,
+                     engine::Node* world);
+
+// The gradient quad as a child of the camera (so it climbs with it), the
+// new-floor frame of pulse images and the fog on backCanvas.
+Background& MakeBackground(engine::Node& cameraNode, engine::Node& backCanvas, const BackgroundSettings& settings,
+                           std::shared_ptr<engine::Material> gradient);
+
+// A full-view quad just in front of the camera, invisible at rest.
+Overlay& MakeOverlay(engine::Node& cameraNode, const BackgroundSettings& settings);
+
+// The score label (top centre) and the gem counter (top right) on a HUD canvas.
+void AttachScoreUi(Score& score, engine::Node& hudCanvas, const ScoreSettings& settings);
+
+// The stage bar (top, under the score).
+StageUI& MakeStageUi(engine::Node& hudCanvas, const StageBarSettings& settings);
+
+// Gives a floor's indicator its text on the shared label canvas.
+void AttachLevelLabel(LevelIndicator& indicator, engine::Node& labelCanvas, const LevelIndicatorSettings& settings);
+
+// The audio manager on its own node, with the synthesised clips, playing on
+// `device` (owned by the caller; may be null for silence).
+AudioManager& MakeAudio(engine::Scene& scene, engine::Node* parent, const AudioSettings& settings,
+                        engine::AudioDevice* device);
+
+}  // namespace game
