@@ -59,11 +59,18 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
         }
     });
 
+    using Clock = std::chrono::steady_clock;
     long long frames = 0;
+    double frameCpuSeconds = 0.0;  // update and draw submission, the swap and the frame cap left out
+    double firstFrameSeconds = 0.0;
     while (!window.QuitRequested() && !app.QuitRequested()) {
         if (options.frames && frames >= *options.frames) break;
         if (options.seconds && engine::Time::time >= *options.seconds) break;
+        const Clock::time_point begin = Clock::now();
         app.Frame(window.TakeFrameSeconds());
+        const Clock::time_point end = Clock::now();
+        if (frames == 0) firstFrameSeconds = std::chrono::duration<double>(end - processStart).count();
+        frameCpuSeconds += std::chrono::duration<double>(end - begin).count();
         ++frames;
         const bool last = (options.frames && frames >= *options.frames) ||
                           (options.seconds && engine::Time::time >= *options.seconds);
@@ -76,6 +83,10 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
         window.Present();
     }
     engine::PointerInput::SetFilter(nullptr);
+    if (frames > 0) {
+        engine::LogInfo("window: {} frames, {:.2f} ms CPU per frame, first frame {:.0f} ms after start", frames,
+                        1000.0 * frameCpuSeconds / static_cast<double>(frames), 1000.0 * firstFrameSeconds);
+    }
     game.Shutdown();
     overlay.DetachWindow();
     return 0;

@@ -2,6 +2,7 @@
 // The game in a desktop window: the window, the 3D, UI and overlay passes,
 // focus and minimise handling around the same scene the headless runs use.
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,9 @@ class GameScene;
 }
 
 namespace upsling {
+
+// When main() began, for the start-up figure.
+inline std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 
 struct WindowedOptions {
     std::optional<long long> frames;  // stop after N frames (for scripted screenshots)

@@ -3,5 +3,9 @@
 #include <string>
 
 #include "app/Cli.h"
+#include "app/Windowed.h"
 
-int main(int argc, char** argv) { return upsling::RunCli(argc, argv); }
+int main(int argc, char** argv) {
+    upsling::processStart = std::chrono::steady_clock::now();
+    return upsling::RunCli(argc, argv);
+}

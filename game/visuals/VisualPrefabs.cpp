@@ -295,10 +295,11 @@ void AttachLevelLabel(LevelIndicator& indicator, engine::Node& labelCanvas, cons
 
 AudioManager& MakeAudio(engine::Scene& scene, engine::Node* parent, const AudioSettings& s,
                         engine::AudioDevice* device) {
-    // Synthesised once per process: every scene built afterwards shares the clips.
+    // Synthesised once per process: every scene built afterwards shares the
+    // clips. Without a device nothing would play them, so headless runs skip it.
     static GameClips clips;
     static float clipsBpm = -1.0f;
-    if (clipsBpm != s.musicBpm) {
+    if (device && clipsBpm != s.musicBpm) {
         clips = SynthesizeGameClips(s);
         clipsBpm = s.musicBpm;
     }
@@ -309,7 +310,7 @@ AudioManager& MakeAudio(engine::Scene& scene, engine::Node* parent, const AudioS
     audio.effectVolume = s.effectVolume;
     audio.musicVolume = s.musicVolume;
     audio.autoPlayMusic = s.autoPlayMusic;
-    audio.SetClips(clips);
+    audio.SetClips(device ? clips : GameClips{});
     node.SetActive(true);
     return audio;
 }
