@@ -17,6 +17,8 @@
 #include "engine/core/Time.h"
 #include "engine/io/Paths.h"
 #include "app/Windowed.h"
+#include "game/bot/AutoPlayer.h"
+#include "game/bot/PointerScript.h"
 #include "game/scene/GameScene.h"
 
 namespace upsling {
@@ -37,6 +39,8 @@ struct Options {
     std::string logLevel = "info";
     std::vector<std::string> packFiles;
     std::string screenshot;
+    bool bot = false;
+    std::string script;
 };
 
 bool HasDisplay() {
@@ -45,9 +49,10 @@ bool HasDisplay() {
     return (x && *x) || (w && *w);
 }
 
-int RunHeadless(const Options& opt, game::GameScene& game) {
+int RunHeadless(const Options& opt, game::GameScene& game, engine::IInputSource* input = nullptr) {
     engine::Application app(game.Scene());
     game.Attach(app);
+    if (input) app.AddInputSource(input);
     const long long maxFrames = opt.frames.value_or(-1);
     const double maxSeconds = opt.seconds.value_or(-1.0);
     std::string exitReason = "frames";
@@ -87,6 +92,9 @@ int RunCli(int argc, char** argv) {
     framesOpt->excludes(floorsOpt);
     secondsOpt->excludes(floorsOpt);
     cli.add_option("--screenshot", opt.screenshot, "Windowed: save a PNG after the last frame (with --frames or --seconds)");
+    auto* botOpt = cli.add_flag("--bot", opt.bot, "Let the auto-player play");
+    auto* scriptOpt = cli.add_option("--script", opt.script, "Replay pointer events from FILE ('<seconds> down|drag|up <x> <y>' a line)");
+    botOpt->excludes(scriptOpt);
     cli.add_option("--data-dir", opt.dataDir, "Persistent data folder (prefs, log, analytics)");
     cli.add_option("--assets", opt.assetsDir, "Game data folder")->check(CLI::ExistingDirectory);
     cli.add_option("--seed", opt.seed, "Seed every random source (repeatable runs)");
@@ -107,6 +115,16 @@ int RunCli(int argc, char** argv) {
 
     engine::LogLevel level = engine::LogLevel::Info;
     engine::Log::ParseLevel(opt.logLevel, level);
+
+    // A bad script is bad usage: nothing runs.
+    std::vector<game::ScriptEvent> scriptEvents;
+    if (!opt.script.empty()) {
+        std::string error;
+        if (!game::PointerScript::Load(opt.script, scriptEvents, error)) {
+            std::cerr << "upsling: bad script " << error << "\n";
+            return EXIT_USAGE;
+        }
+    }
 
     if (*validate) {
         engine::Log::Init("", level);
@@ -131,9 +149,24 @@ int RunCli(int argc, char** argv) {
     game::GameScene game;
     game::SceneOptions sceneOptions;
     if (opt.floors) sceneOptions.floorsLimit = *opt.floors;
+    sceneOptions.audio = !opt.headless;
     const int status = game.Build(sceneOptions);
     if (status != EXIT_OK) return status;
-    if (opt.headless) return RunHeadless(opt, game);
+    game::AutoPlayer* bot = opt.bot && game.GetTower() ? &game::AddAutoPlayer(game.Scene(), *game.GetTower()) : nullptr;
+    if (opt.headless) {
+        game::ScriptedInput script(std::move(scriptEvents));
+        const int code = RunHeadless(opt, game, opt.script.empty() ? nullptr : &script);
+        if (bot) {
+            const game::AutoPlayer::Stats& st = bot->GetStats();
+            engine::LogInfo("Auto-player: {} shots, {} with no safe pull, {} cancelled", st.shots, st.unsafeShots,
+                            st.cancelled);
+        }
+        return code;
+    }
+    // The window's loop has its own input source; the script plays from inside the scene.
+    if (!opt.script.empty()) {
+        game.Scene().CreateNode("Script").AddComponent<game::ScriptedInputPlayer>(std::move(scriptEvents));
+    }
     WindowedOptions windowed;
     windowed.frames = opt.frames;
     windowed.seconds = opt.seconds;

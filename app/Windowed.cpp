@@ -61,11 +61,13 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
 
     using Clock = std::chrono::steady_clock;
     long long frames = 0;
+    std::string exitReason = "quit";
     double frameCpuSeconds = 0.0;  // update and draw submission, the swap and the frame cap left out
     double firstFrameSeconds = 0.0;
     while (!window.QuitRequested() && !app.QuitRequested()) {
-        if (options.frames && frames >= *options.frames) break;
-        if (options.seconds && engine::Time::time >= *options.seconds) break;
+        if (options.frames && frames >= *options.frames) { exitReason = "frames"; break; }
+        if (options.seconds && engine::Time::time >= *options.seconds) { exitReason = "seconds"; break; }
+        if (game.QuitRequested()) { exitReason = "floors"; break; }
         const Clock::time_point begin = Clock::now();
         app.Frame(window.TakeFrameSeconds());
         const Clock::time_point end = Clock::now();
@@ -89,6 +91,12 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
     }
     game.Shutdown();
     overlay.DetachWindow();
+    // The same last line as a headless run, so a windowed run can be checked too.
+    game::RunSummary summary = game.Summary();
+    summary.frames = frames;
+    summary.seconds = engine::Time::time;
+    summary.exit = exitReason;
+    std::cout << game::SummaryJson(summary) << std::endl;
     return 0;
 }
 

@@ -119,10 +119,18 @@ void PreferenceStore::SetFloat(std::string_view key, float value) {
 void PreferenceStore::SetString(std::string_view key, std::string_view value) { Write(key, std::string(value)); }
 
 void PreferenceStore::Write(std::string_view key, Value value) {
+    // Keys already known are updated in place: a counter written on every
+    // landing allocates nothing once it has been written and saved once.
     const auto it = values.find(key);
     if (it != values.end()) it->second = value;
     else values.emplace(std::string(key), value);
-    pending.insert_or_assign(std::string(key), std::optional<Value>(std::move(value)));
+    Queue(key, std::move(value));
+}
+
+void PreferenceStore::Queue(std::string_view key, std::optional<Value> value) {
+    const auto queued = pending.find(key);
+    if (queued != pending.end()) queued->second = Change{std::move(value), true};
+    else pending.emplace(std::string(key), Change{std::move(value), true});
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const { return values.find(key) != values.end(); }
@@ -130,7 +138,7 @@ bool PreferenceStore::HasKey(std::string_view key) const { return values.find(ke
 void PreferenceStore::DeleteKey(std::string_view key) {
     const auto it = values.find(key);
     if (it != values.end()) values.erase(it);
-    pending.insert_or_assign(std::string(key), std::nullopt);
+    Queue(key, std::nullopt);
 }
 
 void PreferenceStore::DeleteAll() {
@@ -139,7 +147,11 @@ void PreferenceStore::DeleteAll() {
     pendingDeleteAll = true;
 }
 
-std::size_t PreferenceStore::PendingChangeCount() const { return pending.size() + (pendingDeleteAll ? 1 : 0); }
+std::size_t PreferenceStore::PendingChangeCount() const {
+    std::size_t dirty = pendingDeleteAll ? 1 : 0;
+    for (const auto& entry : pending) dirty += entry.second.dirty ? 1 : 0;
+    return dirty;
+}
 
 bool PreferenceStore::Save() {
     std::string reason;
@@ -158,7 +170,7 @@ bool PreferenceStore::Save() {
                  PendingChangeCount(), reason);
         return false;
     }
-    pending.clear();
+    for (auto& entry : pending) entry.second.dirty = false;
     pendingDeleteAll = false;
     return true;
 }
@@ -181,8 +193,10 @@ bool PreferenceStore::Commit(std::string& reason) {
         Statement remove(db, "DELETE FROM prefs WHERE key = ?1");
         check(upsert.PrepareCode());
         check(remove.PrepareCode());
-        for (const auto& [key, change] : pending) {
+        for (const auto& [key, queued] : pending) {
             if (failed != SQLITE_OK) break;
+            if (!queued.dirty) continue;
+            const std::optional<Value>& change = queued.value;
             sqlite3_stmt* stmt = change ? upsert.Get() : remove.Get();
             sqlite3_reset(stmt);
             sqlite3_clear_bindings(stmt);
@@ -230,7 +244,7 @@ bool PreferenceStore::Connect(std::string& reason) {
         // Everything we hold now has to reach the fresh (empty) file.
         pendingDeleteAll = false;
         pending.clear();
-        for (const auto& [key, value] : values) pending.emplace(key, value);
+        for (const auto& [key, value] : values) pending.emplace(key, Change{value, true});
         rows.clear();
         result = TryOpen(rows, reason);
         if (result == OpenResult::Damaged) reason = "fresh store unusable: " + reason;
@@ -242,7 +256,8 @@ bool PreferenceStore::Connect(std::string& reason) {
     // Rows loaded late (after a blocked open) never override buffered writes.
     if (!pendingDeleteAll) {
         for (auto& [key, value] : rows) {
-            if (!pending.contains(key)) values.insert_or_assign(key, std::move(value));
+            const auto queued = pending.find(key);
+            if (queued == pending.end() || !queued->second.dirty) values.insert_or_assign(key, std::move(value));
         }
     }
     return true;

@@ -97,7 +97,14 @@ private:
     int busyTimeoutMs;
     sqlite3* db = nullptr;
     Rows values;                                                     // what reads see
-    std::map<std::string, std::optional<Value>, std::less<>> pending;  // nullopt = delete
+    // Keys written since the store opened; only dirty ones reach the next
+    // Save. Entries stay after a Save, so rewriting a key allocates nothing.
+    struct Change {
+        std::optional<Value> value;  // nullopt = delete
+        bool dirty = true;
+    };
+    std::map<std::string, Change, std::less<>> pending;
+    void Queue(std::string_view key, std::optional<Value> value);
     bool pendingDeleteAll = false;
 };
 

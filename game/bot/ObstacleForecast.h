@@ -64,6 +64,7 @@ public:
         float radius = 0.0f;              // sphere
         engine::Vec2 halfSize{0.0f};      // box, axis-aligned
         int steps = 0;
+        int first = 0;  // steps before it have no obstacle yet (a stream's later release)
         std::array<engine::Vec2, MAX_STEPS + 1> at{};
     };
 

@@ -5,7 +5,8 @@
 namespace game {
 
 void ObjectContainer::Prefill(int count) {
-    if (!entity) return;
+    if (!entity || count <= 0) return;
+    entityArray.reserve(entityArray.size() + static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         engine::Node& made = entity(GetNode());
         ++created;

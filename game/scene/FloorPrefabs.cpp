@@ -50,14 +50,19 @@ std::optional<FloorPrefabSettings> ReadFloorPrefabSettings(std::string_view text
     }
     FloorPrefabSettings s;
     for (const auto& [key, value] : root.items()) {
-        if (key == "randomFloorHeight" || key == "prefillFloors") {
+        if (key == "randomFloorHeight" || key == "prefillFloors" || key == "prefillMovers" || key == "prefillViews" ||
+            key == "prefillSpawners") {
             if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() <= 0.0 ||
                 value.get<double>() > 1000.0) {
                 error = file + ": " + key + ": expected a positive number up to 1000";
                 return std::nullopt;
             }
+            const int count = static_cast<int>(value.get<double>());
             if (key == "randomFloorHeight") s.randomFloorHeight = value.get<float>();
-            else s.prefillFloors = static_cast<int>(value.get<double>());
+            else if (key == "prefillFloors") s.prefillFloors = count;
+            else if (key == "prefillMovers") s.prefillMovers = count;
+            else if (key == "prefillViews") s.prefillViews = count;
+            else s.prefillSpawners = count;
         } else if (key == "tutorialObstacle") {
             // Read as a one-floor pack so the record follows the pack format exactly.
             const Json pack = {{"floors", Json::array({Json{{"obst", Json::array({value})}}})}};
@@ -165,6 +170,12 @@ FloorProvider& MakeFloorProvider(engine::Node& parent, const PrefabSettings& set
         return MakeCubeView(p, s.obstacles, s.obstacleMaterial);
     });
     provider.compoundFloorContainer->Prefill(settings.floors.prefillFloors);
+    provider.transitFloorContainer->Prefill(settings.floors.prefillFloors > 0 ? 2 : 0);
+    provider.patrolMoveContainer->Prefill(settings.floors.prefillMovers);
+    provider.slaveMoveContainer->Prefill(settings.floors.prefillMovers);
+    provider.sphereViewContainer->Prefill(settings.floors.prefillViews);
+    provider.cubeViewContainer->Prefill(settings.floors.prefillViews);
+    provider.spawnerContainer->Prefill(settings.floors.prefillSpawners);
 
     provider.tutorialFloor = &MakeTutorialFloor(node, settings);
     provider.tutorialFloor->GetNode().SetPosition(engine::Vec3(200.0f, 0.0f, 0.0f));

@@ -28,7 +28,12 @@ class TutorialFloor;
 struct FloorPrefabSettings {
     float randomFloorHeight = 5.5f;          // development random floors
     engine::Vec3 poolParking{-100.0f, 0.0f, 0.0f};  // where pooled objects wait, out of view
-    int prefillFloors = 8;                   // compound floors built up front
+    // Built up front so that play never grows a pool: the stack holds six
+    // floors, and a busy floor uses a handful of movers, views and streams.
+    int prefillFloors = 8;     // compound floors
+    int prefillMovers = 48;    // of each mover kind
+    int prefillViews = 64;     // of each view shape
+    int prefillSpawners = 12;
     ObstacleData tutorialObstacle;           // the tutorial floor's demonstration obstacle
 
     static constexpr const char* FILE_NAME = "floors.json";

@@ -5,12 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/io/ImageFile.h"
 
 namespace {
 
@@ -22,8 +27,8 @@ struct Outcome {
 };
 
 // stderr goes to errPath when given, else it is dropped.
-Outcome Upsling(const std::string& args, const std::string& errPath = "/dev/null") {
-    const std::string cmd = std::string(UPSLING_BINARY) + " " + args + " 2>" + errPath;
+Outcome Upsling(const std::string& args, const std::string& errPath = "/dev/null", const std::string& wrapper = "") {
+    const std::string cmd = wrapper + std::string(UPSLING_BINARY) + " " + args + " 2>" + errPath;
     Outcome r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -119,6 +124,39 @@ TEST(Cli, AMissingOrDamagedShippedPackRefusesToStartAndNamesTheFile) {
         EXPECT_NE(text.find(c.pack), std::string::npos) << text;
         EXPECT_EQ(r.out.find("\"frames\""), std::string::npos) << "no run, no summary";
     }
+}
+
+// The game in a real window under a virtual display: a scripted shot lands,
+// and the screenshot is a real picture of the expected size. The PNG stays in
+// the build folder for people to look at.
+TEST(Cli, WindowedScriptedShotLandsAndTheScreenshotIsARealPicture) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    TempDir data;
+    const fs::path shot = fs::path(UPSLING_BINARY).parent_path().parent_path() / "smoke.png";
+    fs::remove(shot);
+    // The GL driver and the X client libraries keep caches to the end of the
+    // process; they are not ours to free.
+    const Outcome r = Upsling("--script " + std::string(UPSLING_TEST_DATA) + "/scripts/first-shot.txt --seconds 6 "
+                              "--screenshot " + shot.string() + " --seed 5 --data-dir " + data.path.string(),
+                              "/dev/null", "xvfb-run -a env ASAN_OPTIONS=detect_leaks=0 ");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const auto summary = nlohmann::json::parse(LastLine(r.out), nullptr, false);
+    ASSERT_FALSE(summary.is_discarded()) << r.out;
+    EXPECT_GE(summary["floors"].get<int>(), 1) << "the scripted shot lands on the floor above";
+    EXPECT_EQ(summary["deaths"], 0);
+
+    engine::ImageData image;
+    std::string error;
+    ASSERT_TRUE(engine::ReadImageFile(shot.string(), image, error)) << error;
+    EXPECT_EQ(image.width, 540);
+    EXPECT_EQ(image.height, 960);
+    // Not blank: the picture holds many distinct colours (gradient, ball, lines, labels).
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4 * 37) {
+        colours.insert(static_cast<std::uint32_t>(image.rgba[i]) << 16 | static_cast<std::uint32_t>(image.rgba[i + 1]) << 8 |
+                       image.rgba[i + 2]);
+    }
+    EXPECT_GT(colours.size(), 50u);
 }
 
 }  // namespace

@@ -1,0 +1,149 @@
+// The full tower during auto-player play: CPU per frame, heap allocations per
+// frame after warm-up (global operator new replaced), and how the frame
+// compares with the bare physics step of the same scene.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "bench/AllocationCounter.h"
+#include "engine/core/Application.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/io/Paths.h"
+#include "engine/physics/Physics.h"
+#include "game/bot/AutoPlayer.h"
+#include "game/core/Tower.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/GameSession.h"
+
+namespace {
+
+constexpr float FRAME = engine::Application::HEADLESS_FRAME_TIME;
+
+// Forwards to the scene's physics and keeps the time spent in it.
+class TimedPhysics final : public engine::IPhysicsStep {
+public:
+    explicit TimedPhysics(engine::IPhysicsStep& w) : world(&w) {}
+    void Step(float dt) override {
+        const auto t0 = std::chrono::steady_clock::now();
+        world->Step(dt);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ++steps;
+    }
+    engine::IPhysicsStep* world;
+    double seconds = 0.0;
+    long long steps = 0;
+};
+
+struct BotTower {
+    BotTower() {
+        dataDir = std::filesystem::temp_directory_path() / ("upsling-bench-tower-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dataDir);
+        engine::Time::Reset();
+        engine::Paths::SetAssetsPath(UPSLING_BENCH_ASSETS);
+        engine::Paths::SetPersistentDataPath(dataDir.string());
+        engine::Random::SeedGlobal(7);
+        ok = game.Build() == 0;
+        if (!ok) return;
+        app = std::make_unique<engine::Application>(game.Scene());
+        game.Attach(*app);
+        timed = std::make_unique<TimedPhysics>(*engine::PhysicsWorld::Current());
+        app->SetPhysics(timed.get());
+        bot = &game::AddAutoPlayer(game.Scene(), *game.GetTower());
+    }
+    ~BotTower() {
+        app.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+    int Landings() const { return game.Session()->Landings(); }
+
+    std::filesystem::path dataDir;
+    game::GameScene game;
+    std::unique_ptr<engine::Application> app;
+    std::unique_ptr<TimedPhysics> timed;
+    game::AutoPlayer* bot = nullptr;
+    bool ok = false;
+};
+
+void BM_TowerFrameDuringBotPlay(benchmark::State& state) {
+    BotTower t;
+    if (!t.ok) {
+        state.SkipWithError("the game scene did not build");
+        return;
+    }
+    // Warm-up: enough landings that every pool and buffer has reached its size.
+    const int warmLandings = static_cast<int>(state.range(0));
+    long long warmFrames = 0;
+    while (t.Landings() < warmLandings && warmFrames < 60LL * 60 * 30) {
+        t.app->Frame(FRAME);
+        ++warmFrames;
+    }
+    const int landingsBefore = t.Landings();
+    const int deathsBefore = t.game.Session()->Deaths();
+    const int looksBefore = t.bot->GetStats().looks;
+    const double physicsBefore = t.timed->seconds;
+    const long long stepsBefore = t.timed->steps;
+    const long long allocationsBefore = allocationCount.load();
+    long long frames = 0;
+    double frameSeconds = 0.0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        t.app->Frame(FRAME);
+        frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ++frames;
+    }
+    const long long allocations = allocationCount.load() - allocationsBefore;
+    const double physicsSeconds = t.timed->seconds - physicsBefore;
+    const long long steps = t.timed->steps - stepsBefore;
+    const double perFrameUs = frameSeconds / static_cast<double>(frames) * 1e6;
+    const double perStepUs = steps > 0 ? physicsSeconds / static_cast<double>(steps) * 1e6 : 0.0;
+    state.counters["frame_us"] = perFrameUs;
+    state.counters["physics_step_us"] = perStepUs;
+    state.counters["frame_per_physics_step"] = perStepUs > 0.0 ? perFrameUs / perStepUs : 0.0;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["landings"] = t.Landings() - landingsBefore;
+    state.counters["deaths"] = t.game.Session()->Deaths() - deathsBefore;
+    state.counters["planner_runs"] = t.bot->GetStats().looks - looksBefore;
+    state.counters["game_s_per_wall_s"] = static_cast<double>(frames) * FRAME / frameSeconds;
+}
+// Frames at 60 per second: 20000 frames are about 5.5 minutes of play.
+BENCHMARK(BM_TowerFrameDuringBotPlay)->Arg(30)->Arg(400)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+// One look of the auto-player: forecast the obstacles of three floors and
+// judge every candidate pull. Runs a few times per shot, not every frame.
+void BM_BotLook(benchmark::State& state) {
+    BotTower t;
+    if (!t.ok) {
+        state.SkipWithError("the game scene did not build");
+        return;
+    }
+    while (t.Landings() < 30) t.app->Frame(FRAME);
+    // Stop on a frame where the ball rests and obstacles are near.
+    for (int i = 0; i < 60 * 60; ++i) {
+        t.app->Frame(FRAME);
+        game::ShotChoice probe;
+        if (t.bot->Look(probe) && t.bot->Forecast().Count() >= 3) break;
+    }
+    t.bot->GetNode().SetActive(false);
+    const long long allocationsBefore = allocationCount.load();
+    game::ShotChoice choice;
+    for (auto _ : state) {
+        t.bot->Look(choice);
+        benchmark::DoNotOptimize(choice);
+    }
+    state.counters["obstacles"] = t.bot->Forecast().Count();
+    state.counters["steps"] = t.bot->Forecast().Steps();
+    state.counters["allocs_per_look"] =
+        static_cast<double>(allocationCount.load() - allocationsBefore) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BotLook)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,210 @@
+#include "game/bot/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Time.h"
+#include "engine/input/Pointer.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "game/core/FloorManager.h"
+#include "game/core/GameConfig.h"
+#include "game/core/Tower.h"
+#include "game/floors/CompoundFloor.h"
+#include "game/floors/Floor.h"
+#include "game/play/Ball.h"
+#include "game/play/Sling.h"
+#include "game/play/TouchHandler.h"
+#include "game/play/TouchInput.h"
+#include "game/play/TransitSling.h"
+
+namespace game {
+
+namespace {
+constexpr float REST_SPEED = 1e-3f;              // world units per second: the ball is seated
+constexpr float PROVISIONAL_TENSION = 0.6f;      // the pull held while the bot looks
+constexpr float PROBE_PIXELS = 100.0f;
+
+float MaxComponent(engine::Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+}  // namespace
+
+bool AutoPlayer::ReadyToShoot(const Sling* sling, const Ball* ball) const {
+    if (!sling || !ball || !sling->CanShoot() || sling->GetBall() != ball) return false;
+    if (dynamic_cast<const TransitSling*>(sling)) return false;
+    // Held but not seated: the ball crossed this sling outside its anchors and flies on.
+    if (ball->GetNode().Parent() != &sling->GetNode()) return false;
+    return !ball->rb || glm::length(ball->rb->Velocity()) < REST_SPEED;
+}
+
+bool AutoPlayer::GestureHolds(const Sling* sling, const Ball* ball) const {
+    return sling == aimedSling && ball && !ball->IsDead() && sling->ShotMade();
+}
+
+void AutoPlayer::MeasurePanel() {
+    const float width = static_cast<float>(engine::Screen::width);
+    const float height = static_cast<float>(engine::Screen::height);
+    startScreen = engine::Vec2(width, height) * 0.5f;
+    // Whatever the panel's scaling, a pull is a difference of panel points.
+    const float fallback = width / TouchInput::REFERENCE_WIDTH;
+    pixelsPerCanvas = engine::Vec2(fallback);
+    if (!touchInput) return;
+    const engine::Vec2 c = touchInput->TranslateToCanvas(startScreen);
+    const engine::Vec2 x = touchInput->TranslateToCanvas(startScreen + engine::Vec2(PROBE_PIXELS, 0.0f));
+    const engine::Vec2 y = touchInput->TranslateToCanvas(startScreen + engine::Vec2(0.0f, PROBE_PIXELS));
+    const float ax = (x.x - c.x) / PROBE_PIXELS;
+    const float ay = (y.y - c.y) / PROBE_PIXELS;
+    if (std::fabs(ax) > 1e-6f && std::fabs(ay) > 1e-6f) pixelsPerCanvas = engine::Vec2(1.0f / ax, 1.0f / ay);
+}
+
+void AutoPlayer::Push(int phase, engine::Vec2 pull) const {
+    const engine::Vec2 canvas = pull / TouchHandler::CANVAS_TO_WORLD;
+    engine::PointerEvent e;
+    e.phase = static_cast<engine::PointerPhase>(phase);
+    e.position = startScreen + canvas * pixelsPerCanvas;
+    engine::PointerInput::Push(e);
+}
+
+bool AutoPlayer::MustShoot() const {
+    if (tower->IsDeathCountdown()) return tower->IdleTime() + FORCE_LEAD_SECONDS >= GameConfig::MAX_BALL_IDLE_TIME;
+    return waited >= MAX_WAIT_SECONDS;
+}
+
+bool AutoPlayer::Plan(ShotChoice& choice) {
+    FloorManager* stack = tower->floorManager;
+    const Ball* ball = tower->ball;
+    const auto& floors = stack->Floors();
+    const int index = stack->CurrentIndex();
+    if (index < 0 || index + 1 >= static_cast<int>(floors.size())) return false;
+    const Floor* next = floors[static_cast<std::size_t>(index + 1)];
+    const Sling* nextSling = next ? next->GetSling() : nullptr;
+    if (!nextSling || !ball->sphereCollider || !ball->rb) return false;
+
+    ShotSetup s;
+    s.rest = rest;
+    s.ballRadius = ball->sphereCollider->Radius() * MaxComponent(ball->GetNode().LossyScale());
+    s.ballMass = ball->rb->Mass();
+    s.aimRadius = Sling::AIM_RADIUS;
+    s.minForce = Sling::MIN_FORCE;
+    s.maxForce = Sling::MAX_FORCE;
+    s.minTension = Sling::MIN_SLING_TENSION;
+    // The landing test's anchor points: the floor's position plus the sling's points.
+    const engine::Vec3 origin = next->GetNode().Position();
+    s.nextLeft = engine::Vec2(origin + nextSling->LeftPointPosition());
+    s.nextRight = engine::Vec2(origin + nextSling->RightPointPosition());
+    if (const auto* anchor = dynamic_cast<const engine::SphereCollider*>(nextSling->leftAnchor)) {
+        s.anchorRadius = anchor->Radius() * MaxComponent(anchor->GetNode().LossyScale());
+    }
+    if (const auto* box = dynamic_cast<const engine::BoxCollider*>(nextSling->ownCollider)) {
+        s.slingHalfHeight = 0.5f * box->Size().y * std::fabs(box->GetNode().LossyScale().y);
+    }
+    const ScreenConfig& screen = tower->GetScreenConfig();
+    const float centre = stack->Current() ? stack->Current()->GetNode().Position().x : 0.0f;
+    s.screenLeft = centre + screen.Left.x;
+    s.screenRight = centre + screen.Right.x;
+    s.dt = engine::Time::fixedDeltaTime;
+
+    forecast.Clear(planner.StepsNeeded(s), Tower::ObstacleSpeed, s.dt);
+    // The ball starts below its floor's line and ends on the next one.
+    for (int i = std::max(0, index - 1); i <= index + 1; ++i) {
+        if (const auto* floor = dynamic_cast<const CompoundFloor*>(floors[static_cast<std::size_t>(i)])) {
+            forecast.AddFloor(*floor);
+        }
+    }
+    ++stats.looks;
+    choice = planner.Choose(s, forecast);
+    lastChoice = choice;
+    return choice.found;
+}
+
+bool AutoPlayer::Look(ShotChoice& choice) {
+    if (!tower || !tower->floorManager || !tower->ball) return false;
+    // While no pull is held the ball is where it rests.
+    if (state == State::Idle) rest = engine::Vec2(tower->ball->GetNode().Position());
+    return Plan(choice);
+}
+
+void AutoPlayer::LateUpdate() {
+    if (!tower || !tower->floorManager || !tower->ball) return;
+    const TouchHandler* handler = tower->floorManager->Handler();
+    Sling* sling = handler ? handler->sling : nullptr;
+    Ball* ball = tower->ball;
+
+    switch (state) {
+        case State::Idle:
+            if (!ReadyToShoot(sling, ball)) return;
+            aimedSling = sling;
+            rest = engine::Vec2(ball->GetNode().Position());
+            waited = 0.0f;
+            frame = 0;
+            MeasurePanel();
+            Push(static_cast<int>(engine::PointerPhase::Down), engine::Vec2(0.0f));
+            state = State::Pulling;
+            return;
+
+        case State::Pulling: {
+            // The press was refused or the run moved on: start over.
+            if (!GestureHolds(sling, ball)) {
+                state = State::Idle;
+                return;
+            }
+            ++frame;
+            const float share = static_cast<float>(frame) / static_cast<float>(DRAG_FRAMES);
+            Push(static_cast<int>(engine::PointerPhase::Drag),
+                 engine::Vec2(0.0f, -PROVISIONAL_TENSION * Sling::AIM_RADIUS * share));
+            if (frame >= DRAG_FRAMES) {
+                state = State::Aiming;
+                cooldown = 0;
+            }
+            return;
+        }
+
+        case State::Aiming: {
+            if (!GestureHolds(sling, ball)) {
+                state = State::Idle;
+                return;
+            }
+            waited += engine::Time::deltaTime;
+            if (cooldown > 0) {
+                --cooldown;
+                return;
+            }
+            ShotChoice choice;
+            const bool found = Plan(choice);
+            if (!found || !(choice.safe || MustShoot())) {
+                cooldown = RETRY_FRAMES;
+                return;
+            }
+            // The last drag sets the tension and where the ball starts; the release the direction.
+            Push(static_cast<int>(engine::PointerPhase::Drag), choice.pull);
+            Push(static_cast<int>(engine::PointerPhase::Up), choice.pull);
+            ++stats.shots;
+            if (!choice.safe) ++stats.unsafeShots;
+            state = State::Flying;
+            return;
+        }
+
+        case State::Flying:
+            if (sling == aimedSling && sling && sling->CanShoot()) {
+                ++stats.cancelled;
+                state = State::Idle;
+            } else if (sling != aimedSling || ball->IsDead()) {
+                state = State::Idle;
+            }
+            return;
+    }
+}
+
+AutoPlayer& AddAutoPlayer(engine::Scene& scene, Tower& tower) {
+    engine::Node& node = scene.CreateNode("AutoPlayer");
+    node.SetActive(false);
+    AutoPlayer& bot = node.AddComponent<AutoPlayer>();
+    bot.tower = &tower;
+    bot.touchInput = tower.floorManager ? tower.floorManager->touchInput : nullptr;
+    node.SetActive(true);
+    return bot;
+}
+
+}  // namespace game
