@@ -75,7 +75,7 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
         frameCpuSeconds += std::chrono::duration<double>(end - begin).count();
         ++frames;
         const bool last = (options.frames && frames >= *options.frames) ||
-                          (options.seconds && engine::Time::time >= *options.seconds);
+                          (options.seconds && engine::Time::time >= *options.seconds) || game.QuitRequested();
         if (last && !options.screenshot.empty()) {
             std::string shotError;
             if (!window.SaveScreenshot(options.screenshot, &shotError)) {

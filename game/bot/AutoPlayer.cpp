@@ -16,6 +16,7 @@
 #include "game/floors/CompoundFloor.h"
 #include "game/floors/Floor.h"
 #include "game/play/Ball.h"
+#include "game/play/CameraController.h"
 #include "game/play/Sling.h"
 #include "game/play/TouchHandler.h"
 #include "game/play/TouchInput.h"
@@ -36,6 +37,8 @@ bool AutoPlayer::ReadyToShoot(const Sling* sling, const Ball* ball) const {
     if (dynamic_cast<const TransitSling*>(sling)) return false;
     // Held but not seated: the ball crossed this sling outside its anchors and flies on.
     if (ball->GetNode().Parent() != &sling->GetNode()) return false;
+    // A player aims at what is on screen: wait for the camera to finish its climb.
+    if (tower && tower->cam && tower->cam->IsClimbing()) return false;
     return !ball->rb || glm::length(ball->rb->Velocity()) < REST_SPEED;
 }
 
