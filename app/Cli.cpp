@@ -20,6 +20,7 @@
 #include "game/bot/AutoPlayer.h"
 #include "game/bot/PointerScript.h"
 #include "game/scene/GameScene.h"
+#include "game/tools/PackPlaytest.h"
 
 namespace upsling {
 namespace {
@@ -103,6 +104,16 @@ int RunCli(int argc, char** argv) {
 
     auto* validate = cli.add_subcommand("validate-packs", "Check level pack files and list every problem");
     validate->add_option("files", opt.packFiles, "Pack files")->required()->check(CLI::ExistingFile);
+    game::PackPlaytestOptions playtest;
+    bool play = false;
+    validate->add_flag("--play", play, "Also let the auto-player try every floor and report its pass rate");
+    validate->add_flag("--json", playtest.json, "With --play: print the per-floor table as one JSON object");
+    validate->add_option("--attempts", playtest.attempts, "With --play: attempts per floor")
+        ->check(CLI::Range(1, 1000));
+    validate->add_option("--threshold", playtest.threshold, "With --play: pass rates below this are problems (0-1)")
+        ->check(CLI::Range(0.0, 1.0));
+    validate->add_option("--stage", playtest.stage, "With --play: play at this stage's obstacle speed")
+        ->check(CLI::Range(1, 1000000));
 
     try {
         cli.parse(argc, argv);
@@ -128,7 +139,11 @@ int RunCli(int argc, char** argv) {
 
     if (*validate) {
         engine::Log::Init("", level);
-        return game::RunValidatePacks(opt.packFiles, std::cout);
+        // The game's own data (transition height, the scene for --play) comes from the assets folder.
+        engine::Paths::SetAssetsPath(opt.assetsDir.empty() ? engine::Paths::FindAssetsDir(argv[0]) : opt.assetsDir);
+        if (!play) return game::RunValidatePacks(opt.packFiles, std::cout);
+        if (opt.seed) playtest.seed = *opt.seed;
+        return game::RunPackPlaytest(opt.packFiles, playtest, std::cout);
     }
 
     const std::string dataDir = opt.dataDir.empty() ? engine::Paths::DefaultDataDir() : opt.dataDir;

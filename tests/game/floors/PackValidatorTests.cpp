@@ -25,7 +25,7 @@ TEST(PackValidatorTest, ShippedPacksAreClean) {
     const auto lines = Lines(out.str());
     ASSERT_EQ(lines.size(), 3u) << out.str();
     for (const auto& line : lines) EXPECT_TRUE(line.ends_with(": ok")) << line;
-    EXPECT_NE(lines[1].find("mediumPack.txt: 5 floors, 7 obstacles, 1 spawner, 1 custom sling: ok"), std::string::npos)
+    EXPECT_NE(lines[1].find("mediumPack.txt: 25 floors, 32 obstacles, 6 spawners, 6 custom slings: ok"), std::string::npos)
         << lines[1];
 }
 

@@ -102,6 +102,8 @@ TEST_F(VisualSceneTest, ThemePaintsTheBackdropThatPulsesAndComesBack) {
     game::Background& bg = game::MakeBackground(camNode, back, visuals.background, materials.background);
     game::MakeOverlay(camNode, visuals.background);
     auto& theme = driver.scene.CreateNode("ColorTheme").AddComponent<game::ColorTheme>();
+    // Theme mode shows the stored theme at once (the shipped file may rotate instead).
+    visuals.theme.ObstacleMode = true;
     game::ConfigureColorTheme(theme, visuals.theme, themes, materials, bg.fogImg);
 
     game::GeneralSettings::SetThemeId(8);
