@@ -18,6 +18,7 @@
 #include "game/play/LineSling.h"
 #include "game/play/TransitSling.h"
 #include "game/visuals/LevelIndicator.h"
+#include "game/util/SettingsReader.h"
 #include "game/visuals/VisualPrefabs.h"
 
 namespace game {
@@ -86,13 +87,9 @@ std::optional<FloorPrefabSettings> ReadFloorPrefabSettings(std::string_view text
 }
 
 std::optional<FloorPrefabSettings> LoadFloorPrefabSettings(std::string& error) {
-    const std::string file =
-        (std::filesystem::path(engine::Paths::AssetsPath()) / "scene" / FloorPrefabSettings::FILE_NAME).string();
-    const std::optional<std::string> text = engine::FileIO::ReadText(file);
-    if (!text) {
-        error = file + ": the file cannot be read";
-        return std::nullopt;
-    }
+    std::string file;
+    const std::optional<std::string> text = ReadSceneFile(FloorPrefabSettings::FILE_NAME, file, error);
+    if (!text) return std::nullopt;
     return ReadFloorPrefabSettings(*text, file, error);
 }
 

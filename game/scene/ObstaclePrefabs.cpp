@@ -69,17 +69,9 @@ engine::Node& MakeView(engine::Node& parent, const char* name, engine::MeshKind 
 std::optional<ObstaclePrefabSettings> ReadObstaclePrefabSettings(std::string_view text, const std::string& file,
                                                                  std::string& error) {
     Reader r{file, error};
-    Json root;
-    try {
-        root = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        r.Fail("(text)", e.what());
-        return std::nullopt;
-    }
-    if (!root.is_object()) {
-        r.Fail("(top level)", std::string("expected an object, got ") + root.type_name());
-        return std::nullopt;
-    }
+    const std::optional<Json> parsed = r.ParseObject(text);
+    if (!parsed) return std::nullopt;
+    const Json& root = *parsed;
     ObstaclePrefabSettings s;
     for (const auto& [key, value] : root.items()) {
         bool ok = true;
@@ -101,13 +93,9 @@ std::optional<ObstaclePrefabSettings> ReadObstaclePrefabSettings(std::string_vie
 }
 
 std::optional<ObstaclePrefabSettings> LoadObstaclePrefabSettings(std::string& error) {
-    const std::string file =
-        (std::filesystem::path(engine::Paths::AssetsPath()) / "scene" / ObstaclePrefabSettings::FILE_NAME).string();
-    const std::optional<std::string> text = engine::FileIO::ReadText(file);
-    if (!text) {
-        error = file + ": the file cannot be read";
-        return std::nullopt;
-    }
+    std::string file;
+    const std::optional<std::string> text = ReadSceneFile(ObstaclePrefabSettings::FILE_NAME, file, error);
+    if (!text) return std::nullopt;
     return ReadObstaclePrefabSettings(*text, file, error);
 }
 

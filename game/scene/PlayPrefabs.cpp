@@ -87,17 +87,9 @@ SlingKind& MakeSlingBase(engine::Node& parent, const char* name, const PlayPrefa
 std::optional<PlayPrefabSettings> ReadPlayPrefabSettings(std::string_view text, const std::string& file,
                                                          std::string& error) {
     Reader r{file, error};
-    Json root;
-    try {
-        root = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        r.Fail("(text)", e.what());
-        return std::nullopt;
-    }
-    if (!root.is_object()) {
-        r.Fail("(top level)", std::string("expected an object, got ") + root.type_name());
-        return std::nullopt;
-    }
+    const std::optional<Json> parsed = r.ParseObject(text);
+    if (!parsed) return std::nullopt;
+    const Json& root = *parsed;
     PlayPrefabSettings s;
     for (const auto& [key, v] : root.items()) {
         bool ok = true;
@@ -140,13 +132,9 @@ std::optional<PlayPrefabSettings> ReadPlayPrefabSettings(std::string_view text, 
 }
 
 std::optional<PlayPrefabSettings> LoadPlayPrefabSettings(std::string& error) {
-    const std::string file =
-        (std::filesystem::path(engine::Paths::AssetsPath()) / "scene" / PlayPrefabSettings::FILE_NAME).string();
-    const std::optional<std::string> text = engine::FileIO::ReadText(file);
-    if (!text) {
-        error = file + ": the file cannot be read";
-        return std::nullopt;
-    }
+    std::string file;
+    const std::optional<std::string> text = ReadSceneFile(PlayPrefabSettings::FILE_NAME, file, error);
+    if (!text) return std::nullopt;
     return ReadPlayPrefabSettings(*text, file, error);
 }
 

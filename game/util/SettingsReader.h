@@ -6,11 +6,16 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/FileIO.h"
+#include "engine/io/Paths.h"
 #include "engine/math/Math.h"
 
 namespace game {
@@ -25,6 +30,21 @@ struct SettingsReader {
     bool Fail(const std::string& field, const std::string& reason) {
         error = file + ": " + field + ": " + reason;
         return false;
+    }
+    // The text's top-level object; nothing, with the fault recorded, otherwise.
+    std::optional<Json> ParseObject(std::string_view text) {
+        Json root;
+        try {
+            root = Json::parse(text.begin(), text.end());
+        } catch (const Json::exception& e) {
+            Fail("(text)", std::string("not valid JSON (") + e.what() + ")");
+            return std::nullopt;
+        }
+        if (!root.is_object()) {
+            Fail("(top level)", std::string("expected an object, got ") + root.type_name());
+            return std::nullopt;
+        }
+        return root;
     }
     bool Float(const Json& j, const std::string& field, float& out, float min = -FLOAT_MAX, float max = FLOAT_MAX) {
         if (!j.is_number()) return Fail(field, std::string("expected a number, got ") + j.type_name());
@@ -72,5 +92,14 @@ struct SettingsReader {
     // r, g, b, a from 0 to 1.
     bool Color(const Json& j, const std::string& field, engine::Color& out) { return Vector<4>(j, field, out, 0.0f, 1.0f); }
 };
+
+// <assets>/scene/<name>: its text, and its path in file; nothing with the
+// reason in error when it cannot be read.
+inline std::optional<std::string> ReadSceneFile(const char* name, std::string& file, std::string& error) {
+    file = (std::filesystem::path(engine::Paths::AssetsPath()) / "scene" / name).string();
+    std::optional<std::string> text = engine::FileIO::ReadText(file);
+    if (!text) error = file + ": the file cannot be read";
+    return text;
+}
 
 }  // namespace game

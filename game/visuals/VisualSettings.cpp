@@ -257,12 +257,6 @@ bool ReadPreset(const Json& j, Reader& r, const std::string& at, ColorPreset& p)
     return true;
 }
 
-std::optional<std::string> ReadScene(const char* name, std::string& file, std::string& error) {
-    file = (std::filesystem::path(engine::Paths::AssetsPath()) / "scene" / name).string();
-    std::optional<std::string> text = engine::FileIO::ReadText(file);
-    if (!text) error = file + ": the file cannot be read";
-    return text;
-}
 
 }  // namespace
 
@@ -348,19 +342,19 @@ bool CheckThemeSetup(const ThemeSettings& theme, const ThemePresets& presets, co
 
 std::optional<VisualSettings> LoadVisualSettings(std::string& error) {
     std::string file;
-    const auto text = ReadScene(VisualSettings::FILE_NAME, file, error);
+    const auto text = ReadSceneFile(VisualSettings::FILE_NAME, file, error);
     return text ? ReadVisualSettings(*text, file, error) : std::nullopt;
 }
 
 std::optional<ThemePresets> LoadThemePresets(std::string& error) {
     std::string file;
-    const auto text = ReadScene(ThemePresets::FILE_NAME, file, error);
+    const auto text = ReadSceneFile(ThemePresets::FILE_NAME, file, error);
     return text ? ReadThemePresets(*text, file, error) : std::nullopt;
 }
 
 std::optional<AudioSettings> LoadAudioSettings(std::string& error) {
     std::string file;
-    const auto text = ReadScene(AudioSettings::FILE_NAME, file, error);
+    const auto text = ReadSceneFile(AudioSettings::FILE_NAME, file, error);
     return text ? ReadAudioSettings(*text, file, error) : std::nullopt;
 }
 

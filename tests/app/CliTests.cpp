@@ -16,34 +16,17 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/ImageFile.h"
+#include "tests/app/RunUpsling.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-};
+using upsling_test::LastLine;
+using upsling_test::Outcome;
 
-// stderr goes to errPath when given, else it is dropped.
-Outcome Upsling(const std::string& args, const std::string& errPath = "/dev/null", const std::string& wrapper = "") {
-    const std::string cmd = wrapper + std::string(UPSLING_BINARY) + " " + args + " 2>" + errPath;
-    Outcome r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string LastLine(const std::string& text) {
-    std::string t = text;
-    while (!t.empty() && t.back() == '\n') t.pop_back();
-    const auto nl = t.rfind('\n');
-    return nl == std::string::npos ? t : t.substr(nl + 1);
+Outcome Upsling(const std::string& args, const std::string& wrapper = "") {
+    return upsling_test::RunUpsling(args, wrapper);
 }
 
 struct TempDir {
@@ -115,13 +98,10 @@ TEST(Cli, AMissingOrDamagedShippedPackRefusesToStartAndNamesTheFile) {
         if (c.text) std::ofstream(pack, std::ios::trunc) << c.text;
         else fs::remove(pack);
         TempDir data;
-        const fs::path err = data.path / "stderr.txt";
-        const Outcome r = Upsling("--headless --frames 10 --assets " + assets.path.string() + " --data-dir " +
-                                      data.path.string(), err.string());
+        const Outcome r =
+            Upsling("--headless --frames 10 --assets " + assets.path.string() + " --data-dir " + data.path.string());
         EXPECT_EQ(r.exitCode, 3) << c.pack;
-        std::ifstream in(err);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_NE(text.find(c.pack), std::string::npos) << text;
+        EXPECT_NE(r.err.find(c.pack), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find("\"frames\""), std::string::npos) << "no run, no summary";
     }
 }
@@ -138,7 +118,7 @@ TEST(Cli, WindowedScriptedShotLandsAndTheScreenshotIsARealPicture) {
     // process; they are not ours to free.
     const Outcome r = Upsling("--script " + std::string(UPSLING_TEST_DATA) + "/scripts/first-shot.txt --seconds 6 "
                               "--screenshot " + shot.string() + " --seed 5 --data-dir " + data.path.string(),
-                              "/dev/null", "xvfb-run -a env ASAN_OPTIONS=detect_leaks=0 ");
+                              "xvfb-run -a env ASAN_OPTIONS=detect_leaks=0 ");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     const auto summary = nlohmann::json::parse(LastLine(r.out), nullptr, false);
     ASSERT_FALSE(summary.is_discarded()) << r.out;

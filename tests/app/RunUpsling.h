@@ -1,0 +1,55 @@
+#pragma once
+// Runs the upsling executable as a user would, capturing its exit code,
+// stdout and stderr, for tests of the command line.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace upsling_test {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// wrapper goes before the binary (e.g. "xvfb-run -a ").
+inline Outcome RunUpsling(const std::string& args, const std::string& wrapper = "") {
+    static int counter = 0;
+    const std::filesystem::path errPath = std::filesystem::temp_directory_path() /
+        ("upsling-stderr-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".txt");
+    const std::string cmd = wrapper + std::string(UPSLING_BINARY) + " " + args + " 2>" + errPath.string();
+    Outcome r;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        while (std::fgets(buf, sizeof buf, p)) r.out += buf;
+        const int status = pclose(p);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::ifstream in(errPath);
+    r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    in.close();
+    std::error_code ec;
+    std::filesystem::remove(errPath, ec);
+    return r;
+}
+
+inline std::string LastLine(const std::string& text) {
+    std::string t = text;
+    while (!t.empty() && t.back() == '\n') t.pop_back();
+    const auto nl = t.rfind('\n');
+    return nl == std::string::npos ? t : t.substr(nl + 1);
+}
+
+// The summary line of a headless run (discarded JSON when there is none).
+inline nlohmann::json Summary(const std::string& out) { return nlohmann::json::parse(LastLine(out), nullptr, false); }
+
+}  // namespace upsling_test
