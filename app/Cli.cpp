@@ -20,6 +20,7 @@
 #include "game/bot/AutoPlayer.h"
 #include "game/bot/PointerScript.h"
 #include "game/scene/GameScene.h"
+#include "game/tools/CustomGUI.h"
 #include "game/tools/PackPlaytest.h"
 
 namespace upsling {
@@ -40,6 +41,7 @@ struct Options {
     std::string logLevel = "info";
     std::vector<std::string> packFiles;
     std::string screenshot;
+    bool debug = false;
     bool bot = false;
     std::string script;
 };
@@ -86,13 +88,14 @@ int RunCli(int argc, char** argv) {
     CLI::App cli{"Upsling: pull the sling, climb the tower."};
     cli.set_help_flag("-h,--help", "Show this help and exit");
     cli.add_flag("--headless", opt.headless, "Run without a window, as fast as the CPU allows");
+    cli.add_flag("--debug", opt.debug, "Allow the debug overlay (right mouse button) in any build");
     auto* framesOpt = cli.add_option("--frames", opt.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
     auto* secondsOpt = cli.add_option("--seconds", opt.seconds, "Stop after S seconds of game time")->check(CLI::NonNegativeNumber);
-    auto* floorsOpt = cli.add_option("--floors", opt.floors, "Headless: stop after N landings")->check(CLI::NonNegativeNumber);
+    auto* floorsOpt = cli.add_option("--floors", opt.floors, "Stop after N landings")->check(CLI::NonNegativeNumber);
     framesOpt->excludes(secondsOpt);
     framesOpt->excludes(floorsOpt);
     secondsOpt->excludes(floorsOpt);
-    cli.add_option("--screenshot", opt.screenshot, "Windowed: save a PNG after the last frame (with --frames or --seconds)");
+    cli.add_option("--screenshot", opt.screenshot, "Windowed: save the last frame as a PNG");
     auto* botOpt = cli.add_flag("--bot", opt.bot, "Let the auto-player play");
     auto* scriptOpt = cli.add_option("--script", opt.script, "Replay pointer events from FILE ('<seconds> down|drag|up <x> <y>' a line)");
     botOpt->excludes(scriptOpt);
@@ -161,6 +164,7 @@ int RunCli(int argc, char** argv) {
         return EXIT_DATA;
     }
 
+    if (opt.debug) game::CustomDebug::Enable = true;
     game::GameScene game;
     game::SceneOptions sceneOptions;
     if (opt.floors) sceneOptions.floorsLimit = *opt.floors;
