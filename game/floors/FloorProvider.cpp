@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/Node.h"
 #include "game/core/FloorManager.h"
 #include "game/floors/CompoundFloor.h"
@@ -257,6 +258,8 @@ void FloorProvider::RecycleObstacle(Obstacle& obstacle) {
         }
     }
     if (obstacle.view) {
+        // A stream recycles views without resetting them; parked views must not collide.
+        if (engine::Collider* collider = obstacle.view->GetCollider()) collider->SetEnabled(false);
         if (dynamic_cast<CubeView*>(obstacle.view) && cubeViewContainer) {
             cubeViewContainer->UnUseItem(obstacle.view->GetNode());
         } else if (dynamic_cast<SphereView*>(obstacle.view) && sphereViewContainer) {
