@@ -1,5 +1,7 @@
 #include "game/ui/AudioManager.h"
 
+#include <array>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -83,18 +85,33 @@ constexpr float TWO_PI = 2.0f * engine::PI;
 
 enum class Wave { Sine, Triangle, SoftSquare, Bell };
 
+// sin(2π·cycles) from a table with linear interpolation: synthesis runs at
+// start-up, and std::sin per sample was most of its cost. The error (~1e-6)
+// is far below the 16-bit output step.
+float TableSin(float cycles) {
+    constexpr int N = 4096;
+    static const std::array<float, N + 1> table = [] {
+        std::array<float, N + 1> t{};
+        for (int i = 0; i <= N; ++i) t[static_cast<std::size_t>(i)] = static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * i / N));
+        return t;
+    }();
+    const float c = (cycles - std::floor(cycles)) * static_cast<float>(N);
+    const int i = std::min(static_cast<int>(c), N - 1);
+    const float f = c - static_cast<float>(i);
+    return table[static_cast<std::size_t>(i)] + (table[static_cast<std::size_t>(i) + 1] - table[static_cast<std::size_t>(i)]) * f;
+}
+
 float Oscillator(Wave wave, float phase) {  // phase in cycles
-    const float x = TWO_PI * phase;
     switch (wave) {
-        case Wave::Sine: return std::sin(x);
+        case Wave::Sine: return TableSin(phase);
         case Wave::Triangle: {
             const float p = phase - std::floor(phase);
             return 4.0f * std::fabs(p - 0.5f) - 1.0f;
         }
         case Wave::SoftSquare:  // a few odd harmonics: square-ish without harsh edges
-            return (std::sin(x) + std::sin(3.0f * x) / 3.0f + std::sin(5.0f * x) / 5.0f) * 0.8f;
+            return (TableSin(phase) + TableSin(3.0f * phase) / 3.0f + TableSin(5.0f * phase) / 5.0f) * 0.8f;
         case Wave::Bell:  // an inharmonic partial gives the chime its glassy colour
-            return std::sin(x) * 0.75f + std::sin(2.76f * x) * 0.25f;
+            return TableSin(phase) * 0.75f + TableSin(2.76f * phase) * 0.25f;
     }
     return 0.0f;
 }
@@ -121,13 +138,17 @@ public:
         const int count = static_cast<int>(n.length * RATE);
         const int fade = std::min(count, RATE / 200);  // 5 ms out
         const float glide = n.freqTo > 0.0f ? std::log(n.freqTo / n.freqFrom) : 0.0f;
+        // The glide and the decay are exponentials of time: stepped as constant
+        // ratios per sample instead of an exp() per sample (start-up cost).
+        const double glideStep = std::exp(static_cast<double>(glide) / std::max(count, 1));
+        const double decayStep = std::exp(-static_cast<double>(n.decay) / RATE);
+        double f = n.freqFrom;
+        double decayEnv = 1.0;
         double phase = 0.0;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i, f *= glideStep, decayEnv *= decayStep) {
             const float t = static_cast<float>(i) / RATE;
-            const float u = static_cast<float>(i) / static_cast<float>(count);
-            const float f = n.freqFrom * std::exp(glide * u);
             phase += f / RATE;
-            float env = std::min(1.0f, t / std::max(n.attack, 1e-4f)) * std::exp(-n.decay * t);
+            float env = std::min(1.0f, t / std::max(n.attack, 1e-4f)) * static_cast<float>(decayEnv);
             if (i >= count - fade) env *= static_cast<float>(count - i) / static_cast<float>(fade);
             Put(first + i, n.gain * env * Oscillator(n.wave, static_cast<float>(phase - std::floor(phase))));
         }
