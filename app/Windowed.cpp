@@ -43,6 +43,14 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
     engine::Time::targetFrameRate = 60;
 
     window.OnRawEvent.Subscribe([&](const SDL_Event& e) { overlay.ProcessEvent(e); });
+    // Each right-button press toggles the overlay once, however short the
+    // click (polling the button once a frame can miss a quick one).
+    overlay.autoToggle = false;
+    window.OnRightClick.Subscribe([&](engine::Vec2) {
+        if (!overlay.allowed) return;
+        overlay.UpdateToggle(true);
+        overlay.UpdateToggle(false);
+    });
     window.OnFocusChanged.Subscribe([&](bool focused) {
         game.Scene().BroadcastFocus(focused);
         if (!focused) game.SavePreferences();
