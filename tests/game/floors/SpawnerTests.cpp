@@ -125,7 +125,7 @@ struct SpawnerTest : ::testing::Test {
         engine::PhysicsWorld::SetCurrent(nullptr);
     }
 
-    // The spec's stream: (-6, 0) to (6, 0) at speed 3, one obstacle every 2 units.
+    // A typical stream: (-6, 0) to (6, 0) at speed 3, one obstacle every 2 units.
     ObstacleSpawner& Prepared(SpawnerData data = StreamData({{-6, 0}, {6, 0}}, 3.0f, {2, 0, 0})) {
         ObstacleSpawner* spawner = creator.SpawnerFromData(data, floor);
         spawner->Prepare(data, &creator);
