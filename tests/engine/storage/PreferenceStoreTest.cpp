@@ -295,6 +295,7 @@ struct DamageCase {
     const char* name;
     std::function<void(const std::string& path)> make;
 };
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 void MakeWithSql(const std::string& path, const std::string& sql) {
     RawDb raw(path);

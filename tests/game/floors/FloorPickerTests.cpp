@@ -190,6 +190,7 @@ struct BadPack {
     const char* logged;    // on the error log
     const char* reported;  // in LoadError
 };
+void PrintTo(const BadPack& p, std::ostream* os) { *os << p.resource << " (" << (p.text ? p.text : "missing") << ")"; }
 
 class FloorPickerBadPack : public FloorPickerTest, public ::testing::WithParamInterface<BadPack> {};
 
@@ -218,6 +219,11 @@ TEST_P(FloorPickerBadPack, IsLoggedAndReportedAsALoadFailure) {
     }
 }
 
+std::string BadPackName(const ::testing::TestParamInfo<BadPack>& info) {
+    static const char* const kinds[] = {"Missing", "SyntaxError", "NotAnObject", "NoFloors"};
+    return std::string(info.param.resource) + kinds[info.index % 4];
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Packs, FloorPickerBadPack,
     ::testing::Values(
@@ -225,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadPack{"hardPack", "@syntax", "FAILED TO FIND PACK hardPack.txt", "hardPack.txt: line "},
         BadPack{"easyPack", "[1, 2]", "FAILED TO FIND PACK easyPack.txt", "easyPack.txt"},
         BadPack{"easyPack", R"({"id": 0, "floors": []})", "easyPack.txt: the pack has no floors",
-                "easyPack.txt: the pack has no floors"}));
+                "easyPack.txt: the pack has no floors"}),
+    BadPackName);
 
 TEST_F(FloorPickerTest, ShippedPacksLoad) {
     engine::Paths::SetAssetsPath(UPSLING_TEST_ASSETS);
