@@ -106,16 +106,19 @@ void MaterialPropertyBlock::Clear() {
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
     shared = std::move(m);
-    privateCopy.reset();
+    privateActive = false;
 }
 
 Material& Renderer::GetMaterial() {
-    if (!privateCopy) {
-        privateCopy = std::make_unique<Material>();
+    if (!privateActive) {
+        if (!privateCopy) privateCopy = std::make_unique<Material>();
         if (shared) {
             privateCopy->CopyPropertiesFrom(*shared);
-            privateCopy->SetName(shared->Name() + " (Instance)");
+            privateCopy->AppendToName(" (Instance)");
+        } else {
+            *privateCopy = Material();
         }
+        privateActive = true;
     }
     return *privateCopy;
 }

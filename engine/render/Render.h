@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -23,6 +24,7 @@ public:
 
     const std::string& Name() const { return name; }
     void SetName(std::string value) { name = std::move(value); }
+    void AppendToName(std::string_view suffix) { name.append(suffix); }
     ShaderKind Shader() const { return shader; }
     void SetShader(ShaderKind value) { shader = value; }
 
@@ -74,9 +76,9 @@ public:
     void SetSharedMaterial(std::shared_ptr<Material> m);
     // The private copy, made from the shared material on first use.
     Material& GetMaterial();
-    bool HasPrivateMaterial() const { return privateCopy != nullptr; }
+    bool HasPrivateMaterial() const { return privateActive; }
     // What is drawn: the private copy if there is one, else the shared one.
-    Material* DrawnMaterial() const { return privateCopy ? privateCopy.get() : shared.get(); }
+    Material* DrawnMaterial() const { return privateActive ? privateCopy.get() : shared.get(); }
 
     void SetPropertyBlock(const MaterialPropertyBlock& block) { properties = block; }
     void GetPropertyBlock(MaterialPropertyBlock& out) const { out = properties; }
@@ -89,7 +91,10 @@ public:
 
 private:
     std::shared_ptr<Material> shared;
+    // Kept after the shared material is put back, so the next private copy
+    // (a pulse every landing) reuses its storage instead of allocating.
     std::unique_ptr<Material> privateCopy;
+    bool privateActive = false;
     MaterialPropertyBlock properties;
 };
 
