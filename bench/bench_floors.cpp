@@ -25,6 +25,7 @@
 #include "game/floors/SlaveMove.h"
 #include "game/floors/SphereView.h"
 #include "game/scene/ObstaclePrefabs.h"
+#include "tests/game/floors/PoolCreator.h"
 
 namespace {
 
@@ -32,78 +33,6 @@ using engine::Vec2;
 using engine::Vec3;
 using namespace game;
 
-// The provider's creator in miniature: pools for every part, reused records.
-class BenchCreator final : public IObstacleCreator {
-public:
-    explicit BenchCreator(engine::Scene& scene) {
-        engine::Node& root = scene.CreateNode("Pools");
-        root.SetLocalPosition({200, 0, 0});
-        slaves = &root.CreateChild("Slaves").AddComponent<ObjectContainer>(&MakeSlaveMove);
-        patrols = &root.CreateChild("Patrols").AddComponent<ObjectContainer>(&MakePatrolMove);
-        spheres = &root.CreateChild("Spheres").AddComponent<ObjectContainer>(
-            [](engine::Node& parent) -> engine::Node& { return MakeSphereView(parent); });
-        cubes = &root.CreateChild("Cubes").AddComponent<ObjectContainer>(
-            [](engine::Node& parent) -> engine::Node& { return MakeCubeView(parent); });
-        spawners = &root.CreateChild("Spawners").AddComponent<ObjectContainer>(&MakeObstacleSpawner);
-        for (ObjectContainer* pool : {slaves, patrols, spheres, cubes, spawners}) pool->Reserve(64);
-        records.reserve(256);
-        freeRecords.reserve(256);
-    }
-
-    void RecycleObstacle(Obstacle& obs) override {
-        if (obs.mover) (obs.mover->Type() == MoveType::Patrol ? patrols : slaves)->UnUseItem(obs.mover->GetNode());
-        if (obs.view) (obs.view->Shape() == ObstacleShape::Cube ? cubes : spheres)->UnUseItem(obs.view->GetNode());
-        freeRecords.push_back(&obs);
-    }
-    void RecycleSpawner(ObstacleSpawner& spawner) override { spawners->UnUseItem(spawner.GetNode()); }
-    Obstacle* ObstacleFromData(const ObstacleData& data, engine::Node& parent) override {
-        ObstacleMove* move = MoveFromData(data.moveType, data.patrolData, parent);
-        return move ? ObstacleFromParts(move, ViewFromData(*data.view, move->GetNode())) : nullptr;
-    }
-    Obstacle* ObstacleFromParts(ObstacleMove* move, ObstacleView* view) override {
-        Obstacle* obs;
-        if (!freeRecords.empty()) {
-            obs = freeRecords.back();
-            freeRecords.pop_back();
-        } else {
-            records.push_back(std::make_unique<Obstacle>());
-            obs = records.back().get();
-        }
-        obs->Init(move, view);
-        return obs;
-    }
-    ObstacleSpawner* SpawnerFromData(const SpawnerData&, engine::Node& parent) override {
-        ObstacleSpawner* spawner = spawners->GetEntity<ObstacleSpawner>(parent);
-        spawner->GetNode().SetLocalPosition(Vec3(0.0f));
-        return spawner;
-    }
-    ObstacleMove* MoveFromData(MoveType type, const std::shared_ptr<MoveStepData>& data,
-                               engine::Node& parent) override {
-        ObstacleMove* move = type == MoveType::Patrol ? static_cast<ObstacleMove*>(patrols->GetEntity<PatrolMove>(parent))
-                                                      : slaves->GetEntity<SlaveMove>(parent);
-        move->Init(data);
-        return move;
-    }
-    ObstacleView* ViewFromData(const ShapeData& shape, engine::Node& parent) override {
-        ObstacleView* view;
-        if (shape.shape == ObstacleShape::Cube) {
-            CubeView* cube = cubes->GetEntity<CubeView>(parent);
-            cube->Init();
-            view = cube;
-        } else {
-            SphereView* sphere = spheres->GetEntity<SphereView>(parent);
-            sphere->Init();
-            view = sphere;
-        }
-        view->GetNode().SetLocalScale(shape.size);
-        return view;
-    }
-
-private:
-    ObjectContainer *slaves, *patrols, *spheres, *cubes, *spawners;
-    std::vector<std::unique_ptr<Obstacle>> records;
-    std::vector<Obstacle*> freeRecords;
-};
 
 std::shared_ptr<MoveStepData> Path(std::vector<Vec2> wp, std::vector<float> vel, std::vector<EaseType> ease = {}) {
     auto path = std::make_shared<MoveStepData>();
@@ -148,7 +77,7 @@ struct LiveFloor {
     std::vector<Obstacle*> obstacles;
     ObstacleSpawner* spawner = nullptr;
 
-    void Build(BenchCreator& creator, const FloorContent& content) {
+    void Build(PoolCreator& creator, const FloorContent& content) {
         for (const ObstacleData& data : content.obstacles) obstacles.push_back(creator.ObstacleFromData(data, *node));
         spawner = creator.SpawnerFromData(content.spawner, *node);
         spawner->Prepare(content.spawner, &creator);
@@ -165,7 +94,7 @@ struct LiveFloor {
         for (Obstacle* o : obstacles) o->mover->Restart();
         spawner->Restart();
     }
-    void Recycle(BenchCreator& creator) {
+    void Recycle(PoolCreator& creator) {
         for (Obstacle* o : obstacles) {
             o->Reset();
             creator.RecycleObstacle(*o);
@@ -194,7 +123,7 @@ struct Rig {
     engine::PhysicsWorld world;
     engine::Scene scene;
     engine::Application app{scene};
-    BenchCreator creator{scene};
+    PoolCreator creator{scene};
 };
 
 constexpr int FIVE_SECONDS = 250;  // fixed steps of 0.02 s

@@ -40,17 +40,17 @@ std::shared_ptr<AudioClip> AudioClip::FromInt16(std::string name, std::span<cons
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV(path.c_str(), &wav, &buffer, &length)) {
         LogError("Audio clip {} cannot be read: {}", path, SDL_GetError());
         return nullptr;
     }
-    const int channels = std::min<int>(spec.channels, 2);
+    const int channels = std::min<int>(wav.channels, 2);
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, static_cast<Uint8>(channels),
-                          spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, static_cast<Uint8>(channels),
+                          wav.freq) < 0) {
         LogError("Audio clip {} has an unsupported format: {}", path, SDL_GetError());
         SDL_FreeWAV(buffer);
         return nullptr;
@@ -70,7 +70,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
     std::memcpy(samples.data(), work.data(), samples.size() * sizeof(std::int16_t));
     const auto slash = path.find_last_of('/');
     return std::make_shared<AudioClip>(slash == std::string::npos ? path : path.substr(slash + 1), std::move(samples),
-                                       channels, spec.freq);
+                                       channels, wav.freq);
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view resourceName) {
