@@ -73,11 +73,7 @@ int RunHeadless(const Options& opt, game::GameScene& game, engine::IInputSource*
         ++frames;
     }
     game.Shutdown();
-    game::RunSummary summary = game.Summary();
-    summary.frames = frames;
-    summary.seconds = engine::Time::time;
-    summary.exit = exitReason;
-    std::cout << game::SummaryJson(summary) << std::endl;
+    std::cout << game.SummaryLine(frames, exitReason) << std::endl;
     return EXIT_OK;
 }
 

@@ -100,11 +100,7 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
     game.Shutdown();
     overlay.DetachWindow();
     // The same last line as a headless run, so a windowed run can be checked too.
-    game::RunSummary summary = game.Summary();
-    summary.frames = frames;
-    summary.seconds = engine::Time::time;
-    summary.exit = exitReason;
-    std::cout << game::SummaryJson(summary) << std::endl;
+    std::cout << game.SummaryLine(frames, exitReason) << std::endl;
     return 0;
 }
 

@@ -44,27 +44,19 @@ ObjectContainer& MakePool(engine::Node& parent, const char* name, ObjectContaine
 
 std::optional<FloorPrefabSettings> ReadFloorPrefabSettings(std::string_view text, const std::string& file,
                                                            std::string& error) {
-    const Json root = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        error = file + ": (text): not a JSON object";
-        return std::nullopt;
-    }
+    SettingsReader r{file, error};
+    const std::optional<Json> parsed = r.ParseObject(text);
+    if (!parsed) return std::nullopt;
+    constexpr int MAX_PREFILL = 10000;
     FloorPrefabSettings s;
-    for (const auto& [key, value] : root.items()) {
-        if (key == "randomFloorHeight" || key == "prefillFloors" || key == "prefillMovers" || key == "prefillViews" ||
-            key == "prefillSpawners") {
-            if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() <= 0.0 ||
-                value.get<double>() > 1000.0) {
-                error = file + ": " + key + ": expected a positive number up to 1000";
-                return std::nullopt;
-            }
-            const int count = static_cast<int>(value.get<double>());
-            if (key == "randomFloorHeight") s.randomFloorHeight = value.get<float>();
-            else if (key == "prefillFloors") s.prefillFloors = count;
-            else if (key == "prefillMovers") s.prefillMovers = count;
-            else if (key == "prefillViews") s.prefillViews = count;
-            else s.prefillSpawners = count;
-        } else if (key == "tutorialObstacle") {
+    for (const auto& [key, value] : parsed->items()) {
+        bool ok = true;
+        if (key == "randomFloorHeight") ok = r.Positive(value, key, s.randomFloorHeight);
+        else if (key == "prefillFloors") ok = r.Int(value, key, s.prefillFloors, 0, MAX_PREFILL);
+        else if (key == "prefillMovers") ok = r.Int(value, key, s.prefillMovers, 0, MAX_PREFILL);
+        else if (key == "prefillViews") ok = r.Int(value, key, s.prefillViews, 0, MAX_PREFILL);
+        else if (key == "prefillSpawners") ok = r.Int(value, key, s.prefillSpawners, 0, MAX_PREFILL);
+        else if (key == "tutorialObstacle") {
             // Read as a one-floor pack so the record follows the pack format exactly.
             const Json pack = {{"floors", Json::array({Json{{"obst", Json::array({value})}}})}};
             const PackReadResult result = PackJson::Read(pack.dump());
@@ -82,6 +74,7 @@ std::optional<FloorPrefabSettings> ReadFloorPrefabSettings(std::string_view text
         } else {
             engine::LogWarning("{}: {}: unknown key, ignored", file, key);
         }
+        if (!ok) return std::nullopt;
     }
     return s;
 }

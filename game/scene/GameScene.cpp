@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/io/FileIO.h"
 #include "engine/io/Paths.h"
 #include "engine/storage/PreferenceStore.h"
@@ -91,6 +92,14 @@ int GameScene::Build(const SceneOptions& options) {
 void GameScene::Attach(engine::Application& app) { app.SetPhysics(physics.get()); }
 
 bool GameScene::QuitRequested() const { return session && session->Done(); }
+
+std::string GameScene::SummaryLine(long long frames, const std::string& exit) const {
+    RunSummary s = Summary();
+    s.frames = frames;
+    s.seconds = engine::Time::time;
+    s.exit = exit;
+    return SummaryJson(s);
+}
 
 RunSummary GameScene::Summary() const {
     RunSummary s;

@@ -58,6 +58,9 @@ public:
     Tower* GetTower() const { return tower; }
     GameSession* Session() const { return session; }
     RunSummary Summary() const;
+    // The last stdout line of every run: the summary with the loop's frame
+    // count, game time so far and why the loop stopped.
+    std::string SummaryLine(long long frames, const std::string& exit) const;
     // The game's debug callbacks draw inside the overlay's pass.
     void AttachOverlay(engine::DebugOverlay& overlay);
     // Makes buffered preference writes durable (the window lost focus).

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "engine/io/Paths.h"
+#include "game/scene/FloorPrefabs.h"
+
+namespace game {
+namespace {
+
+TEST(FloorPrefabSettingsTest, ShippedFileLoadsWithATutorialObstacle) {
+    const std::string assets = engine::Paths::AssetsPath();
+    engine::Paths::SetAssetsPath(UPSLING_TEST_ASSETS);
+    std::string error;
+    const auto s = LoadFloorPrefabSettings(error);
+    engine::Paths::SetAssetsPath(assets);
+    ASSERT_TRUE(s) << error;
+    EXPECT_FALSE(IsEmpty(s->tutorialObstacle));
+    EXPECT_GT(s->randomFloorHeight, 0.0f);
+}
+
+TEST(FloorPrefabSettingsTest, RejectsBadValuesNamingFileAndField) {
+    struct Case { const char* text; const char* field; const char* reason; };
+    const Case cases[] = {
+        {R"({"randomFloorHeight": 0})", "randomFloorHeight", "greater than 0"},
+        {R"({"randomFloorHeight": "tall"})", "randomFloorHeight", "expected a number"},
+        {R"({"prefillViews": 1.5})", "prefillViews", "expected an integer"},
+        {R"({"prefillMovers": -1})", "prefillMovers", "from 0 to 10000"},
+        {R"({"tutorialObstacle": {"patrolData": {"wp": [{"x": 0, "y": 2}]}}})", "tutorialObstacle", "waypoints"},
+        {R"([1])", "(top level)", "expected an object"},
+        {R"({"prefillFloors": )", "(text)", "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        EXPECT_FALSE(ReadFloorPrefabSettings(c.text, "floors.json", error));
+        EXPECT_EQ(error.rfind(std::string("floors.json: ") + c.field + ":", 0), 0u) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace game
