@@ -10,7 +10,9 @@
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Tween.h"
 
 namespace {
 
@@ -91,6 +93,61 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     if (allocations != 0) state.SkipWithError("steady-state frames allocated");
 }
 BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
+
+// One scale tween per node, restarted when it ends (so starts are measured
+// too), against the hand-written progress loop it replaced.
+class Pulser : public engine::Component {
+public:
+    engine::Routine Tweened() {
+        engine::Node& node = GetNode();
+        for (;;) {
+            co_await engine::Tween(0.5f, engine::TweenClock::Frame(), [&](float t) {
+                node.SetLocalScale(engine::Vec3(1.0f + 0.5f * t));
+            });
+        }
+    }
+    engine::Routine HandLoop() {
+        engine::Node& node = GetNode();
+        for (;;) {
+            float k = 0.0f, elapsed = 0.0f;
+            while (k <= 1.0f) {
+                elapsed += engine::Time::deltaTime;
+                k = elapsed / 0.5f;
+                node.SetLocalScale(engine::Vec3(1.0f + 0.5f * engine::Clamp01(k)));
+                co_await engine::NextFrame();
+            }
+        }
+    }
+};
+
+void TweenNodes(benchmark::State& state, bool tweened) {
+    const int count = static_cast<int>(state.range(0));
+    engine::Time::Reset();
+    engine::Time::deltaTime = 1.0f / 60.0f;
+    engine::Scene scene;
+    for (int i = 0; i < count; ++i) {
+        auto& p = scene.CreateNode("n").AddComponent<Pulser>();
+        p.StartRoutine(tweened ? p.Tweened() : p.HandLoop());
+    }
+    for (int i = 0; i < 120; ++i) {
+        ++engine::Time::frameCount;
+        scene.RunFrameRoutines();
+    }
+    const long long before = allocationCount.load();
+    for (auto _ : state) {
+        ++engine::Time::frameCount;
+        scene.RunFrameRoutines();
+    }
+    const long long allocations = allocationCount.load() - before;
+    state.counters["ns_per_tween"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs"] = static_cast<double>(allocations);
+    if (allocations != 0) state.SkipWithError("tween frames allocated");
+}
+void BM_TweenOnNodes(benchmark::State& state) { TweenNodes(state, true); }
+void BM_HandLoopOnNodes(benchmark::State& state) { TweenNodes(state, false); }
+BENCHMARK(BM_TweenOnNodes)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HandLoopOnNodes)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -73,7 +73,7 @@ void MoverCourse::Begin(int segment) {
 
 // The same float operations as the segment routine, so the two agree exactly.
 void MoverCourse::Place() {
-    if (motion.duration > 0.0f) {
+    if (motion.duration > 0.0f && motion.elapsed < motion.duration) {
         const float k = motion.elapsed / motion.duration;
         position = motion.from + (motion.to - motion.from) * Ease::Evaluate(motion.ease, k) -
                    FloorManager::BALL_LAYER_OFFSET;
@@ -98,8 +98,7 @@ bool MoverCourse::NextSegment() {
 
 void MoverCourse::Step(float speed, float dt) {
     if (!motion.running) return;
-    const float k = motion.duration > 0.0f ? motion.elapsed / motion.duration : 2.0f;
-    if (k > 1.0f) {
+    if (motion.elapsed >= motion.duration) {
         // The motion lands on its end; a path goes straight on in the same step.
         position = motion.to - FloorManager::BALL_LAYER_OFFSET;
         motion.running = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/scene/Tween.h"
 #include "engine/scene/Node.h"
 #include "game/core/FloorManager.h"
 #include "game/core/Tower.h"
@@ -69,20 +70,18 @@ engine::Vec3 ObstacleMove::Waypoint(int i) const {
 engine::Routine ObstacleMove::SegmentCoroutine(engine::Vec3 from, engine::Vec3 to, float animDuration, EaseType ease) {
     engine::Node& node = GetNode();
     const engine::Vec3 delta = to - from;
-    float currentTime = 0.0f;
-    float k = 0.0f;
     motion = SegmentMotion{from, to, animDuration, 0.0f, ease, true};
-    while (k <= 1.0f) {
-        currentTime += engine::Time::fixedDeltaTime * Tower::ObstacleSpeed;
-        motion.elapsed = currentTime;
-        if (animDuration > 0.0f) {
-            k = currentTime / animDuration;
-            node.SetLocalPosition(from + delta * Ease::Evaluate(ease, k) - FloorManager::BALL_LAYER_OFFSET);
-        } else {
-            // Two equal waypoints: no fraction to ease (0 / 0); arrive in one step.
-            k = 2.0f;
-            node.SetLocalPosition(to - FloorManager::BALL_LAYER_OFFSET);
-        }
+    if (animDuration > 0.0f) {
+        co_await engine::Tween(animDuration, engine::TweenClock::Fixed().WithRate(&Tower::ObstacleSpeed), [&](float t) {
+            // The same sum the tween keeps, for the forecast that replays this motion.
+            motion.elapsed += engine::Time::fixedDeltaTime * Tower::ObstacleSpeed;
+            node.SetLocalPosition(t >= 1.0f ? to - FloorManager::BALL_LAYER_OFFSET
+                                            : from + delta * Ease::Evaluate(ease, t) - FloorManager::BALL_LAYER_OFFSET);
+        });
+    } else {
+        // Two equal waypoints: no fraction to ease (0 / 0); arrive and spend the step,
+        // so that a path of equal points cannot loop within one step.
+        node.SetLocalPosition(to - FloorManager::BALL_LAYER_OFFSET);
         co_await engine::NextFixedStep();
     }
     node.SetLocalPosition(to - FloorManager::BALL_LAYER_OFFSET);

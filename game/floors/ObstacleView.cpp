@@ -1,16 +1,10 @@
 #include "game/floors/ObstacleView.h"
 
-#include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Tween.h"
 
 namespace game {
-
-namespace {
-// Fraction of a frame-timed fade; a duration of zero or less ends at once
-// instead of dividing by zero.
-float FadeFraction(float currentTime, float duration) { return duration > 0.0f ? currentTime / duration : 2.0f; }
-}  // namespace
 
 engine::Renderer* ObstacleView::GetRenderer() const { return GetNode().GetComponent<engine::Renderer>(); }
 
@@ -58,15 +52,8 @@ ShapeData ObstacleView::GetShapeData() const {
 
 engine::Routine ObstacleView::ShrinkCoroutine(engine::Vec3 from, engine::Vec3 to, float duration) {
     engine::Node& node = GetNode();
-    float currentTime = 0.0f;
-    float k = 0.0f;
-    while (k <= 1.0f) {
-        currentTime += engine::Time::deltaTime;
-        k = FadeFraction(currentTime, duration);
-        node.SetLocalScale(engine::LerpVec(from, to, engine::Clamp01(k)));
-        co_await engine::NextFrame();
-    }
-    node.SetLocalScale(to);
+    co_await engine::Tween(duration, engine::TweenClock::Frame(),
+                           [&](float t) { node.SetLocalScale(engine::LerpExact(from, to, t)); });
 }
 
 engine::Material* ObstacleView::FadeTarget(bool privateCopy) const {
@@ -79,23 +66,12 @@ engine::Material* ObstacleView::FadeTarget(bool privateCopy) const {
 
 engine::Routine ObstacleView::ColorFadeCoroutine(bool privateCopy, engine::Color fromBody, engine::Color fromRim,
                                                  engine::Color toBody, engine::Color toRim, float duration) {
-    float currentTime = 0.0f;
-    float k = 0.0f;
-    while (k <= 1.0f) {
-        currentTime += engine::Time::deltaTime;
-        k = FadeFraction(currentTime, duration);
-        const float t = engine::Clamp01(k);
+    co_await engine::Tween(duration, engine::TweenClock::Frame(), [&](float t) {
         if (engine::Material* m = FadeTarget(privateCopy)) {
-            m->SetColor(COLOR_PROPERTY, engine::LerpVec(fromBody, toBody, t));
-            m->SetColor(RIM_COLOR_PROPERTY, engine::LerpVec(fromRim, toRim, t));
+            m->SetColor(COLOR_PROPERTY, engine::LerpExact(fromBody, toBody, t));
+            m->SetColor(RIM_COLOR_PROPERTY, engine::LerpExact(fromRim, toRim, t));
         }
-        co_await engine::NextFrame();
-    }
-    if (engine::Material* m = FadeTarget(privateCopy)) {
-        m->SetColor(COLOR_PROPERTY, toBody);
-        m->SetColor(RIM_COLOR_PROPERTY, toRim);
-    }
-    co_await engine::NextFrame();
+    });
 }
 
 engine::Routine ObstacleView::PulseCoroutine() {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/render/Render.h"
+#include "engine/scene/Tween.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -97,40 +98,21 @@ void Background::RestoreSharedMaterial() {
 // ---- building blocks ----------------------------------------------------------
 
 engine::Routine Background::CanvasFade(engine::CanvasGroup* canvas, float from, float to, float animDuration) {
-    float k = 0.0f;
-    float elapsed = 0.0f;
-    while (k <= 1.0f) {
-        elapsed += engine::Time::deltaTime;
-        k = animDuration > 0.0f ? elapsed / animDuration : 2.0f;
-        if (canvas) canvas->alpha = engine::Lerp(from, to, engine::Clamp01(k));
-        co_await engine::NextFrame();
-    }
-    if (canvas) canvas->alpha = to;
-    co_await engine::NextFrame();
+    co_await engine::Tween(animDuration, engine::TweenClock::Frame(), [&](float t) {
+        if (canvas) canvas->alpha = engine::LerpExact(from, to, t);
+    });
 }
 
 engine::Routine Background::ColorFadeCoroutine(engine::Color topFrom, engine::Color btmFrom, engine::Color topTo,
                                                engine::Color btmTo, float animDuration) {
     engine::Renderer* quad = Quad();
-    float k = 0.0f;
-    float elapsed = 0.0f;
-    while (k <= 1.0f) {
-        elapsed += engine::Time::deltaTime;
-        k = animDuration > 0.0f ? elapsed / animDuration : 2.0f;
-        const float c = engine::Clamp01(k);
-        const engine::Color top = engine::LerpVec(topFrom, topTo, c);
+    co_await engine::Tween(animDuration, engine::TweenClock::Frame(), [&](float t) {
+        const engine::Color top = engine::LerpExact(topFrom, topTo, t);
         // Asked for every step: another pulse may have put the shared material back meanwhile.
         if (quad) quad->GetMaterial().SetColor("_BottomColor", top);
         if (fogImg) fogImg->color = top;
-        if (quad) quad->GetMaterial().SetColor("_TopColor", engine::LerpVec(btmFrom, btmTo, c));
-        co_await engine::NextFrame();
-    }
-    if (quad) {
-        quad->GetMaterial().SetColor("_BottomColor", topTo);
-        quad->GetMaterial().SetColor("_TopColor", btmTo);
-    }
-    if (fogImg) fogImg->color = topTo;
-    co_await engine::NextFrame();
+        if (quad) quad->GetMaterial().SetColor("_TopColor", engine::LerpExact(btmFrom, btmTo, t));
+    });
 }
 
 // ---- pulses -------------------------------------------------------------------
@@ -221,19 +203,10 @@ engine::Routine Background::SingleWarningPulseCoroutine(engine::CanvasGroup* lab
     const Phase phases[2] = {{deathPulseUpTime, 0.0f, 1.0f, 1.0f, deathWarningLabelAlpha},
                              {deathPulseDownTime, 1.0f, 0.0f, deathWarningLabelAlpha, 1.0f}};
     for (const Phase& phase : phases) {
-        float k = 0.0f;
-        float elapsed = 0.0f;
-        while (k <= 1.0f) {
-            elapsed += engine::Time::deltaTime;
-            k = phase.duration > 0.0f ? elapsed / phase.duration : 2.0f;
-            const float c = engine::Clamp01(k);
-            if (pulseCanvas) pulseCanvas->alpha = engine::Lerp(phase.canvasFrom, phase.canvasTo, c);
-            if (labelCanvas) labelCanvas->alpha = engine::Lerp(phase.labelFrom, phase.labelTo, c);
-            co_await engine::NextFrame();
-        }
-        if (pulseCanvas) pulseCanvas->alpha = phase.canvasTo;
-        if (labelCanvas) labelCanvas->alpha = phase.labelTo;
-        co_await engine::NextFrame();
+        co_await engine::Tween(phase.duration, engine::TweenClock::Frame(), [&](float t) {
+            if (pulseCanvas) pulseCanvas->alpha = engine::LerpExact(phase.canvasFrom, phase.canvasTo, t);
+            if (labelCanvas) labelCanvas->alpha = engine::LerpExact(phase.labelFrom, phase.labelTo, t);
+        });
     }
 }
 

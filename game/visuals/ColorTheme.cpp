@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/scene/Tween.h"
 #include "engine/ui/Image.h"
 #include "game/storage/GeneralSettings.h"
 #include "game/util/Extensions.h"
@@ -143,8 +144,6 @@ void ColorTheme::PaintAtOnce(const ColorPreset& p) {
 engine::Routine ColorTheme::PresetCrossFadeCoroutine(ColorPreset preset, float animDuration, float delay) {
     if (delay > 0.0f) co_await engine::Seconds(delay);
     Current = preset;
-    float k = 0.0f;
-    float currentTime = 0.0f;
     const engine::Color ballSolidFrom = Get(ball, "_Color");
     const engine::Color ballRimFrom = Get(ball, "_RimColor");
     const engine::Color ballMirrorFrom = Get(ballMirror, "_Color");
@@ -159,9 +158,7 @@ engine::Routine ColorTheme::PresetCrossFadeCoroutine(ColorPreset preset, float a
     const engine::Color scoreFrom = Get(scoreBonus, "_Color");
     const engine::Color swipeFrom = Get(swipeLabel, "_Color");
     if (OnApplyColorPreset.HasListeners()) OnApplyColorPreset.Raise(Current);
-    while (k <= 1.0f) {
-        currentTime += engine::Time::deltaTime;
-        k = animDuration > 0.0f ? currentTime / animDuration : 2.0f;
+    co_await engine::Tween(animDuration, engine::TweenClock::Frame(), [&](float k) {
         Set(ball, "_Color", Mix(ballSolidFrom, preset.ball, k));
         Set(ball, "_RimColor", Mix(ballRimFrom, preset.ballRim, k));
         Set(ballMirror, "_Color", Mix(ballMirrorFrom, preset.ballMirror, k));
@@ -177,11 +174,9 @@ engine::Routine ColorTheme::PresetCrossFadeCoroutine(ColorPreset preset, float a
         Set(trail, "_Color", Mix(trailFrom, preset.trail, k));
         Set(scoreBonus, "_Color", Mix(scoreFrom, preset.scoreBonus, k));
         Set(swipeLabel, "_Color", Mix(swipeFrom, preset.swipeLabel, k));
-        co_await engine::NextFrame();
-    }
+    });
     PaintAtOnce(preset);
     if (OnApplyColorPreset.HasListeners()) OnApplyColorPreset.Raise(Current);
-    co_await engine::NextFrame();
 }
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #include "game/visuals/Overlay.h"
 
-#include "engine/core/Time.h"
 #include "engine/render/Render.h"
+#include "engine/scene/Tween.h"
 
 namespace game {
 
@@ -11,16 +11,9 @@ void Overlay::RevivePulse() { StartRoutine(TransitStartPulseCoroutine()); }
 
 engine::Routine Overlay::TransparencyFade(float from, float to, float animDuration) {
     engine::Renderer* layer = Layer();
-    float k = 0.0f;
-    float elapsed = 0.0f;
-    while (k <= 1.0f) {
-        elapsed += engine::Time::deltaTime;
-        k = animDuration > 0.0f ? elapsed / animDuration : 2.0f;
-        if (layer) layer->GetMaterial().SetFloat("_Transparency", engine::LerpClamped(from, to, k));
-        co_await engine::NextFrame();
-    }
-    if (layer) layer->GetMaterial().SetFloat("_Transparency", to);
-    co_await engine::NextFrame();
+    co_await engine::Tween(animDuration, engine::TweenClock::Frame(), [&](float t) {
+        if (layer) layer->GetMaterial().SetFloat("_Transparency", engine::LerpExact(from, to, t));
+    });
 }
 
 engine::Routine Overlay::TransitStartPulseCoroutine() {

@@ -1,9 +1,7 @@
 #pragma once
 // The scale steps the score, the gem counter and the floor labels animate
-// with. A step is a duration plus a curve: each frame the elapsed time grows
-// by the frame time and the scale is set from the fraction, until the
-// fraction passes 1; then the end scale is set exactly and one more frame
-// passes. The first step runs in the frame the tween starts.
+// with: a duration plus a curve over engine::Tween (first step in the frame
+// the step starts, the end scale exactly on the last one, one frame after).
 
 #include "engine/math/Math.h"
 #include "engine/scene/Routine.h"
@@ -18,8 +16,8 @@ namespace game {
 // Eased, with the eased fraction clamped to 0..1 (an overshooting curve stops at `to`).
 engine::Routine EasedScaleTween(engine::Node* node, engine::Vec3 from, engine::Vec3 to, float animDuration,
                                 EaseType curve);
-// Linear in the raw fraction, unclamped: the last step may pass `to` slightly
-// before `to` is set exactly on the next frame.
+// Linear. The fraction is clamped, so the last step lands on `to` instead of
+// passing it for one frame.
 engine::Routine RawScaleTween(engine::Node* node, engine::Vec3 from, engine::Vec3 to, float animDuration);
 
 }  // namespace game

@@ -96,7 +96,7 @@ struct BackgroundTest : ::testing::Test {
 
 TEST_F(BackgroundTest, GameoverPulseFlashesAPrivateCopyAndPutsTheSharedMaterialBack) {
     bg->GameoverPulse();
-    driver.Frames(6, DT);  // the peak of a 0.1-s rise
+    driver.Frames(5, DT);  // the peak of a 0.1-s rise: the sixth step, the first ran at the start
     EXPECT_TRUE(renderer->HasPrivateMaterial());
     EXPECT_EQ(Drawn("_BottomColor"), GAMEOVER);
     EXPECT_EQ(Drawn("_TopColor"), GAMEOVER);
