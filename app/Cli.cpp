@@ -18,6 +18,7 @@
 #include "engine/io/Paths.h"
 #include "app/Windowed.h"
 #include "game/bot/AutoPlayer.h"
+#include "game/bot/PointerRecorder.h"
 #include "game/bot/PointerScript.h"
 #include "game/scene/GameScene.h"
 #include "game/tools/CustomGUI.h"
@@ -44,6 +45,7 @@ struct Options {
     bool debug = false;
     bool bot = false;
     std::string script;
+    std::string record;
 };
 
 bool HasDisplay() {
@@ -95,6 +97,7 @@ int RunCli(int argc, char** argv) {
     auto* botOpt = cli.add_flag("--bot", opt.bot, "Let the auto-player play");
     auto* scriptOpt = cli.add_option("--script", opt.script, "Replay pointer events from FILE ('<seconds> down|drag|up <x> <y>' a line)");
     botOpt->excludes(scriptOpt);
+    cli.add_option("--record", opt.record, "Write the run's pointer events to FILE in the --script format");
     cli.add_option("--data-dir", opt.dataDir, "Persistent data folder (prefs, log, analytics)");
     cli.add_option("--assets", opt.assetsDir, "Game data folder")->check(CLI::ExistingDirectory);
     cli.add_option("--seed", opt.seed, "Seed every random source (repeatable runs)");
@@ -168,6 +171,16 @@ int RunCli(int argc, char** argv) {
     const int status = game.Build(sceneOptions);
     if (status != EXIT_OK) return status;
     game::AutoPlayer* bot = opt.bot && game.GetTower() ? &game::AddAutoPlayer(game.Scene(), *game.GetTower()) : nullptr;
+    std::optional<game::PointerRecorder> recorder;
+    if (!opt.record.empty()) recorder.emplace(opt.record);
+    // A recording that cannot be written fails the run: the player asked for it.
+    auto finish = [&](int code) {
+        if (!recorder) return code;
+        std::string error;
+        if (recorder->Save(error)) return code;
+        std::cerr << "upsling: --record: " << error << "\n";
+        return code == EXIT_OK ? EXIT_DATA : code;
+    };
     if (opt.headless) {
         game::ScriptedInput script(std::move(scriptEvents));
         const int code = RunHeadless(opt, game, opt.script.empty() ? nullptr : &script);
@@ -176,7 +189,7 @@ int RunCli(int argc, char** argv) {
             engine::LogInfo("Auto-player: {} shots, {} with no safe pull, {} cancelled", st.shots, st.unsafeShots,
                             st.cancelled);
         }
-        return code;
+        return finish(code);
     }
     // The window's loop has its own input source; the script plays from inside the scene.
     if (!opt.script.empty()) {
@@ -186,7 +199,7 @@ int RunCli(int argc, char** argv) {
     windowed.frames = opt.frames;
     windowed.seconds = opt.seconds;
     windowed.screenshot = opt.screenshot;
-    return RunWindowed(windowed, game);
+    return finish(RunWindowed(windowed, game));
 }
 
 }  // namespace upsling

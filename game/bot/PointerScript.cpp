@@ -112,8 +112,10 @@ bool PointerScript::Load(const std::string& path, std::vector<ScriptEvent>& out,
 }
 
 engine::Vec2 PointerScript::CanvasToScreen(engine::Vec2 canvas) {
-    return engine::Vec2(canvas.x * static_cast<float>(engine::Screen::width) / REFERENCE_WIDTH,
-                        canvas.y * static_cast<float>(engine::Screen::height) / REFERENCE_HEIGHT);
+    // Double precision: a recorded pixel comes back exactly (see PointerRecorder).
+    const double sx = static_cast<double>(engine::Screen::width) / REFERENCE_WIDTH;
+    const double sy = static_cast<double>(engine::Screen::height) / REFERENCE_HEIGHT;
+    return engine::Vec2(static_cast<float>(canvas.x * sx), static_cast<float>(canvas.y * sy));
 }
 
 ScriptedInput::ScriptedInput(std::vector<ScriptEvent> script) : events(std::move(script)) {}

@@ -29,14 +29,7 @@ Outcome Upsling(const std::string& args, const std::string& wrapper = "") {
     return upsling_test::RunUpsling(args, wrapper);
 }
 
-struct TempDir {
-    TempDir() : path(fs::temp_directory_path() / ("upsling-cli-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))) {
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    fs::path path;
-    static inline int counter = 0;
-};
+using upsling_test::TempDir;
 
 TEST(Cli, HeadlessRunPrintsTheSummaryAsItsLastLineAndKeepsItsFiles) {
     TempDir data;

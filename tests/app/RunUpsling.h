@@ -42,6 +42,23 @@ inline Outcome RunUpsling(const std::string& args, const std::string& wrapper = 
     return r;
 }
 
+// A fresh folder under the system's temporary folder, removed with its contents.
+struct TempDir {
+    TempDir()
+        : path(std::filesystem::temp_directory_path() /
+               ("upsling-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))) {
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::filesystem::path path;
+    static inline int counter = 0;
+};
+
 inline std::string LastLine(const std::string& text) {
     std::string t = text;
     while (!t.empty() && t.back() == '\n') t.pop_back();
