@@ -135,8 +135,8 @@ float Ease::InOutCirc(float t) {
 
 float Ease::Spring(float t) {
     return Pinned(t, [](float x) {
-        const float x5 = x * x * x * x * x;
-        const float wobble = std::sin(x * PI * (0.2f + 2.5f * x5)) * std::pow(std::max(0.0f, 1.0f - x), 2.2f);
+        const float x3 = x * x * x;
+        const float wobble = std::sin(x * PI * (0.2f + 2.5f * x3)) * std::pow(std::max(0.0f, 1.0f - x), 2.2f);
         return (wobble + x) * (1.0f + 1.2f * (1.0f - x));
     });
 }

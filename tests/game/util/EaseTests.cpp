@@ -63,7 +63,11 @@ TEST(EaseTest, KnownValuesInsideTheRange) {
         {EaseType::EaseInElastic, 0.5f, -0.015625f},
         {EaseType::EaseInOutElastic, 0.5f, 0.5f},
         {EaseType::EaseInOutElastic, 0.25f, 0.0119694f},
-        {EaseType::Spring, 0.5f, 0.9473363f},
+        // The spring's wobble runs on t^3: it overshoots to about 1.051 at the midpoint.
+        {EaseType::Spring, 0.25f, 0.6633367f},
+        {EaseType::Spring, 0.5f, 1.0510158f},
+        {EaseType::Spring, 0.75f, 0.9863451f},
+        {EaseType::Spring, 0.9f, 1.0042181f},
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(Ease::Evaluate(c.type, c.t), c.expected, 1e-5f)
