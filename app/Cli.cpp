@@ -22,6 +22,7 @@
 #include "game/bot/PointerScript.h"
 #include "game/scene/GameScene.h"
 #include "game/tools/CustomGUI.h"
+#include "game/tools/EaseCurves.h"
 #include "game/tools/PackPlaytest.h"
 
 namespace upsling {
@@ -116,6 +117,22 @@ int RunCli(int argc, char** argv) {
         ->check(CLI::Range(0.0, 1.0));
     validate->add_option("--stage", playtest.stage, "With --play: play at this stage's obstacle speed")
         ->check(CLI::Range(1, 1000000));
+    validate->add_option("--png", playtest.png, "With --play: also draw the pass-rate table of every floor into FILE");
+
+    auto* curves = cli.add_subcommand("curves", "Every easing curve: a picture (--png) or the values (--csv)");
+    std::string curvesPng;
+    bool curvesCsv = false;
+    auto* curvesPngOpt = curves->add_option("--png", curvesPng, "Draw every curve, numbered and named, into FILE");
+    auto* curvesCsvOpt = curves->add_flag("--csv", curvesCsv, "Print ease,name,t,value for t = 0, 0.01, ..., 1");
+    curvesPngOpt->excludes(curvesCsvOpt);
+
+    auto* edit = cli.add_subcommand("edit", "The floor editor: the game with an editor panel beside it");
+    std::string editPack = "easy";
+    bool design = false;
+    edit->add_option("--pack", editPack, "Pack to edit (a working copy in the data folder)")
+        ->check(CLI::IsMember({"easy", "medium", "hard"}));
+    edit->add_flag("--design", design, "The design tool: one floor at a time from the packs in the assets folder");
+    cli.fallthrough();
 
     try {
         cli.parse(argc, argv);
@@ -139,7 +156,16 @@ int RunCli(int argc, char** argv) {
         }
     }
 
+    if (*curves) {
+        engine::Log::Init("", level);
+        return game::RunCurves(curvesPng, curvesCsv || curvesPng.empty(), std::cout, std::cerr);
+    }
+
     if (*validate) {
+        if (!playtest.png.empty() && !play) {
+            std::cerr << "upsling: validate-packs --png needs --play\n";
+            return EXIT_USAGE;
+        }
         engine::Log::Init("", level);
         // The game's own data (transition height, the scene for --play) comes from the assets folder.
         engine::Paths::SetAssetsPath(opt.assetsDir.empty() ? engine::Paths::FindAssetsDir(argv[0]) : opt.assetsDir);
@@ -168,6 +194,13 @@ int RunCli(int argc, char** argv) {
     game::SceneOptions sceneOptions;
     if (opt.floors) sceneOptions.floorsLimit = *opt.floors;
     sceneOptions.audio = !opt.headless;
+    if (*edit) {
+        sceneOptions.design = design;
+        sceneOptions.editPack = design ? -1 : (editPack == "hard" ? 2 : editPack == "medium" ? 1 : 0);
+        std::error_code ec;
+        const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        sceneOptions.playtestProgram = ec ? std::string(argv[0]) : self.string();
+    }
     const int status = game.Build(sceneOptions);
     if (status != EXIT_OK) return status;
     game::AutoPlayer* bot = opt.bot && game.GetTower() ? &game::AddAutoPlayer(game.Scene(), *game.GetTower()) : nullptr;
@@ -199,6 +232,10 @@ int RunCli(int argc, char** argv) {
     windowed.frames = opt.frames;
     windowed.seconds = opt.seconds;
     windowed.screenshot = opt.screenshot;
+    if (*edit) {
+        windowed.sidePanelWidth = 420;
+        windowed.title = design ? "Upsling floor designer" : "Upsling floor editor";
+    }
     return finish(RunWindowed(windowed, game));
 }
 

@@ -15,7 +15,11 @@
 namespace upsling {
 
 int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
-    engine::Window window;
+    engine::WindowSettings windowSettings;
+    windowSettings.width += options.sidePanelWidth;
+    windowSettings.sidePanelWidth = options.sidePanelWidth;
+    windowSettings.title = options.title;
+    engine::Window window(windowSettings);
     std::string error;
     if (!window.Open(error)) {
         std::cerr << "upsling: cannot open a window: " << error
@@ -45,9 +49,11 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
     window.OnRawEvent.Subscribe([&](const SDL_Event& e) { overlay.ProcessEvent(e); });
     // Each right-button press toggles the overlay once, however short the
     // click (polling the button once a frame can miss a quick one).
+    const bool keepOverlay = overlay.Visible() && !overlay.autoToggle;  // an editor panel lives there
     overlay.autoToggle = false;
-    window.OnRightClick.Subscribe([&](engine::Vec2) {
-        if (!overlay.allowed) return;
+    window.OnRightClick.Subscribe([&, keepOverlay](engine::Vec2) {
+        if (keepOverlay) return;
+        if (!overlay.Allowed()) return;
         overlay.UpdateToggle(true);
         overlay.UpdateToggle(false);
     });

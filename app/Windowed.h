@@ -19,6 +19,8 @@ struct WindowedOptions {
     std::optional<long long> frames;  // stop after N frames (for scripted screenshots)
     std::optional<double> seconds;    // stop after S seconds of game time
     std::string screenshot;           // PNG written after the last frame, when set
+    int sidePanelWidth = 0;           // points beside the game view for the editor panel
+    std::string title = "Upsling";
 };
 
 // Exit code: 0 after a normal close, 3 when there is no display or no OpenGL 3.3.

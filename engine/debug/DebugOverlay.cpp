@@ -89,6 +89,18 @@ bool DebugOverlay::ProcessEvent(const SDL_Event& e) {
     }
 }
 
+void DebugOverlay::SetVisible(bool value) {
+    const bool before = Visible();
+    visible = value;
+    if (Visible() != before) VisibilityChanged.Raise(Visible());
+}
+
+void DebugOverlay::SetAllowed(bool value) {
+    const bool before = Visible();
+    allowed = value;
+    if (Visible() != before) VisibilityChanged.Raise(Visible());
+}
+
 void DebugOverlay::UpdateToggle(bool switchPressed) {
     if (!switchPressed) {
         switchHeld = false;
@@ -96,7 +108,7 @@ void DebugOverlay::UpdateToggle(bool switchPressed) {
     }
     if (switchHeld) return;
     switchHeld = true;
-    visible = !visible;
+    SetVisible(!visible);
 }
 
 bool DebugOverlay::PassPointer(const PointerEvent& e) {
@@ -106,11 +118,15 @@ bool DebugOverlay::PassPointer(const PointerEvent& e) {
 
 void DebugOverlay::DrawStats() {
     const float fps = smoothedDelta > 0.0f ? 1.0f / smoothedDelta : 0.0f;
-    ImGui::SetNextWindowPos(ImVec2(8.0f, 8.0f), ImGuiCond_FirstUseEver);
+    // Pinned to the corner: the other overlay windows lay themselves out below it.
+    ImGui::SetNextWindowPos(ImVec2(STATS_X, STATS_Y), ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.6f);
-    if (ImGui::Begin("Debug", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-        ImGui::Text("%.1f ms (%.0f fps)", smoothedDelta * 1000.0f, fps);
+    if (ImGui::Begin("Debug", nullptr,
+                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings)) {
+        const ImVec4 colour = IsSlow(fps) ? ImVec4(1.0f, 0.3f, 0.3f, 1.0f) : ImVec4(0.35f, 0.6f, 1.0f, 1.0f);
+        ImGui::TextColored(colour, "%.1f ms (%.0f fps)", smoothedDelta * 1000.0f, fps);
         if (drawCallCounter) ImGui::Text("draw calls: %d", drawCallCounter());
+        statsBottom = ImGui::GetWindowPos().y + ImGui::GetWindowSize().y;
     }
     ImGui::End();
 }

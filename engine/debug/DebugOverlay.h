@@ -12,7 +12,7 @@
 // count if a counter was given, and then runs every registered callback
 // inside its ImGui frame, so callbacks may call ImGui directly. Hidden, it
 // does nothing at all. The overlay shows only where `allowed` (default: debug
-// builds).
+// builds; SetAllowed changes it).
 //
 // Toggle: UpdateToggle(pressed) toggles visibility once per press of the
 // switch (the secondary mouse button, or four touches on phones); holding it
@@ -41,11 +41,6 @@ public:
     DebugOverlay(const DebugOverlay&) = delete;
     DebugOverlay& operator=(const DebugOverlay&) = delete;
 
-#ifdef NDEBUG
-    bool allowed = false;
-#else
-    bool allowed = true;
-#endif
     bool autoToggle = true;
 
     // SDL_Window* and its SDL_GLContext, current on this thread. False (and
@@ -58,9 +53,22 @@ public:
 
     void Render(Scene& scene) override;
 
+    bool Allowed() const { return allowed; }
     bool Visible() const { return visible && allowed; }
-    void SetVisible(bool value) { visible = value; }
+    void SetVisible(bool value);
+    void SetAllowed(bool value);
     void UpdateToggle(bool switchPressed);
+    // Raised with Visible() whenever it changes (the switch, SetVisible, SetAllowed).
+    Event<bool> VisibilityChanged;
+
+    // The frame-time colour: at or above this rate the stats read blue, below it red.
+    static constexpr float SLOW_FPS = 30.0f;
+    static bool IsSlow(float fps) { return fps < SLOW_FPS; }
+    // Bottom edge of the stats window in ImGui pixels (from the top), so that
+    // other overlay windows can sit below it instead of over it.
+    float StatsBottom() const { return statsBottom; }
+    static constexpr float STATS_X = 8.0f;
+    static constexpr float STATS_Y = 8.0f;
 
     using Callback = std::function<void()>;
     EventToken AddCallback(Callback callback) { return callbacks.Subscribe(std::move(callback)); }
@@ -87,7 +95,13 @@ public:
 private:
     void DrawStats();
 
+#ifdef NDEBUG
+    bool allowed = false;
+#else
+    bool allowed = true;
+#endif
     ImGuiContext* context = nullptr;
+    float statsBottom = 60.0f;
     bool windowed = false;
     bool visible = false;
     bool switchHeld = false;

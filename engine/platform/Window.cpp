@@ -129,7 +129,9 @@ void Window::RefreshDrawableSize() {
     // A minimised window reports 0×0; keep the last real size so the camera
     // never divides by zero.
     if (drawableWidth > 0 && drawableHeight > 0) {
-        Screen::width = drawableWidth;
+        const float scale = windowWidth > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(windowWidth) : 1.0f;
+        const int panel = static_cast<int>(static_cast<float>(settings.sidePanelWidth) * scale);
+        Screen::width = std::max(1, drawableWidth - panel);
         Screen::height = drawableHeight;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop window: SDL2 with an OpenGL 3.3 core context. It owns the GL
 // context, keeps Screen::width/height equal to the drawable size in pixels
+// (less a side panel when one is asked for)
 // and turns mouse and touch into PointerInput events. Main thread only.
 //
 // Intended use (windowed mode):
@@ -41,6 +42,9 @@ struct WindowSettings {
     bool vsync = true;
     bool resizable = true;
     int msaaSamples = 4;  // 0 for none; falls back to none when the driver refuses
+    // Points at the right edge kept for tool panels (the overlay draws there):
+    // Screen::width, the 3D view and the UI stop short of them.
+    int sidePanelWidth = 0;
 };
 
 class Window final : public IInputSource {

@@ -33,6 +33,35 @@ void FloorsPack::UpdateLevel(int index, std::shared_ptr<FloorData> data) {
     (*floors)[static_cast<std::size_t>(index)] = std::move(data);
 }
 
+namespace {
+template <typename T>
+std::shared_ptr<T> Clone(const std::shared_ptr<T>& p) {
+    return p ? std::make_shared<T>(*p) : nullptr;
+}
+}  // namespace
+
+ObstacleData DeepCopy(const ObstacleData& data) {
+    ObstacleData copy = data;
+    copy.patrolData = Clone(data.patrolData);
+    copy.view = Clone(data.view);
+    return copy;
+}
+
+SpawnerData DeepCopy(const SpawnerData& data) {
+    SpawnerData copy = data;
+    copy.steps = Clone(data.steps);
+    copy.view = Clone(data.view);
+    return copy;
+}
+
+FloorData DeepCopy(const FloorData& data) {
+    FloorData copy = data;
+    for (ObstacleData& o : copy.obst) o = DeepCopy(o);
+    for (SpawnerData& s : copy.spawners) s = DeepCopy(s);
+    copy.slingData = Clone(data.slingData);
+    return copy;
+}
+
 bool IsEmpty(const ObstacleData& data) {
     return !data.view || !data.patrolData || data.patrolData->wp.size() < 2;
 }

@@ -159,6 +159,13 @@ struct FloorsPack {
     int FloorCount() const { return floors ? static_cast<int>(floors->size()) : 0; }
 };
 
+// A copy that shares no nested record with the original: the editor's
+// snapshots and drafts, which must not change a live mover's path or a pack
+// entry behind its back.
+ObstacleData DeepCopy(const ObstacleData& data);
+SpawnerData DeepCopy(const SpawnerData& data);
+FloorData DeepCopy(const FloorData& data);
+
 // Validity rules (used by the editor and the spawners): an empty record is
 // unusable and is skipped.
 // No view, no path, or fewer than 2 waypoints.

@@ -15,6 +15,8 @@
 #include "game/floors/PackJson.h"
 #include "game/floors/TransitionFloor.h"
 #include "game/floors/TutorialFloor.h"
+#include "game/tools/DesignerFloor.h"
+#include "game/tools/FloorEditor.h"
 #include "game/play/LineSling.h"
 #include "game/play/TransitSling.h"
 #include "game/visuals/LevelIndicator.h"
@@ -170,6 +172,42 @@ FloorProvider& MakeFloorProvider(engine::Node& parent, const PrefabSettings& set
     provider.tutorialFloor = &MakeTutorialFloor(node, settings);
     provider.tutorialFloor->GetNode().SetPosition(engine::Vec3(200.0f, 0.0f, 0.0f));
     return provider;
+}
+
+DesignerFloor& MakeDesignerFloor(engine::Node& parent, const PrefabSettings& settings) {
+    DesignerFloor& floor = MakeFloorNode<DesignerFloor>(parent, "DesignerFloor", settings);
+    floor.sling = &MakeLineSling(floor.GetNode(), settings.play);
+    return floor;
+}
+
+FloorEditor& MakeFloorEditor(engine::Node& parent, const PrefabSettings& settings, ColorTheme* theme,
+                             const ScreenConfig& screen) {
+    engine::Node& node = parent.CreateChild("FloorEditor");
+    node.SetActive(false);
+    FloorEditor& editor = node.AddComponent<FloorEditor>();
+    engine::Node& pools = node.CreateChild("Pools");
+    pools.SetPosition(settings.floors.poolParking);
+    const PrefabSettings s = settings;
+    editor.compoundFloorContainer = &MakePool(pools, "DesignerFloors", [s](engine::Node& p) -> engine::Node& {
+        return MakeDesignerFloor(p, s).GetNode();
+    });
+    editor.spawnerContainer =
+        &MakePool(pools, "Spawners", [](engine::Node& p) -> engine::Node& { return MakeObstacleSpawner(p); });
+    editor.patrolMoveContainer =
+        &MakePool(pools, "PatrolMoves", [](engine::Node& p) -> engine::Node& { return MakePatrolMove(p); });
+    editor.slaveMoveContainer =
+        &MakePool(pools, "SlaveMoves", [](engine::Node& p) -> engine::Node& { return MakeSlaveMove(p); });
+    editor.sphereViewContainer = &MakePool(pools, "SphereViews", [s](engine::Node& p) -> engine::Node& {
+        return MakeSphereView(p, s.obstacles, s.obstacleMaterial);
+    });
+    editor.cubeViewContainer = &MakePool(pools, "CubeViews", [s](engine::Node& p) -> engine::Node& {
+        return MakeCubeView(p, s.obstacles, s.obstacleMaterial);
+    });
+    editor.colorTheme = theme;
+    editor.screenConfig = screen;
+    node.SetActive(true);
+    editor.Initialize();
+    return editor;
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "game/core/ScreenConfig.h"
 #include "game/floors/LevelData.h"
 #include "game/scene/ObstaclePrefabs.h"
 #include "game/scene/PlayPrefabs.h"
@@ -20,6 +21,8 @@ namespace game {
 
 class ColorTheme;
 class CompoundFloor;
+class DesignerFloor;
+class FloorEditor;
 class FloorPicker;
 class FloorProvider;
 class TransitionFloor;
@@ -69,5 +72,11 @@ TutorialFloor& MakeTutorialFloor(engine::Node& parent, const PrefabSettings& set
 // left to the floor stack.
 FloorProvider& MakeFloorProvider(engine::Node& parent, const PrefabSettings& settings, FloorPicker* picker,
                                  ColorTheme* theme);
+
+// The design-time floor tool with its own pools of designer floors and
+// obstacle parts; the floors it shows get `screen` as their frame.
+DesignerFloor& MakeDesignerFloor(engine::Node& parent, const PrefabSettings& settings);
+FloorEditor& MakeFloorEditor(engine::Node& parent, const PrefabSettings& settings, ColorTheme* theme,
+                             const ScreenConfig& screen);
 
 }  // namespace game

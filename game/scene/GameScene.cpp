@@ -19,7 +19,13 @@
 #include "game/scene/GameSession.h"
 #include "game/scene/SceneAssembly.h"
 #include "game/storage/GeneralSettings.h"
+#include "game/core/Tower.h"
 #include "game/tools/CustomGUI.h"
+#include "game/tools/DebugGamePanel.h"
+#include "game/tools/FloorConfigEditor.h"
+#include "game/tools/FloorEditor.h"
+#include "game/tools/FloorEditorPanel.h"
+#include "game/visuals/ColorTheme.h"
 #include "game/tools/PackValidator.h"
 #include "engine/debug/DebugOverlay.h"
 #include "game/visuals/Score.h"
@@ -77,6 +83,42 @@ int GameScene::Build(const SceneOptions& options) {
     const SceneParts parts = BuildGameScene(*scene, *config, settings, *physics, audio.get());
     if (!parts.picker->PacksLoaded()) return DataError(parts.picker->LoadError());
     tower = parts.tower;
+    theme = parts.theme;
+    camera = parts.camera;
+    gamePanel = std::make_unique<DebugGamePanel>();
+    gamePanel->scene = scene.get();
+    gamePanel->tower = tower;
+    gamePanel->theme = theme;
+
+    if (options.design) {
+        // One floor at a time on the sling line of the active floor; no run, no tower.
+        const ScreenConfig screen = tower->GetScreenConfig();
+        engine::Node& root = scene->CreateNode("Designer");
+        root.SetPosition(screen.ActiveFloorPosition);
+        designer = &MakeFloorEditor(root, settings, theme, screen);
+        designer->LoadPacks();
+        designer->CreateFloor(LevelPackType::Easy, 0);
+        editorPanel = std::make_unique<FloorEditorPanel>();
+        editorPanel->designer = designer;
+        editorPanel->camera = camera;
+        if (theme) theme->StartStep(false);
+        return 0;
+    }
+    if (options.editPack >= 0) {
+        engine::Node& editorNode = scene->CreateNode("FloorConfigEditor");
+        editorNode.SetActive(false);
+        editor = &editorNode.AddComponent<FloorConfigEditor>();
+        editor->packId = options.editPack;
+        editor->GenerateEmptyFloor = false;  // every floor from the pack being edited
+        editor->floorProvider = parts.provider;
+        editor->floorManager = parts.floorManager;
+        editor->camera = camera;
+        editor->playtestProgram = options.playtestProgram;
+        editorNode.SetActive(true);  // takes effect now, before the first run builds its floors
+        editorPanel = std::make_unique<FloorEditorPanel>();
+        editorPanel->editor = editor;
+        editorPanel->camera = camera;
+    }
 
     engine::Node& sessionNode = scene->CreateNode("GameSession");
     sessionNode.SetActive(false);
@@ -85,6 +127,10 @@ int GameScene::Build(const SceneOptions& options) {
     session->score = parts.score;
     session->theme = parts.theme;
     session->floorsLimit = options.floorsLimit;
+    if (editor) {
+        session->tutorialOnFirstRun = false;
+        editor->session = session;
+    }
     sessionNode.SetActive(true);
     return 0;
 }
@@ -117,12 +163,21 @@ RunSummary GameScene::Summary() const {
 }
 
 void GameScene::AttachOverlay(engine::DebugOverlay& overlay) {
-    overlay.allowed = CustomDebug::Enable;
+    // The editors' panels live in the overlay: it is always on for them.
+    if (editorPanel) {
+        overlay.SetAllowed(true);
+        overlay.SetVisible(true);
+        overlay.autoToggle = false;
+        overlay.AddCallback([this] { editorPanel->Draw(); });
+        return;
+    }
+    overlay.SetAllowed(CustomDebug::Enable);
     // The registration point exists before components register.
     if (!CustomGUI::InstanceIfExist()) scene->CreateNode("CustomGUI").AddComponent<CustomGUI>();
-    overlay.AddCallback([] {
-        CustomGUI::needShowDebugGUI = true;
-        CustomGUI::onDebugGUI.Raise();
+    CustomGUI::SetShown(overlay.Visible());
+    overlay.VisibilityChanged.Subscribe([](bool shown) { CustomGUI::SetShown(shown); });
+    overlay.AddCallback([this, &overlay] {
+        if (gamePanel) gamePanel->Draw(overlay);
     });
 }
 

@@ -11,6 +11,7 @@
 
 namespace engine {
 class Application;
+class Camera;
 class AudioDevice;
 class DebugOverlay;
 class PhysicsWorld;
@@ -19,12 +20,21 @@ class PreferenceStore;
 
 namespace game {
 
+class ColorTheme;
+class DebugGamePanel;
+class FloorConfigEditor;
+class FloorEditor;
+class FloorEditorPanel;
 class GameSession;
 class Tower;
 
 struct SceneOptions {
     int floorsLimit = -1;  // stop after this many landings; -1: never
     bool audio = false;    // open the sound device (windowed runs)
+    // Editing: -1 plays; 0..2 runs the in-game floor editor on that pack.
+    int editPack = -1;
+    bool design = false;          // the design-time floor tool instead of the tower
+    std::string playtestProgram;  // the executable the editor's playtest runs
 };
 
 struct RunSummary {
@@ -57,6 +67,10 @@ public:
     bool QuitRequested() const;
     Tower* GetTower() const { return tower; }
     GameSession* Session() const { return session; }
+    FloorConfigEditor* Editor() const { return editor; }
+    FloorEditor* Designer() const { return designer; }
+    FloorEditorPanel* EditorPanel() const { return editorPanel.get(); }
+    DebugGamePanel* GamePanel() const { return gamePanel.get(); }
     RunSummary Summary() const;
     // The last stdout line of every run: the summary with the loop's frame
     // count, game time so far and why the loop stopped.
@@ -75,6 +89,12 @@ private:
     std::unique_ptr<engine::Scene> scene;
     Tower* tower = nullptr;
     GameSession* session = nullptr;
+    ColorTheme* theme = nullptr;
+    engine::Camera* camera = nullptr;
+    FloorConfigEditor* editor = nullptr;
+    FloorEditor* designer = nullptr;
+    std::unique_ptr<FloorEditorPanel> editorPanel;
+    std::unique_ptr<DebugGamePanel> gamePanel;
     bool shutDown = false;
 };
 

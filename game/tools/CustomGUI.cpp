@@ -1,5 +1,6 @@
 #include "game/tools/CustomGUI.h"
 
+#include <algorithm>
 #include <string>
 
 #include <imgui.h>
@@ -12,13 +13,47 @@ bool CustomGUI::Button(const engine::Rect& rect, std::string_view label) {
     // Outside the overlay's pass there is no frame to draw into.
     if (!engine::DebugOverlay::InImGuiPass()) return false;
     const std::string text(label);
-    ImGui::SetNextWindowPos(ImVec2(rect.x, rect.y), ImGuiCond_Always);
+    const float height = std::min(rect.height > 0.0f ? rect.height : BUTTON_HEIGHT, BUTTON_HEIGHT);
+    const auto remember = [&] {
+        const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+        lastRects[text] = engine::Rect{min.x, min.y, max.x - min.x, max.y - min.y};
+    };
+    if (inPanel) {
+        const bool pressed = ImGui::Button(text.c_str(), ImVec2(rect.width > 0.0f ? rect.width : -1.0f, height));
+        remember();
+        return pressed;
+    }
+    ImGui::SetNextWindowPos(ImVec2(COLUMN_X, columnTop), ImGuiCond_Always);
     ImGui::Begin(text.c_str(), nullptr,
                  ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_AlwaysAutoResize |
-                     ImGuiWindowFlags_NoSavedSettings);
-    const bool pressed = ImGui::Button(text.c_str(), ImVec2(rect.width, rect.height));
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove);
+    const bool pressed = ImGui::Button(text.c_str(), ImVec2(rect.width, height));
+    remember();
+    columnTop = ImGui::GetWindowPos().y + ImGui::GetWindowSize().y + 4.0f;
     ImGui::End();
     return pressed;
+}
+
+bool CustomGUI::BeginPanel(float top) {
+    if (!engine::DebugOverlay::InImGuiPass()) return false;
+    columnTop = top;
+    ImGui::SetNextWindowPos(ImVec2(COLUMN_X, top), ImGuiCond_Always);
+    ImGui::SetNextWindowBgAlpha(0.75f);
+    ImGui::Begin("Game", nullptr,
+                 ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove);
+    ImGui::PushItemWidth(200.0f);
+    inPanel = true;
+    return true;
+}
+
+void CustomGUI::EndPanel() {
+    if (!inPanel) return;
+    inPanel = false;
+    ImGui::PopItemWidth();
+    const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    lastRects["Game"] = engine::Rect{pos.x, pos.y, size.x, size.y};
+    columnTop = ImGui::GetWindowPos().y + ImGui::GetWindowSize().y + 8.0f;
+    ImGui::End();
 }
 
 }  // namespace game

@@ -10,6 +10,8 @@
 // with it, so a component that outlives the overlay never leaves one behind.
 
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <string_view>
 
 #include "engine/core/Event.h"
@@ -32,6 +34,10 @@ public:
     static inline engine::Event<> onDebugGUI;
     static inline bool needShowDebugGUI = false;     // the overlay is switched on
     static inline bool needShowDebugSwitch = false;  // the switch is held: one toggle per press
+    static inline float columnTop = 80.0f;           // next free-standing button's top (ImGui pixels)
+    static inline bool inPanel = false;
+    // Where each button and the game panel were in the last pass (ImGui pixels): layout checks and tests.
+    static inline std::unordered_map<std::string, engine::Rect> lastRects;
     static bool NeedShowDebugGUI() { return CustomDebug::Enable && needShowDebugGUI; }
 
     // An empty token when no overlay exists.
@@ -43,9 +49,23 @@ public:
         if (InstanceIfExist()) onDebugGUI.Unsubscribe(token);
     }
 
-    // An overlay button in screen pixels (origin top-left); true on the frame
-    // it is pressed.
+    // An overlay button; true on the frame it is pressed. Inside the game
+    // panel (BeginPanel/EndPanel) it is one row of the panel, rect.width wide
+    // (0: the panel's width); outside, it gets its own small window in a
+    // column that starts below the frame-time stats, so no button ever covers
+    // them. rect.x/y are ignored; rect.height is capped at a row's height.
     static bool Button(const engine::Rect& rect, std::string_view label);
+
+    // The overlay's game panel, below the stats at `top` (ImGui pixels).
+    // Buttons drawn between the two calls go into it. Also restarts the
+    // column of free-standing buttons for this pass.
+    static bool BeginPanel(float top);
+    static void EndPanel();
+    static constexpr float BUTTON_HEIGHT = 28.0f;
+    static constexpr float COLUMN_X = 8.0f;
+
+    // Keeps needShowDebugGUI equal to whether the overlay is on screen.
+    static void SetShown(bool shown) { needShowDebugGUI = shown; }
 
     void OnDestroy() override {
         SingletonComponent<CustomGUI>::OnDestroy();

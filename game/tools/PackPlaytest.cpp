@@ -31,7 +31,9 @@
 #include "game/scene/FloorPrefabs.h"
 #include "game/scene/SceneAssembly.h"
 #include "game/storage/GeneralSettings.h"
+#include "engine/io/ImageCanvas.h"
 #include "game/tools/PackValidator.h"
+#include "game/tools/PassRateChart.h"
 #include "game/util/SingletonComponent.h"
 #include "game/visuals/Score.h"
 
@@ -332,6 +334,16 @@ int RunPackPlaytest(const std::vector<std::string>& files, const PackPlaytestOpt
         }
         if (!fr.report.readable || !fr.report.problems.empty() || !fr.playProblems.empty()) clean = false;
         results.push_back(std::move(fr));
+    }
+
+    if (!options.png.empty()) {
+        std::vector<PackPlayTable> tables;
+        for (const FileResult& fr : results) tables.push_back({fr.file, fr.floors});
+        std::string error;
+        if (!DrawPassRates(tables, options.threshold).WritePng(options.png, error)) {
+            engine::LogError("The pass-rate table cannot be written: {}", error);
+            clean = false;
+        }
     }
 
     if (options.json) {

@@ -35,6 +35,7 @@ struct PackPlaytestOptions {
     int attempts = 8;                   // per floor
     double threshold = 0.5;             // pass rates below this are problems
     bool json = false;                  // one JSON object on out instead of lines
+    std::string png;                    // also draw the pass-rate table into this PNG when set
     unsigned long long seed = 1;        // attempt i of every floor uses seed + i
     int stage = 1;                      // play at the obstacle speed of this stage
     float timeoutSeconds = 20.0f;       // game time per attempt, from the bot's first look

@@ -14,7 +14,7 @@ namespace {
 TEST(DebugOverlay, CallbacksRunInsideItsPassOnlyWhileVisible) {
     enginetest::SceneDriver d;
     DebugOverlay overlay;
-    overlay.allowed = true;
+    overlay.SetAllowed(true);
     d.app.AddRenderer(&overlay);
     std::vector<bool> insidePass;
     const auto token = overlay.AddCallback([&] { insidePass.push_back(DebugOverlay::InImGuiPass()); });
@@ -35,7 +35,7 @@ TEST(DebugOverlay, CallbacksRunInsideItsPassOnlyWhileVisible) {
     EXPECT_EQ(insidePass.size(), 3u);
     EXPECT_EQ(calls, 4);
 
-    overlay.allowed = false;  // a release build
+    overlay.SetAllowed(false);  // a release build
     d.Frames(1);
     EXPECT_EQ(calls, 4) << "never shows where it is not allowed";
     EXPECT_FALSE(overlay.Visible());
@@ -43,7 +43,7 @@ TEST(DebugOverlay, CallbacksRunInsideItsPassOnlyWhileVisible) {
 
 TEST(DebugOverlay, SwitchTogglesOncePerPress) {
     DebugOverlay overlay;
-    overlay.allowed = true;
+    overlay.SetAllowed(true);
     // Pressed state per frame -> visibility after that frame.
     const bool pressed[] = {true, true, true, false, true, false, false, true};
     const bool visible[] = {true, true, true, true, false, false, false, true};
@@ -56,7 +56,7 @@ TEST(DebugOverlay, SwitchTogglesOncePerPress) {
 TEST(DebugOverlay, FrameTimeIsSmoothedAndTheCounterIsRead) {
     enginetest::SceneDriver d;
     DebugOverlay overlay;
-    overlay.allowed = true;
+    overlay.SetAllowed(true);
     overlay.SetVisible(true);
     int reads = 0;
     overlay.SetDrawCallCounter([&] { return ++reads; });
@@ -69,7 +69,7 @@ TEST(DebugOverlay, FrameTimeIsSmoothedAndTheCounterIsRead) {
 TEST(DebugOverlay, PointerGateKeepsWholeGesturesTogether) {
     enginetest::SceneDriver d;
     DebugOverlay overlay;
-    overlay.allowed = true;
+    overlay.SetAllowed(true);
     overlay.SetVisible(true);
     d.app.AddRenderer(&overlay);
     const auto pass = [&](PointerPhase phase) { return overlay.PassPointer(PointerEvent{phase, {0, 0}, 0}); };

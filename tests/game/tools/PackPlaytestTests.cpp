@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/io/ImageFile.h"
 #include "engine/io/Paths.h"
 #include "game/floors/PackJson.h"
 #include "tests/game/core/TuningFixture.h"
@@ -168,6 +169,25 @@ TEST_F(PackPlaytestTest, JsonCarriesThePerFloorRates) {
     EXPECT_DOUBLE_EQ(j["packs"][1]["min"].get<double>(), 0.0);
     EXPECT_DOUBLE_EQ(j["packs"][1]["max"].get<double>(), 1.0);
     ASSERT_EQ(j["packs"][1]["problems"].size(), 1u) << "the wall is the one problem";
+}
+
+TEST_F(PackPlaytestTest, ThePngShowsEveryFloorWithItsBar) {
+    const std::string mixed = Write("mixed.txt", Pack({OPEN_FLOOR, WALL_FLOOR}));
+    options.png = (dir / "rates.png").string();
+    std::ostringstream out;
+    EXPECT_EQ(RunPackPlaytest({mixed}, options, out), 1);
+    engine::ImageData image;
+    std::string error;
+    ASSERT_TRUE(engine::ReadImageFile(options.png, image, error)) << error;
+    // Rows from y = 90, 22 pixels each; the bar starts 240 pixels in and is 200 wide.
+    const auto pixel = [&](int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * image.width + x) * 4;
+        return engine::Color(image.rgba[i] / 255.0f, image.rgba[i + 1] / 255.0f, image.rgba[i + 2] / 255.0f, 1.0f);
+    };
+    const engine::Color open = pixel(20 + 240 + 150, 90 + 10);
+    EXPECT_TRUE(open.g > 0.5f && open.r < 0.4f) << "the open floor passes in full: a green bar to the end";
+    const engine::Color wall = pixel(20 + 240 + 150, 90 + 22 + 10);
+    EXPECT_TRUE(wall.r > 0.8f && wall.g > 0.8f) << "the wall passes never: only the grey track";
 }
 
 }  // namespace
