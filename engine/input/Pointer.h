@@ -19,9 +19,19 @@ struct PointerEvent {
     int pointerId = 0;
 };
 
+// Parts of the screen hidden by a notch, rounded corners or system bars, in
+// pixels from each edge. None on a desktop window; set by the platform layer
+// (or a test) where a device has them.
+struct ScreenInsets {
+    float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+};
+
+// The drawable size. The window updates it when it is resized; whatever lays
+// out by the screen reads it each frame, so a resize shows at once.
 struct Screen {
     static inline int width = 540;   // pixels
     static inline int height = 960;
+    static inline ScreenInsets safeArea;
 };
 
 class PointerInput {

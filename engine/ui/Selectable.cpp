@@ -14,19 +14,35 @@ Graphic* Selectable::Target() {
 }
 
 void Selectable::ApplyTint() {
-    Graphic* g = Target();
-    if (!g) return;
-    if (!IsInteractable()) g->tint = disabledColor;
-    else g->tint = pressed ? pressedColor : normalColor;
+    Color tint = normalColor;
+    if (!IsInteractable()) tint = disabledColor;
+    else if (pressed) tint = pressedColor;
+    if (Graphic* g = Target()) g->tint = tint;
+    if (!tintChildren) return;
+    tinted.clear();
+    GetNode().GetComponentsInChildren<Graphic>(tinted);
+    for (Graphic* g : tinted) g->tint = tint;
+}
+
+void Selectable::SetPressed(bool value) {
+    if (value == pressed) return;
+    pressed = value;
+    Node& n = GetNode();
+    if (pressed) {
+        restScale = n.LocalScale();
+        n.SetLocalScale(Vec3(restScale.x * pressedScale, restScale.y * pressedScale, restScale.z));
+    } else if (pressedScale != 1.0f) {
+        n.SetLocalScale(restScale);
+    }
 }
 
 void Selectable::OnPointerDown(const PointerEventData&) {
-    pressed = IsInteractable();
+    SetPressed(IsInteractable());
     ApplyTint();
 }
 
 void Selectable::OnPointerUp(const PointerEventData&) {
-    pressed = false;
+    SetPressed(false);
     ApplyTint();
 }
 
@@ -34,10 +50,16 @@ void Selectable::OnPointerClick(const PointerEventData&) {
     if (IsInteractable()) Clicked();
 }
 
+bool Selectable::Press() {
+    if (!IsActiveAndEnabled() || !IsInteractable()) return false;
+    Clicked();
+    return true;
+}
+
 void Selectable::LateUpdate() { ApplyTint(); }
 
 void Selectable::OnDisable() {
-    pressed = false;
+    SetPressed(false);
     ApplyTint();
 }
 

@@ -1,8 +1,15 @@
 #pragma once
-// Base of the UI controls (Button, Toggle): takes the pointer, tints its
-// target graphic while pressed or disabled, and answers only while
-// interactable (its own flag and every CanvasGroup above it). targetGraphic
-// defaults to the Graphic on the same node, looked up when first needed.
+// Base of the UI controls (Button, Toggle): takes the pointer, shows a pressed
+// and a disabled look, and answers only while interactable (its own flag and
+// every CanvasGroup above it).
+//
+// Looks: the target graphic (by default the Graphic on the same node, looked
+// up when first needed) and, with tintChildren, every graphic below it (the
+// icon and the label of a button) are tinted with normalColor, pressedColor
+// or disabledColor; while pressed the node is also scaled by pressedScale
+// around its pivot, and its scale is put back on release.
+
+#include <vector>
 
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
@@ -16,9 +23,11 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
 public:
     bool interactable = true;
     Graphic* targetGraphic = nullptr;
+    bool tintChildren = true;
     Color normalColor{1.0f};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    float pressedScale = 1.0f;  // x and y while pressed; 1 = no change
 
     bool IsInteractable() const;
     bool IsPressed() const { return pressed; }
@@ -29,13 +38,21 @@ public:
     void LateUpdate() override;  // keeps the tint in step with interactable
     void OnDisable() override;
 
+    // What a click does, without the pointer: the keyboard's Enter on a
+    // focused control and scripted presses go through here. Ignored while not
+    // interactable; true when it clicked.
+    bool Press();
+
 protected:
     virtual void Clicked() = 0;
     void ApplyTint();
 
 private:
     Graphic* Target();
+    void SetPressed(bool value);
     bool pressed = false;
+    Vec3 restScale{1.0f};
+    std::vector<Graphic*> tinted;  // scratch, reused
 };
 
 }  // namespace engine

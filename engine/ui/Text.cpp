@@ -1,6 +1,7 @@
 #include "engine/ui/Text.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
@@ -38,7 +39,7 @@ Vec2 MeasureText(const Font& font, std::string_view s, float size, float lineSpa
 
 Vec2 Text::PreferredSize() const { return MeasureText(GetFont(), text, fontSize, lineSpacing); }
 
-void Text::BreakLines(const Font& font, float maxWidth) const {
+void Text::BreakLines(const Font& font, float maxWidth, float size) const {
     lines.clear();
     const std::string_view s = text;
     if (s.empty()) return;
@@ -55,10 +56,10 @@ void Text::BreakLines(const Font& font, float maxWidth) const {
                 std::size_t j = i;
                 while (j < paraEnd && IsSpace(s[j])) ++j;
                 while (j < paraEnd && !IsSpace(s[j])) ++j;
-                const float wordWidth = font.LineWidth(s.substr(i, j - i), fontSize);
+                const float wordWidth = font.LineWidth(s.substr(i, j - i), size);
                 if (lineWidth > 0.0f && lineWidth + wordWidth > maxWidth) {
                     const std::size_t end = TrimEnd(s, lineStart, i);
-                    lines.push_back({lineStart, end, font.LineWidth(s.substr(lineStart, end - lineStart), fontSize)});
+                    lines.push_back({lineStart, end, font.LineWidth(s.substr(lineStart, end - lineStart), size)});
                     while (i < paraEnd && IsSpace(s[i])) ++i;
                     lineStart = i;
                     lineWidth = 0.0f;
@@ -69,7 +70,7 @@ void Text::BreakLines(const Font& font, float maxWidth) const {
             }
         }
         const std::size_t end = wrapping ? TrimEnd(s, lineStart, paraEnd) : paraEnd;
-        lines.push_back({lineStart, end, font.LineWidth(s.substr(lineStart, end - lineStart), fontSize)});
+        lines.push_back({lineStart, end, font.LineWidth(s.substr(lineStart, end - lineStart), size)});
         if (nl == std::string_view::npos) break;
         pos = nl + 1;
     }
@@ -80,12 +81,53 @@ Vec2 Text::Layout(std::vector<PlacedGlyph>& out) const {
     return LayoutInRect(rt ? rt->LocalRect() : Rect{}, out);
 }
 
+void Text::SetNumber(long long n, std::string_view suffix, std::string_view prefix) {
+    char digits[24];
+    const auto res = std::to_chars(digits, digits + sizeof digits, n);
+    const std::size_t count = static_cast<std::size_t>(res.ptr - digits);
+    // assign/append reuse the capacity the label already has.
+    text.assign(prefix);
+    text.append(digits, count);
+    text.append(suffix);
+}
+
+void Text::SetText(std::string_view value) {
+    if (text != value) text.assign(value);
+}
+
+Vec2 Text::BlockSize(const Font& font, float size) const {
+    float width = 0.0f;
+    for (const LineSpan& l : lines) width = std::max(width, l.width);
+    return Vec2(width, font.LineHeight(size) * lineSpacing * static_cast<float>(lines.size()));
+}
+
+float Text::FittedSize(const Rect& rect) const {
+    if (!shrinkToFit || text.empty() || !(fontSize > minFontSize)) return fontSize;
+    const Font& font = GetFont();
+    float size = fontSize;
+    // Without wrapping the block scales with the size, so one step is exact;
+    // wrapped text reflows, so it steps down until it fits.
+    for (int step = 0; step < 12; ++step) {
+        BreakLines(font, rect.width, size);
+        const Vec2 block = BlockSize(font, size);
+        const bool fits = block.x <= rect.width + 1e-3f && block.y <= rect.height + 1e-3f;
+        if (fits || size <= minFontSize) break;
+        float k = 1.0f;
+        if (block.x > rect.width && block.x > 0.0f) k = std::min(k, rect.width / block.x);
+        if (block.y > rect.height && block.y > 0.0f) k = std::min(k, rect.height / block.y);
+        if (wrap) k = std::max(k, 0.9f) * 0.999f;  // reflowing: small steps
+        size = std::max(minFontSize, size * k);
+    }
+    return size;
+}
+
 Vec2 Text::LayoutInRect(const Rect& rect, std::vector<PlacedGlyph>& out) const {
     out.clear();
     const Font& font = GetFont();
-    BreakLines(font, rect.width);
+    const float size = FittedSize(rect);
+    BreakLines(font, rect.width, size);
     if (lines.empty()) return Vec2(0.0f);
-    const float lineHeight = font.LineHeight(fontSize) * lineSpacing;
+    const float lineHeight = font.LineHeight(size) * lineSpacing;
     float blockWidth = 0.0f;
     for (const LineSpan& l : lines) blockWidth = std::max(blockWidth, l.width);
     const float blockHeight = lineHeight * static_cast<float>(lines.size());
@@ -97,7 +139,7 @@ Vec2 Text::LayoutInRect(const Rect& rect, std::vector<PlacedGlyph>& out) const {
     else if (row == 2) top = rect.y + blockHeight;
 
     const std::string_view s = text;
-    float baseline = top - font.Ascent(fontSize);
+    float baseline = top - font.Ascent(size);
     for (const LineSpan& l : lines) {
         float x = rect.x;
         if (column == 1) x = rect.x + (rect.width - l.width) * 0.5f;
@@ -105,9 +147,9 @@ Vec2 Text::LayoutInRect(const Rect& rect, std::vector<PlacedGlyph>& out) const {
         std::uint32_t prev = 0;
         for (std::size_t i = l.begin; i < l.end;) {
             const std::uint32_t cp = DecodeUtf8(s.substr(0, l.end), i);
-            x += font.Kerning(prev, cp, fontSize);
-            out.push_back({cp, Vec2(x, baseline), fontSize});
-            x += font.Advance(cp, fontSize);
+            x += font.Kerning(prev, cp, size);
+            out.push_back({cp, Vec2(x, baseline), size});
+            x += font.Advance(cp, size);
             prev = cp;
         }
         baseline -= lineHeight;

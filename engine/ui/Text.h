@@ -2,7 +2,12 @@
 // A label: UTF-8 text in DejaVu Sans (regular or bold) laid out inside the
 // node's rectangle. '\n' breaks lines; with wrap on, lines also break between
 // words to fit the width (a word longer than the width stays whole). The text
-// block is placed in the rectangle by alignment; overflow is drawn, not cut.
+// block is placed in the rectangle by alignment; overflow is drawn, not cut,
+// unless shrinkToFit is on: the text is then set smaller (not below
+// minFontSize) until the block fits the rectangle.
+//
+// SetNumber and SetText rewrite the label in place: once the string has the
+// capacity, a score or a countdown updated every frame never allocates.
 //
 // Layout works headless; Layout() fills a reusable list of placed glyphs in
 // the element's local coordinates (relative to the pivot), which the renderer
@@ -43,6 +48,15 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     float lineSpacing = 1.0f;
     bool wrap = false;
+    bool shrinkToFit = false;
+    float minFontSize = 12.0f;  // shrinkToFit never goes below this
+
+    // Decimal n followed by suffix ("87%"); prefix before it ("+ 50").
+    void SetNumber(long long n, std::string_view suffix = {}, std::string_view prefix = {});
+    // Changes the text only when it differs.
+    void SetText(std::string_view value);
+    // The size the text is set at inside rect (fontSize unless shrinking).
+    float FittedSize(const Rect& rect) const;
 
     const Font& GetFont() const;
     // Size of the text block without wrapping.
@@ -55,7 +69,8 @@ public:
 private:
     struct LineSpan { std::size_t begin, end; float width; };
     mutable std::vector<LineSpan> lines;  // scratch, reused between layouts
-    void BreakLines(const Font& font, float maxWidth) const;
+    void BreakLines(const Font& font, float maxWidth, float size) const;
+    Vec2 BlockSize(const Font& font, float size) const;
 };
 
 // Width and height of text set in a font, '\n' breaking lines.

@@ -1,5 +1,7 @@
 #include "engine/ui/gl/UiMesh.h"
 
+#include <algorithm>
+
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiWalk.h"
@@ -9,6 +11,31 @@ namespace engine::ui_gl {
 std::uint32_t UiMeshBuilder::PackColor(const Color& c) {
     const auto ch = [](float v) { return static_cast<std::uint32_t>(Clamp01(IsFinite(v) ? v : 0.0f) * 255.0f + 0.5f); };
     return ch(c.r) | (ch(c.g) << 8) | (ch(c.b) << 16) | (ch(c.a) << 24);
+}
+
+std::vector<float> IconTexels(int& width, int& height) {
+    width = 1 + 2 * MAX_ICON_PRIMITIVES;
+    height = static_cast<int>(Icon::Count);
+    std::vector<float> texels(static_cast<std::size_t>(width * height) * 4, 0.0f);
+    for (int row = 0; row < height; ++row) {
+        const auto shape = IconShape(static_cast<Icon>(row));
+        float* t = &texels[static_cast<std::size_t>(row * width) * 4];
+        const std::size_t n = std::min<std::size_t>(shape.size(), MAX_ICON_PRIMITIVES);
+        t[0] = static_cast<float>(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const IconPrimitive& p = shape[i];
+            float* a = t + 4 * (1 + 2 * i);
+            a[0] = static_cast<float>(static_cast<int>(p.kind) + (p.subtract ? 16 : 0));
+            a[1] = p.r;
+            a[2] = p.a.x;
+            a[3] = p.a.y;
+            a[4] = p.b.x;
+            a[5] = p.b.y;
+            a[6] = p.c.x;
+            a[7] = p.c.y;
+        }
+    }
+    return texels;
 }
 
 void UiMeshBuilder::Build(IGlyphSource* glyphs, ITextureSource* textures) {
@@ -100,7 +127,8 @@ void UiMeshBuilder::AddImage(const Image& image, const RectLayout& layout, float
     } else {
         Vec2 uv[4];
         for (int k = 0; k < 4; ++k) uv[k] = local[k] - centre;
-        const float param = sprite.shape == SpriteShape::Ring ? sprite.thickness : sprite.cornerRadius;
+        float param = sprite.shape == SpriteShape::Ring ? sprite.thickness : sprite.cornerRadius;
+        if (sprite.shape == SpriteShape::Icon) param = static_cast<float>(sprite.icon);
         AddQuad(local, layout.toCanvas, scale, uv, PackColor(c),
                 Vec4(float(QuadMode::Shape), float(sprite.shape), param, 0.0f), extra, -1);
     }

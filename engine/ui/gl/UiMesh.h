@@ -59,6 +59,11 @@ public:
     virtual int Texture(const std::string& name, Vec2& pixelSize) = 0;
 };
 
+// The icon set as the shader reads it: RGBA float texels, one row per icon;
+// texel 0 holds the primitive count, each primitive two texels
+// (kind + 16 if it cuts, r, a) and (b, c).
+std::vector<float> IconTexels(int& width, int& height);
+
 class UiMeshBuilder {
 public:
     // Either source may be null: text or textures are then left out.

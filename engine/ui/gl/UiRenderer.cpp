@@ -177,6 +177,7 @@ private:
 struct UiRenderer::Gl {
     GLuint program = 0, vao = 0, vbo = 0, ebo = 0;
     GLint screenLoc = -1;
+    GLuint iconTexture = 0;
     std::size_t vboBytes = 0, eboBytes = 0;
     GlyphAtlas atlas;
     TextureCache textures;
@@ -202,6 +203,15 @@ struct UiRenderer::Gl {
         screenLoc = glGetUniformLocation(program, "uScreen");
         glUniform1i(glGetUniformLocation(program, "uAtlas"), 0);
         glUniform1i(glGetUniformLocation(program, "uTexture"), 1);
+        glUniform1i(glGetUniformLocation(program, "uIcons"), 2);
+        int iconW = 0, iconH = 0;
+        const std::vector<float> icons = ui_gl::IconTexels(iconW, iconH);
+        glGenTextures(1, &iconTexture);
+        glBindTexture(GL_TEXTURE_2D, iconTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, iconW, iconH, 0, GL_RGBA, GL_FLOAT, icons.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
@@ -228,6 +238,8 @@ struct UiRenderer::Gl {
     void Destroy() {
         atlas.Destroy();
         textures.Destroy();
+        if (iconTexture) glDeleteTextures(1, &iconTexture);
+        iconTexture = 0;
         if (ebo) glDeleteBuffers(1, &ebo);
         if (vbo) glDeleteBuffers(1, &vbo);
         if (vao) glDeleteVertexArrays(1, &vao);
@@ -269,6 +281,8 @@ struct UiRenderer::Gl {
         }
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(iBytes), idx.data());
 
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, iconTexture);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, atlas.texture);
         int calls = 0;

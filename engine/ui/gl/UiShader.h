@@ -32,6 +32,7 @@ flat in vec4 vKind;
 flat in vec4 vExtra;
 uniform sampler2D uAtlas;
 uniform sampler2D uTexture;
+uniform sampler2D uIcons;  // icon primitives, one row per icon (see Icons.h)
 out vec4 fragColor;
 
 const float PI = 3.14159265;
@@ -71,6 +72,40 @@ float sdStar5(vec2 p, float r, float rf) {
     return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
 }
 
+float sdArc(vec2 p, float midAngle, float halfAperture, float ra, float rb) {
+    float turn = 0.5 * PI - midAngle;
+    float cs = cos(turn), sn = sin(turn);
+    vec2 q = vec2(cs * p.x - sn * p.y, sn * p.x + cs * p.y);
+    q.x = abs(q.x);
+    vec2 sc = vec2(sin(halfAperture), cos(halfAperture));
+    float d = (sc.y * q.x > sc.x * q.y) ? length(q - sc * ra) : abs(length(q) - ra);
+    return d - rb;
+}
+// The same evaluation as engine::IconDistance, reading the primitives from uIcons.
+float iconDistance(int icon, vec2 q) {
+    int count = int(texelFetch(uIcons, ivec2(0, icon), 0).x + 0.5);
+    float d = 1e9;
+    for (int i = 0; i < count; ++i) {
+        vec4 t0 = texelFetch(uIcons, ivec2(1 + 2 * i, icon), 0);
+        vec4 t1 = texelFetch(uIcons, ivec2(2 + 2 * i, icon), 0);
+        int code = int(t0.x + 0.5);
+        int kind = code - (code / 16) * 16;
+        bool cut = code >= 16;
+        float r = t0.y;
+        vec2 a = t0.zw, b = t1.xy, c = t1.zw;
+        float ds;
+        if (kind == 0) ds = sdSegment(q, a, b) - r;
+        else if (kind == 1) ds = length(q - a) - r;
+        else if (kind == 2) ds = abs(length(q - a) - r) - b.x;
+        else if (kind == 3) ds = sdArc(q - a, b.y, c.x, r, b.x);
+        else if (kind == 4) ds = sdBox(q - a, b - vec2(r)) - r;
+        else if (kind == 5) ds = sdTriangle(q, a, b, c) - r;
+        else ds = sdStar5(q - a, r, b.x);
+        d = cut ? max(d, -ds) : min(d, ds);
+    }
+    return d;
+}
+
 // Distance to the shape in local units (negative inside).
 float shapeDistance(int shape, vec2 p, vec2 halfSize, float param) {
     if (shape == 0) return sdBox(p, halfSize);
@@ -86,7 +121,9 @@ float shapeDistance(int shape, vec2 p, vec2 halfSize, float param) {
     float s = min(halfSize.x, halfSize.y);
     vec2 q = p / s;  // icons live in the centred square, -1..1
     float d;
-    if (shape == 3) {
+    if (shape == 13) {
+        d = iconDistance(int(param + 0.5), q);
+    } else if (shape == 3) {
         float t = clamp(param, 0.0, 1.0);
         d = abs(length(q) - (1.0 - t * 0.5)) - t * 0.5;
     } else if (shape == 4) {
