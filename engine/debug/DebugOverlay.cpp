@@ -77,6 +77,15 @@ bool DebugOverlay::ProcessEvent(const SDL_Event& e) {
     if (!windowed) return false;
     ContextScope scope(context);
     ImGui_ImplSDL2_ProcessEvent(&e);
+    // The backend polls the pointer, which some X servers leave stale while a
+    // button is held; the motion events carry it either way.
+    if (e.type == SDL_MOUSEMOTION) {
+        eventMouse[0] = static_cast<float>(e.motion.x);
+        eventMouse[1] = static_cast<float>(e.motion.y);
+        haveEventMouse = true;
+    } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_LEAVE) {
+        haveEventMouse = false;
+    }
     if (!Visible()) return false;
     const ImGuiIO& io = ImGui::GetIO();
     switch (e.type) {
@@ -146,8 +155,11 @@ void DebugOverlay::Render(Scene&) {
     if (windowed) {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        if (haveEventMouse) io.MousePos = ImVec2(eventMouse[0], eventMouse[1]);
     } else {
-        io.DisplaySize = ImVec2(static_cast<float>(std::max(Screen::width, 1)), static_cast<float>(std::max(Screen::height, 1)));
+        const int w = headlessDisplay[0] > 0 ? headlessDisplay[0] : Screen::width;
+        const int h = headlessDisplay[1] > 0 ? headlessDisplay[1] : Screen::height;
+        io.DisplaySize = ImVec2(static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1)));
         io.DeltaTime = dt > 0.0f ? dt : 1.0f / 60.0f;
         io.MousePos = ImVec2(headlessMouse[0], headlessMouse[1]);
         io.MouseDown[0] = headlessDown;

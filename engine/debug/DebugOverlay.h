@@ -88,6 +88,9 @@ public:
     // Headless only: the mouse ImGui sees next frame, in pixels from the
     // top-left as ImGui counts them (tests and tools without a window).
     void SetHeadlessMouse(float x, float y, bool down) { headlessMouse[0] = x; headlessMouse[1] = y; headlessDown = down; }
+    // Headless only: the display ImGui lays out in (default: the Screen), as
+    // a window with a side panel would have it.
+    void SetHeadlessDisplay(int width, int height) { headlessDisplay[0] = width; headlessDisplay[1] = height; }
 
     // True while the callbacks of some overlay are running.
     static bool InImGuiPass() { return inPass; }
@@ -110,6 +113,9 @@ private:
     float smoothedDelta = 1.0f / 60.0f;
     float headlessMouse[2] = {-1.0f, -1.0f};
     bool headlessDown = false;
+    int headlessDisplay[2] = {0, 0};
+    float eventMouse[2] = {0.0f, 0.0f};  // window points, from the last motion event
+    bool haveEventMouse = false;
     Event<> callbacks;
     std::function<int()> drawCallCounter;
     static inline bool inPass = false;

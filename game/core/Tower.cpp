@@ -118,7 +118,7 @@ void Tower::SetIsDeathCountdown(bool value) {
 }
 
 void Tower::Update() {
-    if (!isDeathCountdown || !ball || ball->IsDead()) return;
+    if (!idleCountdown || !isDeathCountdown || !ball || ball->IsDead()) return;
     if (popupManager && popupManager->AnyPopupOpened()) return;
     idleTime += engine::Time::deltaTime;
     if (idleTime > GameConfig::PULSE_AFTER_IDLE_TIME && !bgDeathPulseStarted) {

@@ -57,6 +57,8 @@ public:
     bool IsDeathCountdown() const { return isDeathCountdown; }
     void SetIsDeathCountdown(bool value);
     float IdleTime() const { return idleTime; }
+    // Off in the floor editor: the ball waits in its sling while the designer works.
+    bool idleCountdown = true;
     bool BgDeathPulseStarted() const { return bgDeathPulseStarted; }
     const ScreenConfig& GetScreenConfig() const { return screenConfig; }
 

@@ -130,6 +130,7 @@ int GameScene::Build(const SceneOptions& options) {
     if (editor) {
         session->tutorialOnFirstRun = false;
         editor->session = session;
+        tower->idleCountdown = false;
     }
     sessionNode.SetActive(true);
     return 0;

@@ -393,10 +393,15 @@ void FloorConfigEditor::MoveToNextFloor() {
 
 // ---- field edits and history ----
 
+FloorConfigEditor::FloorKey FloorConfigEditor::ActiveKey() const {
+    const CompoundFloor* floor = ActiveFloor();
+    return FloorKey{floor, floor ? floor->Level() : 0, session ? session->Runs() : 0};
+}
+
 void FloorConfigEditor::ForgetHistoryIfFloorChanged() {
-    const void* floor = ActiveFloor();
-    if (floor == historyFloor) return;
-    historyFloor = floor;
+    const FloorKey key = ActiveKey();
+    if (key == historyFloor) return;
+    historyFloor = key;
     undoStack.clear();
     redoStack.clear();
     drag.reset();
@@ -551,7 +556,7 @@ bool FloorConfigEditor::BeginDrag(int obstacle, int waypoint) {
 
 void FloorConfigEditor::DragTo(engine::Vec2 floorLocal) {
     if (!drag || !std::isfinite(floorLocal.x) || !std::isfinite(floorLocal.y)) return;
-    if (ActiveFloor() != historyFloor) {
+    if (!(ActiveKey() == historyFloor)) {
         drag.reset();
         return;
     }

@@ -67,6 +67,16 @@ public:
     std::string playtestProgram;
     int playtestAttempts = 8;
 
+    // The floor an undo history belongs to belongs to: pooled floors come back as other
+    // floors, so the object alone does not say it is the same floor.
+    struct FloorKey {
+        const void* floor = nullptr;
+        int level = 0;
+        int run = 0;
+        bool operator==(const FloorKey&) const = default;
+    };
+    FloorKey ActiveKey() const;
+
     void OnCreate() override;
 
     // Button handlers.
@@ -113,8 +123,8 @@ public:
 
     bool Undo();
     bool Redo();
-    bool CanUndo() const { return !undoStack.empty(); }
-    bool CanRedo() const { return !redoStack.empty(); }
+    bool CanUndo() const { return !undoStack.empty() && ActiveKey() == historyFloor; }
+    bool CanRedo() const { return !redoStack.empty() && ActiveKey() == historyFloor; }
 
     // Picking: the obstacle whose view is nearest to a world point (within
     // its size), the waypoint of the selected obstacle nearest to it (within
@@ -177,7 +187,7 @@ private:
 
     std::vector<FloorData> undoStack;
     std::vector<FloorData> redoStack;
-    const void* historyFloor = nullptr;  // the floor the history belongs to
+    FloorKey historyFloor;
     struct Drag {
         int obstacle = 0;
         int waypoint = 0;

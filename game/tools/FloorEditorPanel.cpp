@@ -347,7 +347,11 @@ void FloorEditorPanel::DrawDesignPanel() {
         ImGui::Text("floor %d \"%s\": %zu obstacles, %zu spawners", d.CurrentIndex(), floor->FloorName().c_str(),
                     floor->Obstacles().size(), floor->Spawners().size());
     }
-    if (!d.Message().empty()) ImGui::TextColored(MESSAGE_COLOUR, "%s", d.Message().c_str());
+    if (!d.Message().empty()) {
+        ImGui::PushStyleColor(ImGuiCol_Text, MESSAGE_COLOUR);
+        ImGui::TextWrapped("%s", d.Message().c_str());
+        ImGui::PopStyleColor();
+    }
     ImGui::End();
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <filesystem>
@@ -61,7 +62,8 @@ TEST(Cli, BadUsageExitsWithTwo) {
     const std::string d = " --data-dir " + data.path.string();
     for (const std::string args : {"--bogus", "--headless --frames -3", "--headless --frames ten",
                                    "--headless --frames 10 --seconds 2", "--log-level loud", "validate-packs",
-                                   "validate-packs /no/such/pack.txt"}) {
+                                   "validate-packs /no/such/pack.txt", "curves --csv --png x.png",
+                                   "edit --pack tricky", "validate-packs --png x.png " UPSLING_TEST_ASSETS "/resources/easyPack.txt"}) {
         EXPECT_EQ(Upsling(args + d).exitCode, 2) << args;
     }
     const Outcome help = Upsling("--help");
@@ -130,6 +132,44 @@ TEST(Cli, WindowedScriptedShotLandsAndTheScreenshotIsARealPicture) {
                        image.rgba[i + 2]);
     }
     EXPECT_GT(colours.size(), 50u);
+}
+
+TEST(Cli, CurvesPrintTheGamesValuesAndDrawTheSheet) {
+    const Outcome csv = Upsling("curves --csv");
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    EXPECT_EQ(csv.out.substr(0, csv.out.find('\n')), "ease,name,t,value");
+    EXPECT_NE(csv.out.find("\n22,Spring,0.50,1.051016\n"), std::string::npos);
+    EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 1 + 32 * 101);
+
+    TempDir dir;
+    const fs::path png = dir.path / "curves.png";
+    const Outcome r = Upsling("curves --png " + png.string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    engine::ImageData image;
+    std::string error;
+    ASSERT_TRUE(engine::ReadImageFile(png.string(), image, error)) << error;
+    EXPECT_GT(image.width, 1000);
+    EXPECT_EQ(Upsling("curves --png /no/such/folder/c.png").exitCode, 1);
+}
+
+TEST(Cli, TheEditorOpensBesideTheGameView) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    TempDir data;
+    const fs::path shot = data.path / "editor.png";
+    const Outcome r = Upsling("--frames 20 --screenshot " + shot.string() + " --seed 5 --data-dir " + data.path.string() +
+                                  " edit --pack medium",
+                              "xvfb-run -a -s '-screen 0 1280x1024x24' env ASAN_OPTIONS=detect_leaks=0 ");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::exists(data.path / "mediumPack.txt")) << "the working copy is made on first use";
+    engine::ImageData image;
+    std::string error;
+    ASSERT_TRUE(engine::ReadImageFile(shot.string(), image, error)) << error;
+    EXPECT_EQ(image.width, 540 + 420) << "the panel sits beside the game view";
+    EXPECT_EQ(image.height, 960);
+    // The panel's strip is the overlay's dark window background, the game view is not.
+    const auto at = [&](int x, int y) { return image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4 + 2]; };
+    EXPECT_LT(at(900, 900), 40);
+    EXPECT_GT(at(270, 900), 40);
 }
 
 }  // namespace

@@ -6,9 +6,13 @@
 
 #include <sstream>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include "engine/render/Render.h"
 #include "game/core/FloorManager.h"
+#include "game/scene/GameSession.h"
 #include "game/floors/CompoundFloor.h"
 #include "game/floors/FileHelper.h"
 #include "game/floors/Obstacle.h"
@@ -217,6 +221,65 @@ TEST(FloorConfigEditor, UndoGivesBackThePreviousFloorExactly) {
     // Undo never reached into the pack: the entry is the file's until update.
     EXPECT_EQ((*editor.PackData().floors)[0]->obst.size(), 2u);
     EXPECT_EQ((*editor.PackData().floors)[0]->obst[0].patrolData->wp[1], engine::Vec2(2.0f, 2.0f));
+
+    // A new run may hand out the same pooled floor object: the history is not its.
+    ASSERT_TRUE(editor.CanUndo());
+    run.game.Session()->StartNew(false);
+    run.Frames(3);
+    StepOntoPackFloor(run);
+    EXPECT_FALSE(editor.CanUndo());
+    const std::string fresh = Json(*editor.CollectLive());
+    EXPECT_FALSE(editor.Undo());
+    EXPECT_EQ(Json(*editor.CollectLive()), fresh);
+}
+
+TEST(FloorConfigEditor, TheMouseSelectsAnObstacleAndDragsItsWaypoint) {
+    EditorRun run(EditEasy(), WorkingCopy(Pack({FloorText("Pair", PATROL_SPHERE + ", " + PATROL_CUBE)})));
+    ASSERT_TRUE(run.built);
+    run.overlay.SetHeadlessDisplay(960, 960);  // the panel beside the 540-pixel game view, as in the window
+    FloorConfigEditor& editor = *run.game.Editor();
+    ASSERT_NE(StepOntoPackFloor(run), nullptr);
+    ASSERT_TRUE(run.Click("edit with the mouse (Tab)"));
+    ASSERT_TRUE(run.game.EditorPanel()->mouseEditing);
+    engine::Camera* camera = engine::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    const auto toPanel = [&](engine::Vec3 world) {
+        const engine::Vec3 s = camera->WorldToScreenPoint(world);
+        return engine::Vec2(s.x, static_cast<float>(engine::Screen::height) - s.y);
+    };
+    const auto mouse = [&](engine::Vec2 at, bool down, int frames = 1) {
+        run.overlay.SetHeadlessMouse(at.x, at.y, down);
+        run.Frames(frames);
+    };
+
+    // A click on the cube selects it; the camera has finished its climb, so the view stands still enough.
+    run.Frames(60);
+    const Obstacle* cube = editor.ActiveFloor()->Obstacles()[1];
+    const engine::Vec2 onCube = toPanel(cube->view->GetNode().Position());
+    editor.floorManager->EditorRestartMove();  // the cube sits on its first waypoint for a moment
+    const engine::Vec2 start = toPanel(editor.FloorToWorld({2.0f, 4.0f}));
+    mouse(start, false);
+    mouse(start, true);
+    mouse(start, false);
+    EXPECT_EQ(editor.selectedObstacle, 1) << "clicked at " << start.x << "," << start.y << " (cube seen at "
+                                          << onCube.x << "," << onCube.y << ")";
+
+    // Press on the handle of waypoint 2 (0, 3) and drag it to (-1, 2).
+    const std::string before = Json(*editor.CollectLive());
+    const engine::Vec2 from = toPanel(editor.FloorToWorld({0.0f, 3.0f}));
+    const engine::Vec2 to = toPanel(editor.FloorToWorld({-1.0f, 2.0f}));
+    mouse(from, false);
+    mouse(from, true);
+    for (int i = 1; i <= 4; ++i) mouse(from + (to - from) * (static_cast<float>(i) / 4.0f), true);
+    mouse(to, false);
+    const engine::Vec2 moved = editor.CollectLive()->obst[1].patrolData->wp[2];
+    EXPECT_NEAR(moved.x, -1.0f, 0.03f);
+    EXPECT_NEAR(moved.y, 2.0f, 0.03f);
+    EXPECT_EQ(editor.CollectLive()->obst[1].patrolData->wp[0], engine::Vec2(2.0f, 4.0f)) << "only that waypoint";
+
+    // One drag, one undo.
+    ASSERT_TRUE(run.Click("undo"));
+    EXPECT_EQ(Json(*editor.CollectLive()), before);
 }
 
 TEST(FloorConfigEditor, AddingAndDeletingRenumberAndGuardTheStep) {
@@ -274,6 +337,28 @@ TEST(FloorConfigEditor, PackIdsAreClampedAndEveryEditNeedsTheInjectedPack) {
     EXPECT_EQ(editor.Message(), "Error. Pack not injected.");
     EXPECT_EQ(editor.ActiveFloor()->Obstacles().size(), before);
     EXPECT_EQ(ReadAll(run.Data() / "hardPack.txt"), ReadAll(run.assets / "resources" / "hardPack.txt"));
+}
+
+TEST(FloorConfigEditor, TestThisFloorPlaysItInAnotherProcessAndShowsThePassRate) {
+    EditorRun run(EditEasy(), WorkingCopy(Pack({FloorText("Open", "")})));
+    ASSERT_TRUE(run.built);
+    FloorConfigEditor& editor = *run.game.Editor();
+    editor.playtestProgram = UPSLING_BINARY;
+    editor.playtestAttempts = 2;
+    ASSERT_NE(StepOntoPackFloor(run), nullptr);
+    ASSERT_TRUE(run.Click("test this floor"));
+    ASSERT_TRUE(editor.PlaytestRunning()) << editor.PlaytestResult();
+    // The editor keeps running meanwhile; the result arrives with a later frame.
+    for (int i = 0; i < 600 && editor.PlaytestRunning(); ++i) {
+        run.Frames(1);
+        usleep(100000);
+    }
+    ASSERT_FALSE(editor.PlaytestRunning());
+    EXPECT_EQ(editor.PlaytestResult(), "Pass rate 100% (2/2)");
+
+    editor.playtestProgram = "/no/such/upsling";
+    EXPECT_FALSE(editor.StartPlaytest());
+    EXPECT_NE(editor.PlaytestResult().find("could not start"), std::string::npos) << editor.PlaytestResult();
 }
 
 }  // namespace
