@@ -1,0 +1,109 @@
+// The game killed at random moments (SIGKILL: no handler, no exit path) must
+// leave a preference store that opens, passes SQLite's integrity check, and
+// never holds less progress than an earlier kill left behind.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sqlite3.h>
+
+#include "tests/app/RunUpsling.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Progress a bot run only ever adds to (no shop spends gems in bot play).
+struct Progress {
+    long long gems = 0;
+    long long stage = 1;
+};
+
+std::string QueryText(sqlite3* db, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        if (const unsigned char* t = sqlite3_column_text(st, 0)) out = reinterpret_cast<const char*>(t);
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+long long QueryInt(sqlite3* db, const char* key, long long fallback) {
+    sqlite3_stmt* st = nullptr;
+    long long value = fallback;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+        if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int64(st, 0);
+    }
+    sqlite3_finalize(st);
+    return value;
+}
+
+pid_t Spawn(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+TEST(KillHarness, StoreSurvivesTwentyKillsAndProgressNeverGoesBack) {
+    upsling_test::TempDir dir;
+    const fs::path data = dir.path / "data";
+    std::mt19937 rng(20261223);  // fixed: the same moments every run
+    std::uniform_int_distribution<int> delayMs(40, 700);
+    Progress seen;
+    int opened = 0;
+    for (int kill = 0; kill < 20; ++kill) {
+        const pid_t pid = Spawn({UPSLING_BINARY, "--headless", "--bot", "--seconds", "100000", "--seed",
+                                 std::to_string(kill + 1), "--data-dir", data.string()});
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+
+        const fs::path prefs = data / "prefs.sqlite";
+        if (!fs::exists(prefs)) continue;  // killed before the store was first created
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(prefs.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK) << "kill " << kill;
+        EXPECT_EQ(QueryText(db, "PRAGMA integrity_check"), "ok") << "kill " << kill;
+        const Progress now{QueryInt(db, "gemsVal", 0), QueryInt(db, "c_stage", 1)};
+        sqlite3_close(db);
+        ++opened;
+        EXPECT_GE(now.gems, seen.gems) << "gems went back after kill " << kill;
+        EXPECT_GE(now.stage, seen.stage) << "stage went back after kill " << kill;
+        seen = now;
+    }
+    EXPECT_GT(opened, 10) << "most kills should come after the store exists";
+    EXPECT_GT(seen.gems, 0) << "the runs saved no progress at all: the harness tested nothing";
+    for (const auto& entry : fs::directory_iterator(data)) {
+        EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos)
+            << "the store was moved aside: " << entry.path();
+    }
+    // The game itself still starts on the store the kills left.
+    const auto r = upsling_test::RunUpsling("--headless --frames 10 --data-dir " + data.string());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+}  // namespace
