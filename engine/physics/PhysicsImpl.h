@@ -8,10 +8,14 @@
 
 // Bullet's inline btBoxShape::getPlane trips GCC's -O3 uninitialised-use
 // analysis once our box subclass emits its vtable here.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <btBulletDynamicsCommon.h>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #include <array>
 #include <cstdint>

@@ -92,6 +92,10 @@ bool PointerScript::Parse(std::string_view text, const std::string& fileName, st
             const char* axis = i == 0 ? "x" : "y";
             if (!ParseNumber(field, xy[i])) return fail(fmt::format("{} '{}' is not a number", axis, field));
             if (!std::isfinite(xy[i])) return fail(fmt::format("{} '{}' is not finite", axis, field));
+            // Far beyond any screen, and a float would turn it into infinity.
+            if (std::fabs(xy[i]) > PointerScript::MAX_COORDINATE) {
+                return fail(fmt::format("{} '{}' is outside ±{}", axis, field, PointerScript::MAX_COORDINATE));
+            }
         }
         e.canvas = engine::Vec2(static_cast<float>(xy[0]), static_cast<float>(xy[1]));
         previous = e.seconds;

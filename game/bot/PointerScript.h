@@ -29,6 +29,7 @@ class PointerScript {
 public:
     static constexpr float REFERENCE_WIDTH = 1080.0f;
     static constexpr float REFERENCE_HEIGHT = 1920.0f;
+    static constexpr double MAX_COORDINATE = 1e6;  // canvas units either way
 
     // False with `error` set to "<file>:<line>: <reason>".
     static bool Parse(std::string_view text, const std::string& fileName, std::vector<ScriptEvent>& out,

@@ -26,7 +26,6 @@ namespace game {
 namespace {
 
 using Json = nlohmann::json;
-constexpr float FLOAT_MAX = SettingsReader::FLOAT_MAX;
 
 using Reader = SettingsReader;
 

@@ -81,7 +81,6 @@ void AudioManager::GemCollect() { PlaySingle(gemCollect, 2); }
 namespace {
 
 constexpr int RATE = engine::AudioClip::DEFAULT_RATE;
-constexpr float TWO_PI = 2.0f * engine::PI;
 
 enum class Wave { Sine, Triangle, SoftSquare, Bell };
 
@@ -194,7 +193,7 @@ private:
 // Equal temperament: semitones from A4.
 float Pitch(int semitonesFromA4) { return 440.0f * std::pow(2.0f, static_cast<float>(semitonesFromA4) / 12.0f); }
 // Some named notes (semitones from A4).
-constexpr int C4 = -9, F4 = -4, G4 = -2, A4 = 0, C5 = 3, D5 = 5, E5 = 7, G5 = 10, A5 = 12,
+constexpr int C4 = -9, F4 = -4, G4 = -2, A4 = 0, C5 = 3, E5 = 7, G5 = 10, A5 = 12,
               B5 = 14, C6 = 15, D6 = 17, E6 = 19, G6 = 22, GS6 = 23, A6 = 24, B6 = 26, C7 = 27;
 
 std::shared_ptr<const engine::AudioClip> Arpeggio(const std::string& name, std::initializer_list<int> notes,

@@ -67,6 +67,8 @@ TEST(PointerScriptParse, BadLineNamesFileLineAndReason) {
         {"0 DOWN 1 2\n", "s.txt:1:", "unknown action"},
         {"0 down 1x 2\n", "s.txt:1:", "x '1x' is not a number"},
         {"0 down 1 nan\n", "s.txt:1:", "y 'nan' is not finite"},
+        // Found by fuzzing: finite as a double, infinite once stored as a float.
+        {"0 down 1 7e49\n", "s.txt:1:", "y '7e49' is outside"},
         {"1 down 1 2\n\n0.5 up 1 2\n", "s.txt:3:", "earlier than the line before"},
     };
     for (const auto& c : cases) {

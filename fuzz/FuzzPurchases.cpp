@@ -1,0 +1,17 @@
+// The stored purchases record: any stored text reads or is refused, and what
+// reads writes back to the same record.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "game/storage/PurchasedItems.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const auto items = game::PurchasedItems::FromJson(text);
+    if (!items) return 0;
+    const auto again = game::PurchasedItems::FromJson(items->ToJson());
+    if (!again || !(*again == *items)) std::abort();
+    return 0;
+}
