@@ -109,6 +109,9 @@ std::optional<PrefabSettings> LoadPrefabSettings(std::string& error) {
     const auto audio = LoadAudioSettings(error);
     if (!audio) return std::nullopt;
     settings.audio = *audio;
+    const auto effects = LoadEffectSettings(error);
+    if (!effects) return std::nullopt;
+    settings.effects = *effects;
     return settings;
 }
 

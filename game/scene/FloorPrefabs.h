@@ -11,6 +11,7 @@
 #include "game/floors/LevelData.h"
 #include "game/scene/ObstaclePrefabs.h"
 #include "game/scene/PlayPrefabs.h"
+#include "game/visuals/EffectSettings.h"
 #include "game/visuals/VisualSettings.h"
 
 namespace engine {
@@ -55,6 +56,7 @@ struct PrefabSettings {
     VisualSettings visuals;
     ThemePresets themes;      // empty: the theme keeps its defaults
     AudioSettings audio;
+    EffectSettings effects;
     // Set by the scene assembly once the look exists.
     std::shared_ptr<engine::Material> obstacleMaterial;  // shared by obstacle views
     engine::Node* labelCanvas = nullptr;                 // floor labels draw here

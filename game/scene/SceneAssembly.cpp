@@ -24,6 +24,7 @@
 #include "game/ui/GamePopupManager.h"
 #include "game/visuals/Background.h"
 #include "game/visuals/ColorTheme.h"
+#include "game/visuals/EffectPrefabs.h"
 #include "game/visuals/GameFX.h"
 #include "game/visuals/Score.h"
 #include "game/visuals/VisualPrefabs.h"
@@ -89,7 +90,7 @@ SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, 
     parts.score = &scene.CreateNode("Score").AddComponent<Score>();
     AttachScoreUi(*parts.score, hud, settings.visuals.score);
     MakeStageUi(hud, settings.visuals.stageBar);
-    scene.CreateNode("GameFX").AddComponent<GameFX>();
+    MakeGameFX(scene, settings.effects);
     MakeAudio(scene, nullptr, settings.audio, audio);
     GamePopupManager& popups = scene.CreateNode("Popups").AddComponent<GamePopupManager>();
 
