@@ -84,7 +84,8 @@ engine::ParticleSystem& MakeBurst(engine::Node& parent, const char* name, const 
     ps.material = material;
     ps.sortingOrder = 20;
     // Bright at birth, gone at the end: soft discs that fade rather than pop.
-    ps.colorOverLifetime = engine::Gradient({{engine::Color(1.0f), 0.0f}, {engine::Color(1.0f), 1.0f}},
+    // One colour key: the ball recolours its death burst through the first key.
+    ps.colorOverLifetime = engine::Gradient({{engine::Color(1.0f), 0.0f}},
                                             {{1.0f, 0.0f}, {0.9f, 0.35f}, {0.0f, 1.0f}});
     ps.colorOverLifetimeEnabled = true;
     // Warm: the first play in a run must not grow the particle storage.

@@ -1,0 +1,88 @@
+// The effects the real game scene raises: a landing after a scripted near
+// miss, a stage end and a death, played by the auto-player headless.
+#include <gtest/gtest.h>
+
+#include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/bot/AutoPlayer.h"
+#include "game/core/FloorManager.h"
+#include "game/core/Tower.h"
+#include "game/floors/ObjectContainer.h"
+#include "game/floors/TransitionFloor.h"
+#include "game/play/Ball.h"
+#include "game/play/BallTrigger.h"
+#include "game/play/Sling.h"
+#include "game/scene/GameSession.h"
+#include "game/visuals/GameFX.h"
+#include "tests/game/bot/GameRun.h"
+
+namespace {
+
+struct SceneEffects : ::testing::Test {
+    upsling_test::GameRun run{11};
+    game::Tower* tower = nullptr;
+    game::GameFX* fx = nullptr;
+    void SetUp() override {
+        ASSERT_TRUE(run.built);
+        tower = run.game.GetTower();
+        fx = game::GameFX::Instance();
+        ASSERT_NE(fx, nullptr);
+        ASSERT_NE(tower, nullptr);
+        game::AddAutoPlayer(run.game.Scene(), *tower);
+    }
+    game::Floor* Current() const { return tower->floorManager->Current(); }
+};
+
+TEST_F(SceneEffects, ARiskyLandingAStageEndAndADeath) {
+    // A landing that follows a near miss: the ball grazes an obstacle's near-miss zone in flight.
+    game::GameSession& session = *run.game.Session();
+    int landingsBefore = -1;
+    const std::size_t freeLabels = fx->fatBonusPool->FreeCount();
+    engine::Node& graze = run.game.Scene().CreateNode("Graze");
+    graze.SetPosition(engine::Vec3(-100.0f, 0.0f, 0.0f));  // far from play: only its identity is used
+    auto& grazeCollider = graze.AddComponent<engine::SphereCollider>();
+    grazeCollider.SetTrigger(true);
+    bool marked = false;
+    ASSERT_TRUE(run.RunUntil([&] {
+        if (!marked && tower->ball->rb && glm::length(tower->ball->rb->Velocity()) > 1.0f) {
+            tower->ball->trigger->OnTriggerEnter(grazeCollider);
+            marked = true;
+            landingsBefore = fx->nextLevelParticles->PlayCount();
+        }
+        return session.Landings() >= 1 || session.Deaths() > 0;
+    }, 3000)) << "the auto-player lands on the next floor";
+    ASSERT_EQ(session.Deaths(), 0);
+    ASSERT_TRUE(marked);
+    EXPECT_EQ(fx->nextLevelParticles->PlayCount(), landingsBefore + 1);
+    EXPECT_NEAR(glm::distance(fx->nextLevelParticles->GetNode().Position(), Current()->sling->GetNode().Position()),
+                0.0f, 1e-3f)
+        << "the burst plays at the sling that caught the ball";
+    EXPECT_EQ(fx->fatBonusPool->FreeCount(), freeLabels - 1) << "one \"+5\" label rises";
+    EXPECT_EQ(fx->SlideQueue(), 1) << "and one praise slides";
+    EXPECT_TRUE(fx->slideViewRt->GetNode().ActiveSelf());
+    // For how long: the label is back in its pool and the praise gone within their times.
+    const float labelSeconds = 0.7f + 0.15f + 0.1f, praiseSeconds = 0.22f + 0.45f + 0.2f + 0.1f;
+    run.RunUntil([] { return false; }, static_cast<long long>(std::max(labelSeconds, praiseSeconds) * 60.0f));
+    EXPECT_EQ(fx->fatBonusPool->FreeCount(), freeLabels);
+    EXPECT_EQ(fx->SlideQueue(), 0);
+    EXPECT_FALSE(fx->slideViewRt->GetNode().ActiveSelf());
+    EXPECT_TRUE(fx->nextLevelParticles->Particles().empty()) << "the landing burst has faded";
+
+    // The stage end: the ball reaches the transition floor.
+    ASSERT_TRUE(run.RunUntil([&] { return dynamic_cast<game::TransitionFloor*>(Current()) != nullptr; }, 60 * 600))
+        << "the auto-player reaches the end of the stage";
+    EXPECT_TRUE(fx->StageBannerRunning());
+    EXPECT_EQ(fx->stageLabel->text, std::to_string(tower->Stage()));
+    EXPECT_TRUE(run.RunUntil([&] { return !fx->StageBannerRunning(); }, 3 * 60))
+        << "the banner leaves within its times";
+
+    // A death.
+    tower->ball->ManualExplode();
+    EXPECT_TRUE(fx->ballDead->IsPlaying());
+    EXPECT_EQ(fx->ballDead->startColor, tower->ball->ballDeadFXColor) << "the ball recolours its death burst";
+}
+
+}  // namespace
