@@ -5,6 +5,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/bot/AutoPlayer.h"
@@ -83,6 +84,26 @@ TEST_F(SceneEffects, ARiskyLandingAStageEndAndADeath) {
     tower->ball->ManualExplode();
     EXPECT_TRUE(fx->ballDead->IsPlaying());
     EXPECT_EQ(fx->ballDead->startColor, tower->ball->ballDeadFXColor) << "the ball recolours its death burst";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneEffects, TheHurryLabelShowsDuringTheDeathWarningAndGoesWhenTheBallIsShot) {
+    game::GameSession& session = *run.game.Session();
+    ASSERT_TRUE(run.RunUntil([&] { return session.Landings() >= 1; }, 3000));
+    auto* bot = run.game.Scene().FindComponent<game::AutoPlayer>();
+    ASSERT_NE(bot, nullptr);
+    bot->SetEnabled(false);  // the ball rests: the warning starts, the label comes after its second pulse
+    ASSERT_TRUE(run.RunUntil([&] { return fx->hurrySlideRt->GetNode().ActiveSelf(); }, 60 * 8));
+    EXPECT_TRUE(tower->IsDeathCountdown());
+    run.RunUntil([] { return false; }, 20);
+    EXPECT_GT(fx->hurryGroup->alpha, 0.0f);
+    EXPECT_NEAR(fx->hurrySlideRt->anchoredPosition.x, 0.0f, 1.0f) << "in the middle";
+    bot->SetEnabled(true);
+    ASSERT_TRUE(run.RunUntil([&] { return !tower->IsDeathCountdown(); }, 60 * 4)) << "the bot shoots again";
+    EXPECT_TRUE(run.RunUntil([&] { return fx->hurryGroup->alpha == 0.0f; }, 60)) << "faded out after the shot";
 }
 
 }  // namespace
