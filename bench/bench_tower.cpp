@@ -4,72 +4,16 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include <unistd.h>
 
 #include "bench/AllocationCounter.h"
+#include "bench/BotTower.h"
 #include "engine/core/Application.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/io/Paths.h"
-#include "engine/physics/Physics.h"
-#include "game/bot/AutoPlayer.h"
-#include "game/core/Tower.h"
-#include "game/scene/GameScene.h"
-#include "game/scene/GameSession.h"
 
 namespace {
 
-constexpr float FRAME = engine::Application::HEADLESS_FRAME_TIME;
-
-// Forwards to the scene's physics and keeps the time spent in it.
-class TimedPhysics final : public engine::IPhysicsStep {
-public:
-    explicit TimedPhysics(engine::IPhysicsStep& w) : world(&w) {}
-    void Step(float dt) override {
-        const auto t0 = std::chrono::steady_clock::now();
-        world->Step(dt);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        ++steps;
-    }
-    engine::IPhysicsStep* world;
-    double seconds = 0.0;
-    long long steps = 0;
-};
-
-struct BotTower {
-    BotTower() {
-        dataDir = std::filesystem::temp_directory_path() / ("upsling-bench-tower-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dataDir);
-        engine::Time::Reset();
-        engine::Paths::SetAssetsPath(UPSLING_BENCH_ASSETS);
-        engine::Paths::SetPersistentDataPath(dataDir.string());
-        engine::Random::SeedGlobal(7);
-        ok = game.Build() == 0;
-        if (!ok) return;
-        app = std::make_unique<engine::Application>(game.Scene());
-        game.Attach(*app);
-        timed = std::make_unique<TimedPhysics>(*engine::PhysicsWorld::Current());
-        app->SetPhysics(timed.get());
-        bot = &game::AddAutoPlayer(game.Scene(), *game.GetTower());
-    }
-    ~BotTower() {
-        app.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
-    int Landings() const { return game.Session()->Landings(); }
-
-    std::filesystem::path dataDir;
-    game::GameScene game;
-    std::unique_ptr<engine::Application> app;
-    std::unique_ptr<TimedPhysics> timed;
-    game::AutoPlayer* bot = nullptr;
-    bool ok = false;
-};
+using upsling_bench::BotTower;
+using upsling_bench::FRAME;
 
 void BM_TowerFrameDuringBotPlay(benchmark::State& state) {
     BotTower t;
@@ -85,7 +29,7 @@ void BM_TowerFrameDuringBotPlay(benchmark::State& state) {
         ++warmFrames;
     }
     const int landingsBefore = t.Landings();
-    const int deathsBefore = t.game.Session()->Deaths();
+    const int deathsBefore = t.Deaths();
     const int looksBefore = t.bot->GetStats().looks;
     const double physicsBefore = t.timed->seconds;
     const long long stepsBefore = t.timed->steps;
@@ -108,7 +52,7 @@ void BM_TowerFrameDuringBotPlay(benchmark::State& state) {
     state.counters["frame_per_physics_step"] = perStepUs > 0.0 ? perFrameUs / perStepUs : 0.0;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["landings"] = t.Landings() - landingsBefore;
-    state.counters["deaths"] = t.game.Session()->Deaths() - deathsBefore;
+    state.counters["deaths"] = t.Deaths() - deathsBefore;
     state.counters["planner_runs"] = t.bot->GetStats().looks - looksBefore;
     state.counters["game_s_per_wall_s"] = static_cast<double>(frames) * FRAME / frameSeconds;
 }

@@ -1,0 +1,74 @@
+#pragma once
+// The game scene with the auto-player playing, for benchmarks: a fresh data
+// folder, fixed seed, and the physics step timed on its own so a frame can be
+// compared with the bare step of the same bodies.
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/core/Application.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/io/Paths.h"
+#include "engine/physics/Physics.h"
+#include "game/bot/AutoPlayer.h"
+#include "game/core/Tower.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/GameSession.h"
+
+namespace upsling_bench {
+
+constexpr float FRAME = engine::Application::HEADLESS_FRAME_TIME;
+
+// Forwards to the scene's physics and keeps the time spent in it.
+class TimedPhysics final : public engine::IPhysicsStep {
+public:
+    explicit TimedPhysics(engine::IPhysicsStep& w) : world(&w) {}
+    void Step(float dt) override {
+        const auto t0 = std::chrono::steady_clock::now();
+        world->Step(dt);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ++steps;
+    }
+    engine::IPhysicsStep* world;
+    double seconds = 0.0;
+    long long steps = 0;
+};
+
+struct BotTower {
+    BotTower() {
+        dataDir = std::filesystem::temp_directory_path() / ("upsling-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dataDir);
+        engine::Time::Reset();
+        engine::Paths::SetAssetsPath(UPSLING_BENCH_ASSETS);
+        engine::Paths::SetPersistentDataPath(dataDir.string());
+        engine::Random::SeedGlobal(7);
+        ok = game.Build() == 0;
+        if (!ok) return;
+        app = std::make_unique<engine::Application>(game.Scene());
+        game.Attach(*app);
+        timed = std::make_unique<TimedPhysics>(*engine::PhysicsWorld::Current());
+        app->SetPhysics(timed.get());
+        bot = &game::AddAutoPlayer(game.Scene(), *game.GetTower());
+    }
+    ~BotTower() {
+        app.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+    int Landings() const { return game.Session()->Landings(); }
+    int Deaths() const { return game.Session()->Deaths(); }
+
+    std::filesystem::path dataDir;
+    game::GameScene game;
+    std::unique_ptr<engine::Application> app;
+    std::unique_ptr<TimedPhysics> timed;
+    game::AutoPlayer* bot = nullptr;
+    bool ok = false;
+};
+
+}  // namespace upsling_bench

@@ -1,0 +1,93 @@
+// Soak: a long auto-player session in one scene. Reports the frame cost and
+// resident memory near the start and at the end, so growth with play shows
+// as a ratio. UPSLING_SOAK_LANDINGS sets the length (default 20000; CI runs a
+// short one).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+#include "bench/AllocationCounter.h"
+#include "bench/BotTower.h"
+
+namespace {
+
+using upsling_bench::BotTower;
+using upsling_bench::FRAME;
+
+constexpr int START_LANDINGS = 10;      // past the first floors' one-off pool growth
+constexpr long long WINDOW_FRAMES = 6000;  // frames timed at each end
+
+double ResidentMiB() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+struct Window {
+    double frameUs = 0.0;
+    double allocsPerFrame = 0.0;
+    double rssMiB = 0.0;
+};
+
+Window Measure(BotTower& t) {
+    const long long allocationsBefore = allocationCount.load();
+    double seconds = 0.0;
+    for (long long i = 0; i < WINDOW_FRAMES; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        t.app->Frame(FRAME);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    Window w;
+    w.frameUs = seconds / static_cast<double>(WINDOW_FRAMES) * 1e6;
+    w.allocsPerFrame =
+        static_cast<double>(allocationCount.load() - allocationsBefore) / static_cast<double>(WINDOW_FRAMES);
+    w.rssMiB = ResidentMiB();
+    return w;
+}
+
+void BM_Soak(benchmark::State& state) {
+    const char* env = std::getenv("UPSLING_SOAK_LANDINGS");
+    const int landings = env ? std::max(START_LANDINGS + 1, std::atoi(env)) : 20000;
+    for (auto _ : state) {
+        BotTower t;
+        if (!t.ok) {
+            state.SkipWithError("the game scene did not build");
+            return;
+        }
+        const long long frameCap = static_cast<long long>(landings) * 60 * 60;  // a minute a landing at most
+        long long frames = 0;
+        while (t.Landings() < START_LANDINGS && frames++ < frameCap) t.app->Frame(FRAME);
+        const Window start = Measure(t);
+        const auto wall0 = std::chrono::steady_clock::now();
+        long long played = 0;
+        while (t.Landings() < landings && frames++ < frameCap) {
+            t.app->Frame(FRAME);
+            ++played;
+        }
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+        const Window end = Measure(t);
+        state.counters["landings"] = t.Landings();
+        state.counters["deaths"] = t.Deaths();
+        state.counters["start_frame_us"] = start.frameUs;
+        state.counters["end_frame_us"] = end.frameUs;
+        state.counters["end_per_start"] = start.frameUs > 0.0 ? end.frameUs / start.frameUs : 0.0;
+        state.counters["start_rss_MiB"] = start.rssMiB;
+        state.counters["end_rss_MiB"] = end.rssMiB;
+        state.counters["end_allocs_per_frame"] = end.allocsPerFrame;
+        state.counters["game_s_per_wall_s"] = wall > 0.0 ? static_cast<double>(played) * FRAME / wall : 0.0;
+    }
+}
+BENCHMARK(BM_Soak)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
