@@ -174,6 +174,15 @@ void AutoPlayer::LateUpdate() {
                 --cooldown;
                 return;
             }
+            if (forcedPull) {
+                const engine::Vec2 pull = *forcedPull;
+                forcedPull.reset();
+                Push(static_cast<int>(engine::PointerPhase::Drag), pull);
+                Push(static_cast<int>(engine::PointerPhase::Up), pull);
+                ++stats.shots;
+                state = State::Flying;
+                return;
+            }
             ShotChoice choice;
             const bool found = Plan(choice);
             if (!found || !(choice.safe || MustShoot())) {
@@ -198,6 +207,12 @@ void AutoPlayer::LateUpdate() {
             }
             return;
     }
+}
+
+engine::Vec2 AutoPlayer::SidewaysPull(int side, float degrees) {
+    // The shot leaves opposite to the pull.
+    const float a = degrees * engine::DEG2RAD;
+    return Sling::AIM_RADIUS * engine::Vec2(-static_cast<float>(side) * std::cos(a), -std::sin(a));
 }
 
 AutoPlayer& AddAutoPlayer(engine::Scene& scene, Tower& tower) {

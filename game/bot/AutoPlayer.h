@@ -14,6 +14,7 @@
 // Nothing allocates per frame. Main thread.
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
@@ -55,6 +56,14 @@ public:
     // holds a pull). False when there is no sling above to aim at.
     bool Look(ShotChoice& choice);
 
+    // The next shot is released with this pull (world units, as the
+    // planner's) instead of a planned one: a deliberate miss, say. Used once.
+    void ForceNextPull(engine::Vec2 pull) { forcedPull = pull; }
+    bool PullForced() const { return forcedPull.has_value(); }
+    // A full pull that sends the ball off the screen: side -1 to the left,
+    // +1 to the right, at `degrees` above the horizontal.
+    static engine::Vec2 SidewaysPull(int side, float degrees);
+
     const Stats& GetStats() const { return stats; }
     // The last choice the planner made (for tests and diagnostics).
     const ShotChoice& LastChoice() const { return lastChoice; }
@@ -80,6 +89,7 @@ private:
     float waited = 0.0f;
     Stats stats;
     ShotChoice lastChoice;
+    std::optional<engine::Vec2> forcedPull;
     ObstacleForecast forecast;
 };
 

@@ -65,10 +65,7 @@ void Tower::OnCreate() {
         });
     }
     if (flooring) flooring->Position(GetNode(), screenConfig.Width);
-    const float z = floorManager->GetNode().Position().z;
-    const float minY = screenConfig.ActiveFloorPosition.y;
-    if (deathZones[0]) deathZones[0]->Position(minY, screenConfig.Height, screenConfig.Left.x, z);
-    if (deathZones[1]) deathZones[1]->Position(minY, screenConfig.Height, screenConfig.Right.x, z);
+    PlaceDeathZones();
     for (std::size_t i = 0; i < deathZones.size(); ++i) {
         if (deathZones[i]) zoneTokens[i] = deathZones[i]->Enter.Subscribe([this] { OnDeathZoneEnter(); });
     }
@@ -89,11 +86,13 @@ void Tower::CreateTower(bool createTutorial, bool createFirstFloorEmpty) {
     if (stageController) stageController->Init();
     stage = GeneralSettings::CurrentStage();
     gameoverSent = false;
+    ballLostAbove = false;
     if (!ball || !floorManager) return;
     ball->GetNode().SetPosition(engine::Vec3(0.0f));
     ball->ObstacleHit.Unsubscribe(obstacleToken);
     obstacleToken = ball->ObstacleHit.Subscribe([this](const engine::Collision* c) { OnBallObstacle(c); });
     floorManager->CreateFloors(*ball, createFirstFloorEmpty, createTutorial);
+    PlaceDeathZones();
     SetStageSpeed(stage);
     SetIsDeathCountdown(false);
 }
@@ -108,6 +107,31 @@ void Tower::DeleteTower() {
     SetIsDeathCountdown(false);
 }
 
+void Tower::PlaceDeathZones() {
+    if (!floorManager) return;
+    // Beside the active floor, wherever the tower has grown to: zones placed
+    // once in world space end a few dozen floors up, and a ball shot sideways
+    // above them would fly on for ever. Their lower end stays half a unit
+    // above the floor line: lower, a sideways pull near the screen edge would
+    // drag the resting ball into a zone.
+    const engine::Vec3 stack = floorManager->GetNode().Position();
+    const Floor* current = floorManager->Current();
+    const float minY = current ? current->GetNode().Position().y : stack.y + screenConfig.ActiveFloorPosition.y;
+    if (deathZones[0]) deathZones[0]->Position(minY, screenConfig.Height, screenConfig.Left.x, stack.z);
+    if (deathZones[1]) deathZones[1]->Position(minY, screenConfig.Height, screenConfig.Right.x, stack.z);
+}
+
+engine::Vec3 Tower::RestingCameraPosition() const {
+    // The camera's start frames the active floor place; every later resting
+    // place is that frame moved by how far the current floor sits above it.
+    engine::Vec3 at = cam ? cam->initialPosition : engine::Vec3(0.0f);
+    const Floor* current = floorManager ? floorManager->Current() : nullptr;
+    if (!current) return at;
+    const float restY = floorManager->GetNode().Position().y + screenConfig.ActiveFloorPosition.y;
+    at.y += current->GetNode().Position().y - restY;
+    return at;
+}
+
 void Tower::SetIsDeathCountdown(bool value) {
     isDeathCountdown = value;
     idleTime = 0.0f;
@@ -118,6 +142,7 @@ void Tower::SetIsDeathCountdown(bool value) {
 }
 
 void Tower::Update() {
+    CheckBallAboveScreen();
     if (!idleCountdown || !isDeathCountdown || !ball || ball->IsDead()) return;
     if (popupManager && popupManager->AnyPopupOpened()) return;
     idleTime += engine::Time::deltaTime;
@@ -131,6 +156,19 @@ void Tower::Update() {
     }
 }
 
+void Tower::CheckBallAboveScreen() {
+    // The ball flies without gravity: a miss that passes beside every sling
+    // above (narrow custom ones, or the transit shot's straight line) never
+    // comes back, and no side zone or countdown would end it. Above the top
+    // of the column, by a screen height, it has left the playfield.
+    if (ballLostAbove || !ball || !floorManager || ball->IsDead() || floorManager->Floors().empty()) return;
+    const Floor* top = floorManager->Floors().back();
+    const float columnTop = top->GetNode().Position().y + top->Height();
+    if (ball->GetNode().Position().y < columnTop + screenConfig.Height) return;
+    ballLostAbove = true;
+    OnDeathZoneEnter();
+}
+
 void Tower::OnShootBall() {
     SetIsDeathCountdown(false);
     if (cam) cam->ShootShake();
@@ -138,12 +176,17 @@ void Tower::OnShootBall() {
 
 void Tower::OnMovedToNextFloor(float lastFloorHeight) {
     const engine::Vec3 climb(0.0f, lastFloorHeight, 0.0f);
+    PlaceDeathZones();
     if (lastFloorHeight > FloorProvider::TRANSIT_FLOOR_HEIGHT - 1.0f) {
         // The ball left a transition floor: the stage is over.
         transitStageRunning = false;
         if (Score* score = Score::Instance()) score->NewStage();
         if (cam) {
+            // The follow leaves the camera wherever the ball's flight put it;
+            // the climb goes to the landed floor's own place instead of
+            // adding the skipped height to that.
             cam->StopFollow();
+            cam->ClimbTo(RestingCameraPosition());
             cam->StageEnddShake();
         }
         if (stageController) stageController->NewStage();
@@ -171,7 +214,7 @@ void Tower::OnMovedToNextFloor(float lastFloorHeight) {
         if (AudioManager* audio = AudioManager::Instance()) audio->NextStageStarted();
         SetIsDeathCountdown(false);
     } else {
-        if (cam) cam->Offset(climb);
+        if (cam) cam->ClimbTo(RestingCameraPosition());
         if (bg) bg->NewFloorPulse();
         if (stageController) stageController->NewLevel();
         if (!transitStageRunning) {
@@ -208,6 +251,7 @@ bool Tower::RessurectPlayer() {
     const bool revived = floorManager && floorManager->RessurectBallToLastFloor();
     if (revived) {
         gameoverSent = false;
+        ballLostAbove = false;
         isDeathCountdown = true;
         idleTime = 0.0f;
     }

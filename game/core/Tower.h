@@ -1,6 +1,7 @@
 #pragma once
 // The tower: owner of one run of play. It measures the screen once, places
-// the backdrop and the side death zones, hands the frame to the floor stack,
+// the backdrop and the side death zones (which move up beside the active
+// floor at every landing), hands the frame to the floor stack,
 // and reacts to the stack's landings and shots: idle countdown, stage starts
 // and ends, both death paths with one PlayerDied per life, revival, and the
 // obstacle speed factor every mover multiplies its elapsed time by.
@@ -76,6 +77,11 @@ private:
     void OnDeathZoneEnter();
     void OnBallObstacle(const engine::Collision* collision);
     void SendPlayerDied();
+    void PlaceDeathZones();
+    // A ball a screen height above the top of the column has left the playfield.
+    void CheckBallAboveScreen();
+    // Where the camera rests with the current floor on the active floor place.
+    engine::Vec3 RestingCameraPosition() const;
     engine::Routine DelayAction(std::function<void()> action, float delay);
 
     ScreenConfig screenConfig;
@@ -85,6 +91,7 @@ private:
     float idleTime = 0.0f;
     bool bgDeathPulseStarted = false;
     bool gameoverSent = false;
+    bool ballLostAbove = false;
     engine::EventToken movedToken, shootToken, obstacleToken;
     std::array<engine::EventToken, 2> zoneTokens{};
 };

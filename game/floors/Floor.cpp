@@ -17,26 +17,29 @@ void Floor::Init(LevelPackType packType, int id, int floorLevel, const FloorData
 }
 
 void Floor::SetScreenConfig(const ScreenConfig& config, ColorTheme* theme) {
-    if (!screenConfig.Empty()) return;
-    screenConfig = config;
-    if (levelLabel) levelLabel->GetNode().SetLocalPosition(config.Right - LabelOffset);
+    if (screenConfig.Empty()) {
+        screenConfig = config;
+        if (levelLabel) levelLabel->GetNode().SetLocalPosition(config.Right - LabelOffset);
+        if (sling) {
+            // The sling lives in this floor's subtree, so these never outlive the floor.
+            sling->BallTrigger.Subscribe([this](const engine::Collision* c) { OnBallTrigger(c); });
+            sling->ShootBall.Subscribe([this] { OnShootBall(); });
+            sling->TransitBall.Subscribe([this] { OnTransitBall(); });
+        }
+        colorTheme = theme;
+        if (theme && theme->ObstacleMode() && theme->ObstacleMaterial()) {
+            obstMat = std::make_shared<engine::Material>(*theme->ObstacleMaterial());
+        }
+    }
+    // The sling is part of the level data: a reused floor lays it out for the
+    // floor it now shows, never keeps the one of its first use.
     if (!currentFloorData.slingData || !currentFloorData.slingData->useCustomSling) {
-        auto fullWidth = std::make_shared<SlingData>();
-        fullWidth->leftPointPosition = config.Left;
-        fullWidth->rightPointPosition = config.Right;
-        currentFloorData.slingData = std::move(fullWidth);
+        if (!fullWidthSling) fullWidthSling = std::make_shared<SlingData>();
+        fullWidthSling->leftPointPosition = screenConfig.Left;
+        fullWidthSling->rightPointPosition = screenConfig.Right;
+        currentFloorData.slingData = fullWidthSling;
     }
-    if (sling) {
-        sling->SetSlingData(currentFloorData.slingData, config);
-        // The sling lives in this floor's subtree, so these never outlive the floor.
-        sling->BallTrigger.Subscribe([this](const engine::Collision* c) { OnBallTrigger(c); });
-        sling->ShootBall.Subscribe([this] { OnShootBall(); });
-        sling->TransitBall.Subscribe([this] { OnTransitBall(); });
-    }
-    colorTheme = theme;
-    if (theme && theme->ObstacleMode() && theme->ObstacleMaterial()) {
-        obstMat = std::make_shared<engine::Material>(*theme->ObstacleMaterial());
-    }
+    if (sling) sling->SetSlingData(currentFloorData.slingData, screenConfig);
 }
 
 void Floor::Activate() {

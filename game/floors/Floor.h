@@ -2,7 +2,8 @@
 // One storey of the tower: a band Height units tall whose base line carries a
 // sling. The floor provider builds and recycles floors; the floor stack
 // places them and listens to the two events. Pooled: a floor takes its screen
-// frame, sling layout, subscriptions and material on its first use only.
+// frame, subscriptions and material on its first use only; its sling is laid
+// out from the level data of every floor it is configured as.
 
 #include <memory>
 #include <optional>
@@ -64,6 +65,7 @@ protected:
     ScreenConfig screenConfig;
     ColorTheme* colorTheme = nullptr;
     std::shared_ptr<engine::Material> obstMat;
+    std::shared_ptr<SlingData> fullWidthSling;  // reused by every plain configuration
     FloorData currentFloorData;
     LevelPackType currentPackType = LevelPackType::Empty;
     std::string floorName;

@@ -18,6 +18,7 @@ void CameraController::Start() {
         if (aspect > 0.0f) camera->fieldOfView = camera->fieldOfView * 0.5625f / aspect;
     }
     initialPosition = GetNode().Position();
+    target = GetNode().LocalPosition();
     flooringInitialPosition = engine::Vec3(0.0f);
     worldInitialPosition = engine::Vec3(0.0f);
 }
@@ -29,6 +30,7 @@ void CameraController::MoveToInitialPosition() {
     StopRoutine(followRoutine);
     currentOffset = engine::Vec3(0.0f);
     GetNode().SetPosition(initialPosition);
+    target = GetNode().LocalPosition();
     if (world) world->SetPosition(worldInitialPosition);
     if (flooring) flooring->SetPosition(flooringInitialPosition);
 }
@@ -36,13 +38,26 @@ void CameraController::MoveToInitialPosition() {
 void CameraController::Offset(engine::Vec3 offset) {
     StopRoutine(climbRoutine);
     currentOffset += offset;
-    StartClimb();
+    StartClimb(GetNode().LocalPosition() + currentOffset, FlooringFor(currentOffset));
 }
 
-void CameraController::StartClimb() {
+engine::Vec3 CameraController::FlooringFor(engine::Vec3 climb) const {
+    return (flooring ? flooring->LocalPosition() : engine::Vec3(0.0f)) + climb;
+}
+
+void CameraController::ClimbTo(engine::Vec3 camTo) {
+    StopRoutine(followRoutine);
+    StopRoutine(climbRoutine);
+    currentOffset = camTo - GetNode().LocalPosition();
+    // The flooring's place is absolute too: a shake displaces only the camera.
+    StartClimb(camTo, flooringInitialPosition + (camTo - initialPosition));
+}
+
+void CameraController::StartClimb(engine::Vec3 camTo, engine::Vec3 floorTo) {
     const engine::Vec3 camFrom = GetNode().LocalPosition();
     const engine::Vec3 floorFrom = flooring ? flooring->LocalPosition() : engine::Vec3(0.0f);
-    climbRoutine = StartRoutine(ClimbCoroutine(camFrom, camFrom + currentOffset, floorFrom, floorFrom + currentOffset));
+    target = camTo;
+    climbRoutine = StartRoutine(ClimbCoroutine(camFrom, camTo, floorFrom, floorTo));
 }
 
 engine::Routine CameraController::ClimbCoroutine(engine::Vec3 camFrom, engine::Vec3 camTo, engine::Vec3 floorFrom,
@@ -90,7 +105,7 @@ void CameraController::StopFollow() {
     // The climb skipped when the ball reached the transition floor; a climb
     // still running is left to finish.
     currentOffset += followOffset;
-    StartClimb();
+    StartClimb(GetNode().LocalPosition() + currentOffset, FlooringFor(currentOffset));
 }
 
 void CameraController::Shake(float strength, float duration) {

@@ -52,6 +52,10 @@ public:
     virtual void Offset(engine::Vec3 offset);
     virtual void FollowWithOffset(Ball* ball, engine::Vec3 offset);
     virtual void StopFollow();
+    // Stops a follow and glides from where the camera is to `target` (its
+    // local position once the climb is over); the flooring keeps its place
+    // relative to the camera's start.
+    virtual void ClimbTo(engine::Vec3 target);
     virtual void ShootShake();
     virtual void HitShake();
     virtual void OutOfBoundsShake();
@@ -61,11 +65,14 @@ public:
     // The part of the requested climb not travelled yet.
     const engine::Vec3& CurrentOffset() const { return currentOffset; }
     const engine::Vec3& FollowOffset() const { return followOffset; }
+    // Where the camera rests once the running (or last) climb is over.
+    const engine::Vec3& Target() const { return target; }
     bool IsClimbing() const { return IsRoutineRunning(climbRoutine); }
     bool IsFollowing() const { return IsRoutineRunning(followRoutine); }
 
 private:
-    void StartClimb();
+    void StartClimb(engine::Vec3 camTo, engine::Vec3 floorTo);
+    engine::Vec3 FlooringFor(engine::Vec3 climb) const;
     engine::Routine ClimbCoroutine(engine::Vec3 camFrom, engine::Vec3 camTo, engine::Vec3 floorFrom,
                                    engine::Vec3 floorTo);
     engine::Routine FollowCoroutine(Ball* ball);
@@ -75,6 +82,7 @@ private:
     engine::Vec3 camOffset{0.0f};
     engine::Vec3 floorOffset{0.0f};
     engine::Vec3 followOffset{0.0f};
+    engine::Vec3 target{0.0f};
     engine::RoutineHandle climbRoutine;
     engine::RoutineHandle followRoutine;
 };

@@ -34,6 +34,10 @@ void LineSling::InternalInit() {
                   engine::Vec3(distance * 0.5f, 0.0f, 0.0f)};
         if (box) box->SetSize(engine::Vec3(distance, box->Size().y, box->Size().z));
     } else {
+        // Level with the floor line: a reused sling may still carry the tilt
+        // and middle of the custom sling it showed before.
+        GetNode().SetRotation(engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+        GetNode().SetLocalPosition(engine::Vec3(0.0f));
         points = {leftPointPosition, (leftPointPosition + rightPointPosition) * 0.5f, rightPointPosition};
         if (box) box->SetSize(engine::Vec3(screenConfig.Width, box->Size().y, box->Size().z));
     }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
@@ -20,10 +21,11 @@ namespace upsling_test {
 
 class GameRun {
 public:
-    explicit GameRun(std::uint64_t seed, game::SceneOptions options = {}) {
+    explicit GameRun(std::uint64_t seed, game::SceneOptions options = {},
+                     const std::string& assets = UPSLING_TEST_ASSETS) {
         engine::Time::Reset();
         engine::PointerInput::Clear();
-        engine::Paths::SetAssetsPath(UPSLING_TEST_ASSETS);
+        engine::Paths::SetAssetsPath(assets);
         engine::Paths::SetPersistentDataPath(dir.Dir().string());
         game::GeneralSettings::ResetCacheForTests();
         engine::Random::SeedGlobal(seed);

@@ -244,25 +244,43 @@ TEST_F(FloorStackTest, GemsComeFromLevelFourAtTheSlingAndAreCollectedOnLanding) 
     EXPECT_EQ(GeneralSettings::GemsCount(), gems + Crystal::GEM_BONUS);
 }
 
-TEST_F(FloorStackTest, APooledFloorKeepsTheSlingOfItsFirstUse) {
-    FloorsPack pack;
-    pack.AddLevel(PackFloor("custom", 5.0f, true));
-    provider->InjectPack(pack);
-    provider->SetLoopFloor(0);
-    engine::Node& parent = driver.scene.CreateNode("Parent");
-    Floor* floor = provider->GetFloor(parent);
-    ASSERT_NE(floor, nullptr);
-    // The record's left point goes to the right anchor.
-    EXPECT_FLOAT_EQ(floor->GetSling()->CurrentSlingData()->rightPointPosition.x, 2.0f);
-    provider->RecycleFloor(*floor);
-
+// A pooled floor kept the sling of its first use, so the player never saw a
+// custom sling again and plain floors showed another floor's tilted one.
+TEST_F(FloorStackTest, APooledFloorLaysOutTheSlingOfEachFloorItShows) {
+    FloorsPack custom;
+    const std::shared_ptr<FloorData> tilted = PackFloor("custom", 5.0f, true);
+    tilted->slingData->rightPointPosition.y = 0.6f;  // a tilted line, off the floor line in the middle
+    custom.AddLevel(tilted);
     FloorsPack plain;
     plain.AddLevel(PackFloor("plain", 5.0f, false));
-    provider->InjectPack(plain);
-    Floor* again = provider->GetFloor(parent);
-    EXPECT_EQ(again, floor) << "first out of the pool";
-    EXPECT_EQ(again->FloorName(), "plain");
-    EXPECT_TRUE(again->GetSling()->CurrentSlingData()->useCustomSling);
+    provider->SetLoopFloor(0);
+    engine::Node& parent = driver.scene.CreateNode("Parent");
+    Floor* first = nullptr;
+    int touches = 0;
+    for (const FloorsPack* pack : {&custom, &plain, &custom}) {
+        provider->InjectPack(*pack);
+        Floor* floor = provider->GetFloor(parent);
+        ASSERT_NE(floor, nullptr);
+        if (!first) first = floor;
+        ASSERT_EQ(floor, first) << "first out of the pool";
+        const Sling& sling = *floor->GetSling();
+        const bool isCustom = pack == &custom;
+        SCOPED_TRACE(floor->FloorName());
+        EXPECT_EQ(sling.CurrentSlingData()->useCustomSling, isCustom);
+        // The record's left point goes to the right anchor.
+        EXPECT_FLOAT_EQ(sling.RightPointPosition().x, isCustom ? -1.0f : provider->GetScreenConfig().Right.x);
+        EXPECT_FLOAT_EQ(sling.rightAnchor->GetNode().LocalPosition().x, sling.RightPointPosition().x);
+        if (!isCustom) {
+            EXPECT_EQ(sling.GetNode().LocalPosition(), engine::Vec3(0.0f)) << "the custom sling's middle is gone";
+            EXPECT_NEAR(sling.GetNode().Right().y, 0.0f, 1e-6f) << "the custom sling's tilt is gone";
+        }
+        // Subscriptions stay once: one touch reaches the stack once.
+        const auto token = floor->SlingTouchBall.Subscribe([&](Floor&, const engine::Collision*) { ++touches; });
+        floor->GetSling()->BallTrigger.Raise(nullptr);
+        floor->SlingTouchBall.Unsubscribe(token);
+        provider->RecycleFloor(*floor);
+    }
+    EXPECT_EQ(touches, 3);
 }
 
 TEST_F(FloorStackTest, ProviderBuildsMoversByTypeAndSpheresForUnknownShapes) {
