@@ -19,6 +19,10 @@ void DebugGamePanel::Draw(const engine::DebugOverlay& overlay) {
     if (!CustomGUI::BeginPanel(overlay.StatsBottom() + 6.0f)) return;
     // Registered controls first: each component draws its own buttons here.
     CustomGUI::onDebugGUI.Raise();
+    if (DebugCoinsHook.HasListeners()) {
+        ImGui::Separator();
+        DebugCoinsHook.Raise();
+    }
     ImGui::Separator();
     if (theme) {
         if (ImGui::Button("next colour theme", ImVec2(-1.0f, 0.0f))) NextTheme();

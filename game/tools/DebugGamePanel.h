@@ -5,6 +5,8 @@
 // coins when it registers them), then the colour theme's debug cycle, the
 // time scale and the auto-player switch. Main thread, inside the pass.
 
+#include "engine/core/Event.h"
+
 namespace engine {
 class DebugOverlay;
 class Scene;
@@ -18,6 +20,11 @@ class Tower;
 class DebugGamePanel {
 public:
     static constexpr float MAX_TIME_SCALE = 4.0f;
+
+    // Where the economy's DebugCoins draws its gem buttons once the shop
+    // exists (nothing registers yet); a section of its own, under the
+    // registered controls.
+    static inline engine::Event<> DebugCoinsHook;
 
     engine::Scene* scene = nullptr;
     Tower* tower = nullptr;       // the auto-player plays this tower

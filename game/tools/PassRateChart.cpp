@@ -10,7 +10,7 @@
 namespace game {
 
 namespace {
-constexpr float MARGIN = 20.0f, HEADER = 70.0f, ROW = 22.0f, COLUMN_W = 520.0f, GAP = 24.0f;
+constexpr float MARGIN = 20.0f, HEADER = 70.0f, ROW = 22.0f, COLUMN_W = 640.0f, GAP = 24.0f;
 constexpr float NAME_W = 190.0f, BAR_W = 200.0f;
 
 const engine::Color PAPER{0.97f, 0.97f, 0.95f, 1.0f};

@@ -179,14 +179,14 @@ TEST_F(PackPlaytestTest, ThePngShowsEveryFloorWithItsBar) {
     engine::ImageData image;
     std::string error;
     ASSERT_TRUE(engine::ReadImageFile(options.png, image, error)) << error;
-    // Rows from y = 90, 22 pixels each; the bar starts 240 pixels in and is 200 wide.
+    // Rows from y = 90, 22 pixels each; the bar spans x = 240 to 440.
     const auto pixel = [&](int x, int y) {
         const std::size_t i = (static_cast<std::size_t>(y) * image.width + x) * 4;
         return engine::Color(image.rgba[i] / 255.0f, image.rgba[i + 1] / 255.0f, image.rgba[i + 2] / 255.0f, 1.0f);
     };
-    const engine::Color open = pixel(20 + 240 + 150, 90 + 10);
+    const engine::Color open = pixel(390, 90 + 10);
     EXPECT_TRUE(open.g > 0.5f && open.r < 0.4f) << "the open floor passes in full: a green bar to the end";
-    const engine::Color wall = pixel(20 + 240 + 150, 90 + 22 + 10);
+    const engine::Color wall = pixel(390, 90 + 22 + 10);
     EXPECT_TRUE(wall.r > 0.8f && wall.g > 0.8f) << "the wall passes never: only the grey track";
 }
 
