@@ -213,7 +213,10 @@ ObstacleView* FloorProvider::ViewFromData(const ShapeData& shape, engine::Node& 
         sphere->Init();
         view = sphere;
     }
-    if (view) view->GetNode().SetLocalScale(shape.size);
+    if (view) {
+        view->GetNode().SetLocalScale(shape.size);
+        view->SetStoredColor(shape.color);
+    }
     return view;
 }
 

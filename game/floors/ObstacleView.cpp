@@ -47,6 +47,7 @@ ShapeData ObstacleView::GetShapeData() const {
     ShapeData data;
     data.shape = shape;
     data.size = GetNode().LocalScale();
+    data.color = storedColor;
     return data;
 }
 

@@ -46,7 +46,10 @@ public:
 
     // Ignored without a material.
     void SetMaterial(std::shared_ptr<engine::Material> newMat, const ColorTheme::ObstaclePreset& preset);
+    // The record this view would be built from; the colour is the stored
+    // (informational) one it was built with, so the editor writes it back.
     ShapeData GetShapeData() const;
+    void SetStoredColor(const engine::Color& color) { storedColor = color; }
 
     engine::Renderer* GetRenderer() const;
     engine::Collider* GetCollider() const;
@@ -57,6 +60,7 @@ public:
 
 protected:
     explicit ObstacleView(ObstacleShape kind) : shape(kind) {}
+    engine::Color storedColor{0.0f};
     void SetShape(ObstacleShape value) { shape = value; }
 
 private:

@@ -265,8 +265,9 @@ bool FloorConfigEditor::Save() {
 }
 
 void FloorConfigEditor::Reinject() {
-    // The provider keeps its own copy: floors built from now on show the change.
-    if (InjectPack && floorProvider && packData.FloorCount() > 0) floorProvider->InjectPack(packData);
+    // The provider keeps its own copy: floors built from now on show the change
+    // (an emptied pack makes it fall back to the picker rather than to deleted floors).
+    if (InjectPack && floorProvider) floorProvider->InjectPack(packData);
 }
 
 void FloorConfigEditor::LoadNextLevel() {
@@ -348,6 +349,7 @@ void FloorConfigEditor::UpdateLevel() {
     std::optional<FloorData> data = ExtractData();
     if (!data) return;
     if (!PassesPackRules(*data)) return;
+    data->id = (*packData.floors)[static_cast<std::size_t>(index)]->id;  // stored, not the live floor's
     packData.UpdateLevel(index, std::move(*data));
     if (!Save()) return;
     Reinject();

@@ -133,6 +133,8 @@ bool FloorEditor::StoreCurrentFloor() {
     FloorData data = DeepCopy(currentFloor->CollectFloorData());
     // A full-width sling is the default; keep the file as designers write it.
     if (data.slingData && !data.slingData->useCustomSling) data.slingData.reset();
+    // The id is the entry's: the live floor carries a designer id instead.
+    data.id = (*it->second.floors)[static_cast<std::size_t>(currentIndex)]->id;
     it->second.UpdateLevel(currentIndex, std::move(data));
     return true;
 }

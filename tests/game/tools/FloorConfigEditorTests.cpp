@@ -34,7 +34,7 @@ const std::string PATROL_SPHERE =
         "view": {"shape": 0, "size": {"x": 0.8, "y": 0.8, "z": 0.8}}})";
 const std::string PATROL_CUBE =
     R"({"moveType": 0, "patrolData": {"wp": [{"x": 2, "y": 4}, {"x": -2, "y": 4}, {"x": 0, "y": 3}], "vel": [1.5],
-        "ease": [3]}, "view": {"shape": 1, "size": {"x": 1.5, "y": 0.5, "z": 1}}})";
+        "ease": [3]}, "view": {"shape": 1, "size": {"x": 1.5, "y": 0.5, "z": 1}, "color": {"r": 0.9, "g": 0.3, "b": 0.4, "a": 1}}})";
 const std::string WALKER =
     R"({"moveType": 1, "patrolData": {"wp": [{"x": 3, "y": 3}, {"x": 1, "y": 3}], "vel": [1]},
         "view": {"shape": 1, "size": {"x": 1, "y": 1, "z": 1}}})";
@@ -76,7 +76,9 @@ int Count(const CompoundFloor& floor, ObstacleShape shape) {
 }
 
 TEST(FloorConfigEditor, AnEditMadeWithThePanelIsSavedReloadedAndStillValid) {
-    EditorRun run(EditEasy(), WorkingCopy(Pack({FloorText("Pair", PATROL_SPHERE + ", " + PATROL_CUBE)})));
+    std::string pair = FloorText("Pair", PATROL_SPHERE + ", " + PATROL_CUBE);
+    pair.insert(1, R"("id": 9, )");
+    EditorRun run(EditEasy(), WorkingCopy(Pack({pair})));
     ASSERT_TRUE(run.built);
     FloorConfigEditor& editor = *run.game.Editor();
     EXPECT_EQ(editor.StatusLine(), "packId: Easy index: 0 c: 1");
@@ -98,6 +100,8 @@ TEST(FloorConfigEditor, AnEditMadeWithThePanelIsSavedReloadedAndStillValid) {
     ASSERT_EQ(read.pack->FloorCount(), 1);
     const FloorData& entry = *(*read.pack->floors)[0];
     EXPECT_EQ(entry.name, "Pair") << "the floor keeps its name";
+    EXPECT_EQ(entry.id, 9) << "and its stored id";
+    EXPECT_EQ(entry.obst[1].view->color, engine::Color(0.9f, 0.3f, 0.4f, 1.0f)) << "and the stored colours";
     ASSERT_EQ(entry.obst.size(), 3u);
     EXPECT_EQ(entry.obst[2].view->shape, ObstacleShape::Sphere);
     EXPECT_EQ(entry.obst[1].patrolData->wp.size(), 3u) << "the cube's path is written back as it was";

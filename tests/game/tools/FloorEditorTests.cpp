@@ -61,30 +61,30 @@ TEST(FloorEditor, ShowsPackFloorsWithIdsTheGameNeverUses) {
     EXPECT_EQ(editor.CurrentFloor(), shown) << "an entry that does not exist leaves the floor on show";
 }
 
-TEST(FloorEditor, ANewFloorIsSavedBackWithABackupAndStaysValid) {
+TEST(FloorEditor, ANewFloorMadeWithThePanelIsSavedBackWithABackupAndStaysValid) {
     DesignRun d;
     ASSERT_TRUE(d.run->built);
     FloorEditor& editor = d.Editor();
-    const std::string before = ReadAll(d.Pack("mediumPack.txt"));
-    const int count = editor.FloorsPacksMap().at(LevelPackType::Medium).FloorCount();
+    const std::string before = ReadAll(d.Pack("easyPack.txt"));
+    const int count = editor.FloorsPacksMap().at(LevelPackType::Easy).FloorCount();
 
-    ASSERT_TRUE(editor.CreateNewFloor(LevelPackType::Medium));
-    DesignerFloor& floor = *editor.CurrentFloor();
-    floor.AddCube();
-    floor.AddSphere();
-    floor.AddSpawner();
-    EXPECT_EQ(floor.Obstacles().size(), 2u);
-    ASSERT_TRUE(editor.StoreCurrentFloor());
-    ASSERT_TRUE(editor.SaveChanges(LevelPackType::Medium));
+    d.run->Frames(2);
+    for (const char* button : {"new floor", "add cube", "add sphere", "add spawner"}) ASSERT_TRUE(d.run->Click(button));
+    ASSERT_NE(editor.CurrentFloor(), nullptr);
+    EXPECT_EQ(editor.CurrentIndex(), count);
+    EXPECT_EQ(editor.CurrentFloor()->Obstacles().size(), 2u);
+    EXPECT_EQ(editor.CurrentFloor()->Spawners().size(), 1u);
+    EXPECT_EQ(ReadAll(d.Pack("easyPack.txt")), before) << "nothing is written before save";
+    ASSERT_TRUE(d.run->Click("save pack"));
 
-    EXPECT_EQ(ReadAll(d.Pack("mediumPack.txt.bak")), before);
-    const std::string saved = ReadAll(d.Pack("mediumPack.txt"));
-    EXPECT_TRUE(PackValidator::CheckText("mediumPack.txt", saved, 16.0f).problems.empty());
+    EXPECT_EQ(ReadAll(d.Pack("easyPack.txt.bak")), before);
+    const std::string saved = ReadAll(d.Pack("easyPack.txt"));
+    EXPECT_TRUE(PackValidator::CheckText("easyPack.txt", saved, 16.0f).problems.empty());
     const PackReadResult read = PackJson::Read(saved);
     ASSERT_TRUE(read.pack);
     ASSERT_EQ(read.pack->FloorCount(), count + 1);
     const FloorData& added = *read.pack->floors->back();
-    EXPECT_EQ(added.name, "New Floor Medium");
+    EXPECT_EQ(added.name, "New Floor Easy");
     EXPECT_EQ(added.height, 6.0f);
     ASSERT_EQ(added.obst.size(), 2u);
     EXPECT_EQ(added.obst[0].view->shape, ObstacleShape::Cube);
@@ -93,7 +93,13 @@ TEST(FloorEditor, ANewFloorIsSavedBackWithABackupAndStaysValid) {
     ASSERT_EQ(added.spawners.size(), 1u);
     EXPECT_EQ(added.spawners[0].view->size, engine::Vec3(0.9f));
     EXPECT_FALSE(added.slingData) << "a full-width sling is left out, as designers write it";
-    EXPECT_EQ(read.pack->floors->front()->name, PackJson::Read(before).pack->floors->front()->name);
+    // The floors that were there are written back as they were read.
+    const PackReadResult original = PackJson::Read(before);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(PackJson::ToJson(*(*read.pack->floors)[static_cast<std::size_t>(i)]),
+                  PackJson::ToJson(*(*original.pack->floors)[static_cast<std::size_t>(i)]))
+            << "floor " << i;
+    }
 }
 
 TEST(FloorEditor, APackFileThatDidNotLoadIsNeverSavedOver) {
