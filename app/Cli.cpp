@@ -1,6 +1,8 @@
 #include "app/Cli.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -49,6 +51,19 @@ struct Options {
     std::string record;
 };
 
+// A count or a length of time: a finite number, 0 or more. CLI11's own range
+// check prints the largest double in full.
+const CLI::Validator NonNegative(
+    [](std::string& text) -> std::string {
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        if (text.empty() || end == text.c_str() || *end != '\0' || !std::isfinite(v) || v < 0.0) {
+            return "must be a finite number, 0 or more (got '" + text + "')";
+        }
+        return {};
+    },
+    "NUMBER >= 0");
+
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
@@ -88,9 +103,9 @@ int RunCli(int argc, char** argv) {
     cli.set_help_flag("-h,--help", "Show this help and exit");
     cli.add_flag("--headless", opt.headless, "Run without a window, as fast as the CPU allows");
     cli.add_flag("--debug", opt.debug, "Allow the debug overlay (right mouse button) in any build");
-    auto* framesOpt = cli.add_option("--frames", opt.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
-    auto* secondsOpt = cli.add_option("--seconds", opt.seconds, "Stop after S seconds of game time")->check(CLI::NonNegativeNumber);
-    auto* floorsOpt = cli.add_option("--floors", opt.floors, "Stop after N landings")->check(CLI::NonNegativeNumber);
+    auto* framesOpt = cli.add_option("--frames", opt.frames, "Stop after N frames")->check(NonNegative);
+    auto* secondsOpt = cli.add_option("--seconds", opt.seconds, "Stop after S seconds of game time")->check(NonNegative);
+    auto* floorsOpt = cli.add_option("--floors", opt.floors, "Stop after N landings")->check(NonNegative);
     framesOpt->excludes(secondsOpt);
     framesOpt->excludes(floorsOpt);
     secondsOpt->excludes(floorsOpt);
@@ -99,9 +114,9 @@ int RunCli(int argc, char** argv) {
     auto* scriptOpt = cli.add_option("--script", opt.script, "Replay pointer events from FILE ('<seconds> down|drag|up <x> <y>' a line)");
     botOpt->excludes(scriptOpt);
     cli.add_option("--record", opt.record, "Write the run's pointer events to FILE in the --script format");
-    cli.add_option("--data-dir", opt.dataDir, "Persistent data folder (prefs, log, analytics)");
+    auto* dataDirOpt = cli.add_option("--data-dir", opt.dataDir, "Persistent data folder (prefs, log, analytics)");
     cli.add_option("--assets", opt.assetsDir, "Game data folder")->check(CLI::ExistingDirectory);
-    cli.add_option("--seed", opt.seed, "Seed every random source (repeatable runs)");
+    cli.add_option("--seed", opt.seed, "Seed every random source (repeatable runs)")->check(NonNegative);
     cli.add_option("--log-level", opt.logLevel, "info, warning or error")
         ->check(CLI::IsMember({"info", "warning", "error"}));
 
@@ -140,6 +155,17 @@ int RunCli(int argc, char** argv) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
         cli.exit(e);
+        return EXIT_USAGE;
+    }
+
+    // Combinations the parser cannot see: an empty folder name would put the
+    // save in the working directory; a headless run has no frame to save.
+    if (dataDirOpt->count() > 0 && opt.dataDir.empty()) {
+        std::cerr << "upsling: --data-dir needs a folder name, not an empty one\n";
+        return EXIT_USAGE;
+    }
+    if (opt.headless && !opt.screenshot.empty()) {
+        std::cerr << "upsling: --screenshot needs a window; a headless run draws nothing (try xvfb-run -a)\n";
         return EXIT_USAGE;
     }
 

@@ -78,6 +78,7 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
     std::string exitReason = "quit";
     double frameCpuSeconds = 0.0;  // update and draw submission, the swap and the frame cap left out
     double firstFrameSeconds = 0.0;
+    bool shotFailed = false;
     while (!window.QuitRequested() && !app.QuitRequested()) {
         if (options.frames && frames >= *options.frames) { exitReason = "frames"; break; }
         if (options.seconds && engine::Time::time >= *options.seconds) { exitReason = "seconds"; break; }
@@ -94,6 +95,7 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
             std::string shotError;
             if (!window.SaveScreenshot(options.screenshot, &shotError)) {
                 engine::LogError("Screenshot {} failed: {}", options.screenshot, shotError);
+                shotFailed = true;
             }
         }
         window.Present();
@@ -107,7 +109,8 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
     overlay.DetachWindow();
     // The same last line as a headless run, so a windowed run can be checked too.
     std::cout << game.SummaryLine(frames, exitReason) << std::endl;
-    return 0;
+    // The screenshot was asked for: a run without it has failed.
+    return shotFailed ? 3 : 0;
 }
 
 }  // namespace upsling

@@ -55,12 +55,13 @@ void PlaceAnchor(engine::Node& parent, const char* name, const PlayPrefabSetting
     out = &collider;
 }
 
-engine::LineRenderer& AddLine(engine::Node& node, const engine::Color& color, float width) {
+engine::LineRenderer& AddLine(engine::Node& node, const engine::Color& color, float width,
+                              const std::shared_ptr<engine::Material>& shared) {
     auto& line = node.AddComponent<engine::LineRenderer>();
     line.SetPositionCount(3);
     line.startWidth = line.endWidth = width;
     line.startColor = line.endColor = color;
-    line.SetSharedMaterial(MakeMaterial("SlingLine", engine::ShaderKind::Unlit, color));
+    line.SetSharedMaterial(shared ? shared : MakeMaterial("SlingLine", engine::ShaderKind::Unlit, color));
     return line;
 }
 
@@ -240,16 +241,16 @@ engine::Node& MakeAimArrow(engine::Node& parent, const PlayPrefabSettings& s) {
 LineSling& MakeLineSling(engine::Node& parent, const PlayPrefabSettings& s) {
     LineSling& sling = MakeSlingBase<LineSling>(parent, "LineSling", s);
     sling.mirrorOffset = s.mirrorOffset;
-    sling.line = &AddLine(sling.GetNode(), s.lineColor, s.lineWidth);
+    sling.line = &AddLine(sling.GetNode(), s.lineColor, s.lineWidth, s.lineMaterial);
     engine::Node& mirror = sling.GetNode().CreateChild("Mirror");
-    sling.lineMirror = &AddLine(mirror, s.mirrorLineColor, s.lineWidth);
+    sling.lineMirror = &AddLine(mirror, s.mirrorLineColor, s.lineWidth, s.mirrorLineMaterial);
     return sling;
 }
 
 TransitSling& MakeTransitSling(engine::Node& parent, const PlayPrefabSettings& s) {
     TransitSling& sling = MakeSlingBase<TransitSling>(parent, "TransitSling", s);
     engine::Node& lineNode = sling.GetNode().CreateChild("Line");
-    sling.line = &AddLine(lineNode, s.lineColor, s.lineWidth);
+    sling.line = &AddLine(lineNode, s.lineColor, s.lineWidth, s.lineMaterial);
     return sling;
 }
 

@@ -10,6 +10,7 @@
 // other). Sling colliders start switched off: the floor's activation turns
 // them on.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "engine/math/Math.h"
 
 namespace engine {
+class Material;
 class Node;
 class PhysicsWorld;
 }  // namespace engine
@@ -51,6 +53,8 @@ struct PlayPrefabSettings {
     float mirrorOffset = -0.3f;  // world units below the sling
     engine::Color lineColor{1.0f, 1.0f, 1.0f, 1.0f};
     engine::Color mirrorLineColor{1.0f, 1.0f, 1.0f, 0.25f};
+    // Shared line materials (the theme repaints them); null: each line its own.
+    std::shared_ptr<engine::Material> lineMaterial, mirrorLineMaterial;
     // Aim arrow.
     engine::Vec2 arrowMinScale{0.55f, 0.38f};
     engine::Vec2 arrowMaxScale{0.4f, 1.0f};

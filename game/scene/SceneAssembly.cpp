@@ -89,7 +89,15 @@ SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, 
     parts.theme = &theme;
     parts.score = &scene.CreateNode("Score").AddComponent<Score>();
     AttachScoreUi(*parts.score, hud, settings.visuals.score);
-    MakeStageUi(hud, settings.visuals.stageBar);
+    StageUI& stageUi = MakeStageUi(hud, settings.visuals.stageBar);
+    PaintHudWithTheme(theme, *parts.score, stageUi, settings.visuals.stageBar);
+    // The sling lines share two materials so the theme can keep them readable.
+    settings.play.lineMaterial = engine::Material::Create("SlingLine", engine::ShaderKind::Unlit);
+    settings.play.lineMaterial->SetColor("_Color", settings.play.lineColor);
+    settings.play.mirrorLineMaterial = engine::Material::Create("SlingMirrorLine", engine::ShaderKind::Unlit);
+    settings.play.mirrorLineMaterial->SetColor("_Color", settings.play.mirrorLineColor);
+    theme.lines.push_back({settings.play.lineMaterial, settings.play.lineColor.a});
+    theme.lines.push_back({settings.play.mirrorLineMaterial, settings.play.mirrorLineColor.a});
     MakeGameFX(scene, settings.effects);
     MakeAudio(scene, nullptr, settings.audio, audio);
     GamePopupManager& popups = scene.CreateNode("Popups").AddComponent<GamePopupManager>();

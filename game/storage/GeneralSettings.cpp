@@ -21,6 +21,20 @@ constexpr std::string_view floorCountPerDeathKey = "floors_count_per_death";
 
 constexpr std::string_view giftCollectTimeDefault = "0";
 
+// A stored counter outside its range (a damaged or hand-edited store) would
+// overflow where it is counted on or shown: clamp it, say so once, and keep
+// the clamped value.
+int ReadCounter(std::string_view key, int defaultValue, int lo, int hi) {
+    const int stored = CustomPrefs::GetInt(key, defaultValue);
+    if (stored >= lo && stored <= hi) return stored;
+    const int clamped = std::clamp(stored, lo, hi);
+    engine::LogWarning("Preference '{}' holds {}, outside {}..{}; using {}", key, stored, lo, hi, clamped);
+    CustomPrefs::SetInt(key, clamped, false);
+    return clamped;
+}
+
+constexpr int MAX_COUNT = 999999999;
+
 // Not CustomPrefs::GetBool: these keys use the plain 1-or-0 default.
 bool ReadFlag(std::string_view key, bool defaultValue) {
     return CustomPrefs::GetInt(key, defaultValue ? CustomPrefs::TRUE_INT_VALUE : CustomPrefs::FALSE_INT_VALUE) ==
@@ -43,9 +57,9 @@ PurchasedItems DefaultPurchases() {
 
 int GeneralSettings::GemsCount() { return CustomPrefs::GetInt(gemKey, InitialGemCount); }
 void GeneralSettings::SetGemsCount(int value) { CustomPrefs::SetInt(gemKey, value, false); }
-int GeneralSettings::HighScore() { return CustomPrefs::GetInt(highscoreKey, 0); }
+int GeneralSettings::HighScore() { return ReadCounter(highscoreKey, 0, 0, MAX_COUNT); }
 void GeneralSettings::SetHighScore(int value) { CustomPrefs::SetInt(highscoreKey, value, false); }
-int GeneralSettings::CurrentStage() { return CustomPrefs::GetInt(stageKey, 1); }
+int GeneralSettings::CurrentStage() { return ReadCounter(stageKey, 1, 1, MAX_STAGE); }
 void GeneralSettings::SetCurrentStage(int value) { CustomPrefs::SetInt(stageKey, value, false); }
 int GeneralSettings::ThemeId() { return CustomPrefs::GetInt(themeKey, 0); }
 void GeneralSettings::SetThemeId(int value) { CustomPrefs::SetInt(themeKey, value, false); }
@@ -72,11 +86,11 @@ bool GeneralSettings::IsFirstDeath() { return ReadFlag(firstDeathKey, true); }
 void GeneralSettings::SetIsFirstDeath(bool value) { WriteFlag(firstDeathKey, value); }
 bool GeneralSettings::IsFirstVideo() { return ReadFlag(firstVideoKey, true); }
 void GeneralSettings::SetIsFirstVideo(bool value) { WriteFlag(firstVideoKey, value); }
-int GeneralSettings::DeathCount() { return CustomPrefs::GetInt(deathCountKey, 0); }
+int GeneralSettings::DeathCount() { return ReadCounter(deathCountKey, 0, 0, MAX_COUNT); }
 void GeneralSettings::SetDeathCount(int value) { CustomPrefs::SetInt(deathCountKey, value, false); }
-int GeneralSettings::DeathCountPerStage() { return CustomPrefs::GetInt(deathCountPerStageKey, 0); }
+int GeneralSettings::DeathCountPerStage() { return ReadCounter(deathCountPerStageKey, 0, 0, MAX_COUNT); }
 void GeneralSettings::SetDeathCountPerStage(int value) { CustomPrefs::SetInt(deathCountPerStageKey, value, false); }
-int GeneralSettings::FloorCountPerDeath() { return CustomPrefs::GetInt(floorCountPerDeathKey, 0); }
+int GeneralSettings::FloorCountPerDeath() { return ReadCounter(floorCountPerDeathKey, 0, 0, MAX_COUNT); }
 void GeneralSettings::SetFloorCountPerDeath(int value) { CustomPrefs::SetInt(floorCountPerDeathKey, value, false); }
 
 const PurchasedItems& GeneralSettings::Purchased() { return LoadPurchased(); }

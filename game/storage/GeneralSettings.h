@@ -37,7 +37,8 @@ public:
     static void SetGemsCount(int value);
     static int HighScore();
     static void SetHighScore(int value);
-    static int CurrentStage();  // counted from 1
+    static constexpr int MAX_STAGE = 99999;  // a stored stage above it is read as this
+    static int CurrentStage();  // counted from 1; stored counters are clamped to their range at read
     static void SetCurrentStage(int value);
     static int ThemeId();
     static void SetThemeId(int value);

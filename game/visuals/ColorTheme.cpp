@@ -139,6 +139,17 @@ void ColorTheme::PaintAtOnce(const ColorPreset& p) {
     Set(trail, "_Color", p.trail);
     Set(scoreBonus, "_Color", p.scoreBonus);
     Set(swipeLabel, "_Color", p.swipeLabel);
+    PaintHud(p.hudText);
+}
+
+void ColorTheme::PaintHud(const engine::Color& color) {
+    hudColor = color;
+    for (const HudPaint& h : hud) {
+        if (h.graphic) h.graphic->color = engine::Color(color.r, color.g, color.b, color.a * h.alpha);
+    }
+    for (const LinePaint& l : lines) {
+        if (l.material) l.material->SetColor("_Color", engine::Color(color.r, color.g, color.b, color.a * l.alpha));
+    }
 }
 
 engine::Routine ColorTheme::PresetCrossFadeCoroutine(ColorPreset preset, float animDuration, float delay) {
@@ -157,6 +168,7 @@ engine::Routine ColorTheme::PresetCrossFadeCoroutine(ColorPreset preset, float a
     const engine::Color trailFrom = Get(trail, "_Color");
     const engine::Color scoreFrom = Get(scoreBonus, "_Color");
     const engine::Color swipeFrom = Get(swipeLabel, "_Color");
+    const engine::Color hudFrom = hudColor;
     if (OnApplyColorPreset.HasListeners()) OnApplyColorPreset.Raise(Current);
     co_await engine::Tween(animDuration, engine::TweenClock::Frame(), [&](float k) {
         Set(ball, "_Color", Mix(ballSolidFrom, preset.ball, k));
@@ -174,6 +186,7 @@ engine::Routine ColorTheme::PresetCrossFadeCoroutine(ColorPreset preset, float a
         Set(trail, "_Color", Mix(trailFrom, preset.trail, k));
         Set(scoreBonus, "_Color", Mix(scoreFrom, preset.scoreBonus, k));
         Set(swipeLabel, "_Color", Mix(swipeFrom, preset.swipeLabel, k));
+        PaintHud(Mix(hudFrom, preset.hudText, k));
     });
     PaintAtOnce(preset);
     if (OnApplyColorPreset.HasListeners()) OnApplyColorPreset.Raise(Current);

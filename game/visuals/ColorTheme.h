@@ -24,6 +24,7 @@
 #include "game/util/SingletonComponent.h"
 
 namespace engine {
+class Graphic;
 class Image;
 }
 
@@ -56,6 +57,18 @@ struct ColorPreset {
     engine::Color backNewFloor{0.0f};      // new-floor pulse
     engine::Color scoreBonus{0.0f};        // bonus-score text "_Color"
     engine::Color swipeLabel{0.0f};        // stage swipe label "_Color"
+    engine::Color hudText{0.0f};           // score, gem counter, stage bar and sling lines
+};
+
+// A HUD graphic the theme paints with hudText, at its own opacity.
+struct HudPaint {
+    engine::Graphic* graphic = nullptr;
+    float alpha = 1.0f;
+};
+// A line material the theme paints ("_Color") with hudText, at its own opacity.
+struct LinePaint {
+    std::shared_ptr<engine::Material> material;
+    float alpha = 1.0f;
 };
 
 class ColorTheme : public SingletonComponent<ColorTheme> {
@@ -80,6 +93,9 @@ public:
     std::shared_ptr<engine::Material> trail, ball, ballMirror, obstacle, sphereMirror, cubeMirror, obstaclesShine,
         background, scoreBonus, swipeLabel;         // shared materials; any may be null
     engine::Image* fogImg = nullptr;                // may be null
+    // Painted with hudText so they stay readable on every backdrop; may be empty.
+    std::vector<HudPaint> hud;
+    std::vector<LinePaint> lines;
 
     // Theme mode: the shop theme, and every floor colours its obstacles itself.
     bool ObstacleMode() const { return obstacleMode; }
@@ -106,6 +122,7 @@ private:
     void ApplyNext(bool animated);
     void ApplyPreset(const ColorPreset& preset, bool animated);
     void PaintAtOnce(const ColorPreset& preset);
+    void PaintHud(const engine::Color& color);
     engine::Routine PresetCrossFadeCoroutine(ColorPreset preset, float animDuration, float delay);
     int RandomSteps();
 
@@ -115,6 +132,7 @@ private:
     int counter = 0;
     std::vector<int> usedIndexes;
     int currentIndex = 0;
+    engine::Color hudColor{1.0f};  // what the HUD and lines show now
     engine::Random random;
 };
 

@@ -242,6 +242,23 @@ void AttachScoreUi(Score& score, engine::Node& hud, const ScoreSettings& s) {
     score.gemBounceDelay = s.gemBounceDelay;
 }
 
+void PaintHudWithTheme(ColorTheme& theme, const Score& score, const StageUI& stage, const StageBarSettings& s) {
+    const auto add = [&theme](engine::Graphic* g, float alpha) {
+        if (g) theme.hud.push_back({g, alpha});
+    };
+    add(score.scoreLabel, 1.0f);
+    add(score.gemLabel, 1.0f);
+    if (score.gemsLabel) {
+        if (engine::Node* icon = score.gemsLabel->GetNode().Find("GemIcon")) add(icon->GetComponent<engine::Image>(), 1.0f);
+    }
+    add(stage.currentStageLabel, 1.0f);
+    add(stage.nextStageLabel, 1.0f);
+    if (stage.fillRt) {
+        add(stage.fillRt->GetNode().GetComponent<engine::Image>(), s.fillColor.a);
+        if (engine::Node* bar = stage.fillRt->GetNode().Parent()) add(bar->GetComponent<engine::Image>(), s.barColor.a);
+    }
+}
+
 StageUI& MakeStageUi(engine::Node& hud, const StageBarSettings& s) {
     const float barWidth = static_cast<float>(s.maxFillWidth);
     const float barHeight = 22.0f;

@@ -68,6 +68,10 @@ void AttachScoreUi(Score& score, engine::Node& hudCanvas, const ScoreSettings& s
 // The stage bar (top, under the score).
 StageUI& MakeStageUi(engine::Node& hudCanvas, const StageBarSettings& settings);
 
+// Hands the score, the gem counter and the stage bar to the theme, which
+// paints them with each preset's hudText at the opacities of `settings`.
+void PaintHudWithTheme(ColorTheme& theme, const Score& score, const StageUI& stage, const StageBarSettings& settings);
+
 // Gives a floor's indicator its text on the shared label canvas.
 void AttachLevelLabel(LevelIndicator& indicator, engine::Node& labelCanvas, const LevelIndicatorSettings& settings);
 

@@ -223,6 +223,7 @@ bool ReadPreset(const Json& j, Reader& r, const std::string& at, ColorPreset& p)
         {"backNewFloor", &ColorPreset::backNewFloor},
         {"scoreBonus", &ColorPreset::scoreBonus},
         {"swipeLabel", &ColorPreset::swipeLabel},
+        {"hudText", &ColorPreset::hudText},
     };
     for (const Field& f : fields) {
         const auto it = j.find(f.name);

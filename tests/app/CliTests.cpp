@@ -63,9 +63,18 @@ TEST(Cli, BadUsageExitsWithTwo) {
     for (const std::string args : {"--bogus", "--headless --frames -3", "--headless --frames ten",
                                    "--headless --frames 10 --seconds 2", "--log-level loud", "validate-packs",
                                    "validate-packs /no/such/pack.txt", "curves --csv --png x.png",
-                                   "edit --pack tricky", "validate-packs --png x.png " UPSLING_TEST_ASSETS "/resources/easyPack.txt"}) {
+                                   "edit --pack tricky", "validate-packs --png x.png " UPSLING_TEST_ASSETS "/resources/easyPack.txt",
+                                   // These ran on: a NaN limit for ever, a negative seed wrapped round, a
+                                   // headless screenshot silently never written.
+                                   "--headless --seconds nan", "--headless --seconds inf", "--headless --frames 1 --seed -1",
+                                   "--headless --frames 1 --screenshot x.png"}) {
         EXPECT_EQ(Upsling(args + d).exitCode, 2) << args;
     }
+    EXPECT_EQ(Upsling("--headless --frames 1 --data-dir ''").exitCode, 2) << "an empty data folder name";
+    // The range message printed the largest double in full.
+    const Outcome negative = Upsling("--headless --frames -1" + d);
+    EXPECT_NE(negative.err.find("0 or more"), std::string::npos) << negative.err;
+    EXPECT_LT(negative.err.size(), 300u) << negative.err;
     const Outcome help = Upsling("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);

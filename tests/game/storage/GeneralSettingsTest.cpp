@@ -190,6 +190,33 @@ TEST_F(GeneralSettingsTest, UpdateGemsCountSaturatesAtTheIntLimits) {
     EXPECT_EQ(GeneralSettings::GemsCount(), std::numeric_limits<int>::min());
 }
 
+// A stored stage of INT_MAX overflowed the stage bar and the stage counter.
+TEST_F(GeneralSettingsTest, StoredCountersOutsideTheirRangeAreClampedWithAWarningNamingTheKey) {
+    struct Case {
+        const char* key;
+        int stored;
+        int (*read)();
+        int expected;
+    };
+    const int big = std::numeric_limits<int>::max();
+    for (const Case c : {Case{"c_stage", big, GeneralSettings::CurrentStage, GeneralSettings::MAX_STAGE},
+                         Case{"c_stage", 0, GeneralSettings::CurrentStage, 1},
+                         Case{"c_stage", -7, GeneralSettings::CurrentStage, 1},
+                         Case{"hsKey", -1, GeneralSettings::HighScore, 0},
+                         Case{"death_count", std::numeric_limits<int>::min(), GeneralSettings::DeathCount, 0},
+                         Case{"floors_count_per_death", big, GeneralSettings::FloorCountPerDeath, 999999999}}) {
+        store->SetInt(c.key, c.stored);
+        engine::LogCapture cap;
+        EXPECT_EQ(c.read(), c.expected) << c.key << " " << c.stored;
+        EXPECT_TRUE(cap.Contains(engine::LogLevel::Warning, c.key)) << c.key;
+        EXPECT_EQ(store->GetInt(c.key, 12345), c.expected) << "the clamped value is kept, so it is said once";
+    }
+    store->SetInt("c_stage", 42);
+    engine::LogCapture quiet;
+    EXPECT_EQ(GeneralSettings::CurrentStage(), 42);
+    EXPECT_FALSE(quiet.Contains(engine::LogLevel::Warning, "c_stage"));
+}
+
 TEST_F(GeneralSettingsTest, GiftCollectTimeIsStoredAsABinaryDateAndRoundTrips) {
     const DateTime now = DateTime::Now();
     GeneralSettings::SetGiftCollectTime(now);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,13 @@
 #include "engine/scene/Node.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Image.h"
+#include "engine/render/Render.h"
+#include "engine/scene/Scene.h"
+#include "game/core/FloorManager.h"
+#include "game/core/Tower.h"
+#include "game/floors/Floor.h"
+#include "game/play/LineSling.h"
+#include "tests/game/bot/GameRun.h"
 #include "game/storage/GeneralSettings.h"
 #include "game/util/SingletonComponent.h"
 #include "game/visuals/ColorTheme.h"
@@ -276,12 +284,63 @@ TEST(ThemeAssets, EveryShippedObstacleStandsOutFromItsBackground) {
     }
 }
 
+// On the pale themes the white score, stage bar and sling lines all but
+// vanished. Every preset, painted on the real scene, keeps them readable
+// against both ends of the backdrop.
+TEST(ThemeAssets, HudAndSlingLinesStayReadableOnEveryPreset) {
+    upsling_test::GameRun run(2);
+    ASSERT_TRUE(run.built);
+    run.Frame();
+    engine::Scene& scene = run.game.Scene();
+    game::ColorTheme* theme = game::ColorTheme::InstanceIfExist();
+    ASSERT_NE(theme, nullptr);
+    const auto graphic = [&](const char* name) -> const engine::Graphic* {
+        const engine::Node* node = scene.FindNode(name);
+        return node ? node->GetComponent<engine::Graphic>() : nullptr;
+    };
+    const engine::Node* bar = scene.FindNode("StageBar");
+    const engine::Node* fill = bar ? bar->Find("Bar/Fill") : nullptr;
+    ASSERT_NE(fill, nullptr);
+    const game::Floor* floor = run.game.GetTower()->floorManager->Current();
+    ASSERT_NE(floor, nullptr);
+    const auto* sling = dynamic_cast<const game::LineSling*>(floor->GetSling());
+    ASSERT_TRUE(sling && sling->line);
+    const struct {
+        const char* what;
+        std::function<Color()> painted;
+    } parts[] = {
+        {"score", [&] { return graphic("ScoreLabel")->color; }},
+        {"gem counter", [&] { return graphic("GemLabel")->color; }},
+        {"stage number", [&] { return graphic("CurrentStage")->color; }},
+        {"stage bar fill", [&] { return fill->GetComponent<engine::Graphic>()->color; }},
+        {"sling line", [&] { return sling->line->EffectiveColor("_Color") * sling->line->startColor; }},
+    };
+    ASSERT_NE(graphic("ScoreLabel"), nullptr);
+    ASSERT_NE(graphic("GemLabel"), nullptr);
+    ASSERT_NE(graphic("CurrentStage"), nullptr);
+    ASSERT_NE(fill->GetComponent<engine::Graphic>(), nullptr);
+    const std::shared_ptr<engine::Material> back = theme->background;
+    ASSERT_NE(back, nullptr);
+    for (std::size_t i = 0; i < theme->presets.size(); ++i) {
+        theme->debugPreset = theme->presets[i];
+        theme->ApplyDebug();
+        for (const Color& backdrop : {back->GetColor("_TopColor"), back->GetColor("_BottomColor")}) {
+            for (const auto& part : parts) {
+                const Color c = part.painted();
+                // What the eye sees: the colour laid over the backdrop at its opacity.
+                const Color seen = backdrop * (1.0f - c.a) + c * c.a;
+                EXPECT_GE(Contrast(seen, backdrop), 3.0) << part.what << " on preset " << i;
+            }
+        }
+    }
+}
+
 TEST(ThemeAssets, LoaderNamesTheFieldItRejects) {
     const std::string good =
         R"({"ball":"#ffffff","ballMirror":"#ffffff","ballTrailFXColor":"#ffffff","ballDeadFXColor":"#ffffff",
         "ballRim":"#ffffff","trail":"#ffffff","obstacle":"#ff0000","obstacleRim":"#ffffff","obstaclePulse":"#ffffff",
         "obstacleMirror":"#ffffff","obstacleShine":"#ffffff","backTop":"#000000","backBottom":"#000000",
-        "backGameover":"#ff0000","backNewFloor":"#ffffff","scoreBonus":"#ffffff","swipeLabel":"#ffffff",
+        "backGameover":"#ff0000","backNewFloor":"#ffffff","scoreBonus":"#ffffff","swipeLabel":"#ffffff","hudText":"#ffffff",
         "obstaclePresets":[{"obstacle":"#ff0000","obstacleRim":[1,1,1,1],"obstaclePulse":"#ffffffff"}]})";
     std::string error;
     ASSERT_TRUE(game::ReadThemePresets("{\"presets\":[" + good + "]}", "t.json", error)) << error;
