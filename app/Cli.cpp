@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -63,6 +67,31 @@ const CLI::Validator NonNegative(
         return {};
     },
     "NUMBER >= 0");
+
+// Two games on one data folder each save over the other's progress. The
+// first takes an advisory lock on <data-dir>/upsling.lock (released by the
+// system when the process ends, even when it is killed) and writes its pid
+// there; a second says which process holds it. Held for the process's life.
+bool LockDataDir(const std::string& dir, std::string& holder) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::string path = (std::filesystem::path(dir) / "upsling.lock").string();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return true;  // a read-only folder: the store reports that itself
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        char buf[32] = {};
+        const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+        holder = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string("another process");
+        while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
+        ::close(fd);
+        return false;
+    }
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+        // The lock holds without the pid; a second process then names no process.
+    }
+    return true;  // fd stays open: the lock lasts as long as this process
+}
 
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -203,6 +232,12 @@ int RunCli(int argc, char** argv) {
     const std::string dataDir = opt.dataDir.empty() ? engine::Paths::DefaultDataDir() : opt.dataDir;
     engine::Paths::SetPersistentDataPath(dataDir);
     engine::Paths::SetAssetsPath(opt.assetsDir.empty() ? engine::Paths::FindAssetsDir(argv[0]) : opt.assetsDir);
+    std::string holder;
+    if (!LockDataDir(dataDir, holder)) {
+        std::cerr << "upsling: the data folder " << dataDir << " is in use by process " << holder
+                  << "; close that game first (or pass another --data-dir)\n";
+        return EXIT_DATA;
+    }
     engine::Log::Init(dataDir, level);
     if (opt.seed) engine::Random::SeedGlobal(*opt.seed);
     else engine::Random::SeedGlobalFromClock();

@@ -2,6 +2,10 @@
 // files it leaves in the data folder.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +82,23 @@ TEST(Cli, BadUsageExitsWithTwo) {
     const Outcome help = Upsling("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
+}
+
+// Two games on one data folder silently lost gems: the last save won.
+TEST(Cli, ASecondGameOnTheSameDataFolderNamesTheHolderAndExitsWithThree) {
+    TempDir data;
+    const std::string lockPath = (data.path / "upsling.lock").string();
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    const std::string pid = std::to_string(::getpid());
+    ASSERT_EQ(::write(fd, pid.data(), pid.size()), static_cast<ssize_t>(pid.size()));
+    const Outcome held = Upsling("--headless --frames 1 --data-dir " + data.path.string());
+    EXPECT_EQ(held.exitCode, 3);
+    EXPECT_NE(held.err.find("in use by process " + pid), std::string::npos) << held.err;
+    ::close(fd);
+    EXPECT_EQ(Upsling("--headless --frames 1 --data-dir " + data.path.string()).exitCode, 0)
+        << "the lock goes with its process";
 }
 
 TEST(Cli, ValidatePacksAcceptsTheShippedPacksAndRejectsABrokenOne) {
