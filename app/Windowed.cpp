@@ -1,6 +1,8 @@
 #include "app/Windowed.h"
 
+#include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -25,6 +27,21 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
         std::cerr << "upsling: cannot open a window: " << error
                   << "\nWatch a headless run instead: upsling --headless --seconds 30\n";
         return 3;
+    }
+    // With a stale DISPLAY, SDL falls back to a driver that shows nothing: a
+    // game that runs on for ever with nothing on screen. Only when asked for
+    // by name (SDL_VIDEODRIVER, as screenshot runs may) is such a driver a window.
+    {
+        const std::string current = window.VideoDriver();
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        const bool invisible = current == "offscreen" || current == "dummy";
+        if (invisible && !(asked && current == asked)) {
+            std::cerr << "upsling: no display: only the invisible '" << current
+                      << "' video driver could start (is DISPLAY or WAYLAND_DISPLAY stale?).\n"
+                         "Watch a headless run instead: upsling --headless --seconds 30\n"
+                         "or start a virtual display: xvfb-run -a upsling\n";
+            return 3;
+        }
     }
     engine::gl::GlRenderer renderer;
     if (!renderer.Init(error)) {

@@ -46,6 +46,11 @@ int PinLibrary(dl_phdr_info* info, std::size_t, void*) {
 
 }  // namespace
 
+std::string Window::VideoDriver() const {
+    const char* driver = sdlVideoInit ? SDL_GetCurrentVideoDriver() : nullptr;
+    return driver ? driver : "";
+}
+
 bool Window::Open(std::string& error) {
     if (window) return true;
     // Touch drives the pointer directly; SDL's mouse copies of touches would

@@ -57,6 +57,8 @@ public:
     // Opens the window and makes its context current. False, with a one-line
     // reason, when there is no display or no OpenGL 3.3 core.
     bool Open(std::string& error);
+    // The SDL video driver serving the window ("x11", "wayland", "offscreen"...); empty before Open.
+    std::string VideoDriver() const;
     void Close();
     bool IsOpen() const { return window != nullptr; }
 

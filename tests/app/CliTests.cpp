@@ -101,6 +101,15 @@ TEST(Cli, ASecondGameOnTheSameDataFolderNamesTheHolderAndExitsWithThree) {
         << "the lock goes with its process";
 }
 
+// A stale DISPLAY let SDL fall back to an invisible driver: the game "ran"
+// with nothing on screen, for ever, and exited 0.
+TEST(Cli, AStaleDisplayIsNoDisplayAndExitsWithThree) {
+    TempDir data;
+    const Outcome r = Upsling("--seconds 2 --data-dir " + data.path.string(), "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:987 ");
+    EXPECT_EQ(r.exitCode, 3) << r.out;
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+}
+
 TEST(Cli, ValidatePacksAcceptsTheShippedPacksAndRejectsABrokenOne) {
     const std::string res = std::string(UPSLING_TEST_ASSETS) + "/resources/";
     const Outcome ok = Upsling("validate-packs " + res + "easyPack.txt " + res + "mediumPack.txt " + res + "hardPack.txt");
