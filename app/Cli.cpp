@@ -115,7 +115,7 @@ int RunHeadless(const Options& opt, game::GameScene& game, engine::IInputSource*
         if (frameLimit >= 0 && frames >= frameLimit) { exitReason = "frames"; break; }
         if (maxSeconds >= 0 && engine::Time::unscaledTime + 1e-9 >= maxSeconds) { exitReason = "seconds"; break; }
         if (app.QuitRequested()) { exitReason = "quit"; break; }
-        if (game.QuitRequested()) { exitReason = "floors"; break; }
+        if (game.QuitRequested()) { exitReason = game.QuitAsked() ? "quit" : "floors"; break; }
         app.Frame(engine::Application::HEADLESS_FRAME_TIME);
         ++frames;
     }
@@ -140,7 +140,7 @@ int RunCli(int argc, char** argv) {
     secondsOpt->excludes(floorsOpt);
     cli.add_option("--screenshot", opt.screenshot, "Windowed: save the last frame as a PNG");
     auto* botOpt = cli.add_flag("--bot", opt.bot, "Let the auto-player play");
-    auto* scriptOpt = cli.add_option("--script", opt.script, "Replay pointer events from FILE ('<seconds> down|drag|up <x> <y>' a line)");
+    auto* scriptOpt = cli.add_option("--script", opt.script, "Replay input from FILE: '<seconds> down|drag|up <x> <y>' or '<seconds> press <button>' a line");
     botOpt->excludes(scriptOpt);
     cli.add_option("--record", opt.record, "Write the run's pointer events to FILE in the --script format");
     auto* dataDirOpt = cli.add_option("--data-dir", opt.dataDir, "Persistent data folder (prefs, log, analytics)");
@@ -263,7 +263,18 @@ int RunCli(int argc, char** argv) {
         sceneOptions.playtestProgram = ec ? std::string(argv[0]) : self.string();
     }
     const int status = game.Build(sceneOptions);
-    if (status != EXIT_OK) return status;
+    if (status != EXIT_OK) {
+        // The window tells the player what is wrong instead of closing at once.
+        if (!opt.headless) {
+            WindowedOptions windowed;
+            windowed.frames = opt.frames;
+            windowed.seconds = opt.seconds;
+            windowed.screenshot = opt.screenshot;
+            const std::string logPath = (std::filesystem::path(dataDir) / "upsling.log").string();
+            RunErrorWindow(windowed, game.ErrorFile(), game.ErrorReason(), logPath);
+        }
+        return status;
+    }
     game::AutoPlayer* bot = opt.bot && game.GetTower() ? &game::AddAutoPlayer(game.Scene(), *game.GetTower()) : nullptr;
     std::optional<game::PointerRecorder> recorder;
     if (!opt.record.empty()) recorder.emplace(opt.record);

@@ -10,8 +10,10 @@
 #include "engine/debug/DebugOverlay.h"
 #include "engine/input/Pointer.h"
 #include "engine/platform/Window.h"
+#include "engine/scene/Scene.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/gl/UiRenderer.h"
+#include "game/scene/ErrorScreen.h"
 #include "game/scene/GameScene.h"
 
 namespace upsling {
@@ -99,7 +101,7 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
     while (!window.QuitRequested() && !app.QuitRequested()) {
         if (options.frames && frames >= *options.frames) { exitReason = "frames"; break; }
         if (options.seconds && engine::Time::time >= *options.seconds) { exitReason = "seconds"; break; }
-        if (game.QuitRequested()) { exitReason = "floors"; break; }
+        if (game.QuitRequested()) { exitReason = game.QuitAsked() ? "quit" : "floors"; break; }
         const Clock::time_point begin = Clock::now();
         app.Frame(window.TakeFrameSeconds());
         const Clock::time_point end = Clock::now();
@@ -128,6 +130,41 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
     std::cout << game.SummaryLine(frames, exitReason) << std::endl;
     // The screenshot was asked for: a run without it has failed.
     return shotFailed ? 3 : 0;
+}
+
+int RunErrorWindow(const WindowedOptions& options, const std::string& file, const std::string& reason,
+                   const std::string& logPath) {
+    constexpr int EXIT_DATA = 3;
+    engine::Window window;
+    std::string error;
+    if (!window.Open(error)) {
+        std::cerr << "upsling: cannot open a window: " << error << "\n";
+        return EXIT_DATA;
+    }
+    engine::Scene scene;
+    bool quit = false;
+    game::BuildErrorScreen(scene, {file, reason, logPath}, [&quit] { quit = true; });
+    engine::UiRenderer ui;
+    engine::Application app(scene);
+    app.AddInputSource(&window);
+    app.AddRenderer(&ui);
+    long long frames = 0;
+    while (!quit && !window.QuitRequested() && !app.QuitRequested()) {
+        if (options.frames && frames >= *options.frames) break;
+        if (options.seconds && engine::Time::unscaledTime >= *options.seconds) break;
+        app.Frame(window.TakeFrameSeconds());
+        ++frames;
+        const bool last = (options.frames && frames >= *options.frames) ||
+                          (options.seconds && engine::Time::unscaledTime >= *options.seconds);
+        if (last && !options.screenshot.empty()) {
+            std::string shotError;
+            if (!window.SaveScreenshot(options.screenshot, &shotError)) {
+                engine::LogError("Screenshot {} failed: {}", options.screenshot, shotError);
+            }
+        }
+        window.Present();
+    }
+    return EXIT_DATA;
 }
 
 }  // namespace upsling

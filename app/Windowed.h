@@ -26,4 +26,9 @@ struct WindowedOptions {
 // Exit code: 0 after a normal close, 3 when there is no display or no OpenGL 3.3.
 int RunWindowed(const WindowedOptions& options, game::GameScene& game);
 
+// The game's data could not be loaded: a window with the error screen (file,
+// reason, log location, Quit) until it is closed. Exit code 3.
+int RunErrorWindow(const WindowedOptions& options, const std::string& file, const std::string& reason,
+                   const std::string& logPath);
+
 }  // namespace upsling

@@ -18,7 +18,7 @@
 #include "game/bot/AutoPlayer.h"
 #include "game/core/Tower.h"
 #include "game/scene/GameScene.h"
-#include "game/scene/GameSession.h"
+#include "game/scene/RunCounters.h"
 
 namespace upsling_bench {
 
@@ -60,8 +60,8 @@ struct BotTower {
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
     }
-    int Landings() const { return game.Session()->Landings(); }
-    int Deaths() const { return game.Session()->Deaths(); }
+    int Landings() const { return game.Counters()->Landings(); }
+    int Deaths() const { return game.Counters()->Deaths(); }
 
     std::filesystem::path dataDir;
     game::GameScene game;

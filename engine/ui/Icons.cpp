@@ -78,6 +78,9 @@ const std::array<IconData, static_cast<std::size_t>(Icon::Count)>& Table() {
           Tri({-0.4f, -0.22f}, {0.0f, 0.0f}, {-0.4f, 0.22f}, 0.0f, true)}},
         {"check", {Seg({-0.7f, 0.02f}, {-0.22f, -0.5f}, 0.14f), Seg({-0.22f, -0.5f}, {0.75f, 0.55f}, 0.14f)}},
         {"star", {Star({0.0f, -0.06f}, 0.98f, 0.46f)}},
+        {"leaderboard",
+         {Box({-0.56f, -0.38f}, {0.22f, 0.42f}, 0.05f), Box({0.0f, -0.14f}, {0.22f, 0.66f}, 0.05f),
+          Box({0.56f, -0.5f}, {0.22f, 0.3f}, 0.05f), Seg({-0.9f, -0.86f}, {0.9f, -0.86f}, 0.06f)}},
     }};
     return table;
 }

@@ -33,6 +33,7 @@ enum class Icon : std::uint8_t {
     Video,
     Check,
     Star,
+    Leaderboard,
     Count,
 };
 

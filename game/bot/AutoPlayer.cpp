@@ -21,6 +21,9 @@
 #include "game/play/TouchHandler.h"
 #include "game/play/TouchInput.h"
 #include "game/play/TransitSling.h"
+#include "game/bot/UiButtons.h"
+#include "game/scene/ShellPrefabs.h"
+#include "game/ui/GamePopupManager.h"
 
 namespace game {
 
@@ -129,8 +132,38 @@ bool AutoPlayer::Look(ShotChoice& choice) {
     return Plan(choice);
 }
 
+bool AutoPlayer::PressShellButtons() {
+    if (buttonCooldown > 0) {
+        --buttonCooldown;
+        return false;
+    }
+    // As a player would: take the revive when it is offered, else restart.
+    bool pressed = false;
+    if (takeRevive && PushButtonPress(ButtonNames::REVIVE)) {
+        ++stats.revivesTaken;
+        pressed = true;
+    } else if (takeRevive && PushButtonPress(ButtonNames::RESURRECT_REVIVE)) {
+        ++stats.revivesTaken;
+        pressed = true;
+    } else if (PushButtonPress(ButtonNames::RESTART) || PushButtonPress(ButtonNames::RESUME)) {
+        ++stats.buttons;
+        pressed = true;
+    }
+    if (pressed) buttonCooldown = BUTTON_COOLDOWN_FRAMES;
+    return pressed;
+}
+
 void AutoPlayer::LateUpdate() {
     if (!tower || !tower->floorManager || !tower->ball) return;
+    // A popup covers the play field: answer it through its buttons.
+    if (tower->popupManager && tower->popupManager->AnyPopupOpened()) {
+        if (state == State::Pulling || state == State::Aiming) {
+            Push(static_cast<int>(engine::PointerPhase::Up), engine::Vec2(0.0f));
+        }
+        state = State::Idle;
+        PressShellButtons();
+        return;
+    }
     const TouchHandler* handler = tower->floorManager->Handler();
     Sling* sling = handler ? handler->sling : nullptr;
     Ball* ball = tower->ball;

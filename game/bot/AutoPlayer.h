@@ -1,5 +1,8 @@
 #pragma once
-// The auto-player: plays the game through the real input path. When the
+// The auto-player: plays the game through the real input path, menu and
+// popups included: its first drag closes the menu like a player's, and when a
+// popup is up it presses the revive button if offered, else restart (or
+// resume), at the buttons' places on screen. When the
 // active floor's sling holds the ball at rest and can shoot, it presses the
 // screen, drags a provisional pull over a few frames, then picks a pull with
 // the shot planner against a forecast of the obstacles and releases there
@@ -39,7 +42,11 @@ public:
     static constexpr float FORCE_LEAD_SECONDS = 0.3f;  // release this long before the idle explosion
     static constexpr float MAX_WAIT_SECONDS = 6.0f;   // where no countdown runs, wait no longer than this
 
+    static constexpr int BUTTON_COOLDOWN_FRAMES = 20;  // between presses of the shell's buttons
+
     struct Stats {
+        int revivesTaken = 0;  // revive buttons pressed
+        int buttons = 0;       // other shell buttons pressed (restart, resume)
         int shots = 0;
         int unsafeShots = 0;  // released with no safe pull found
         int cancelled = 0;    // releases the sling cancelled
@@ -49,6 +56,7 @@ public:
     Tower* tower = nullptr;            // scene-set
     TouchInput* touchInput = nullptr;  // scene-set; measures the panel's scale. Null: full-screen canvas
     ShotPlanner planner;
+    bool takeRevive = true;  // press the revive button whenever it is offered
 
     void LateUpdate() override;
 
@@ -77,6 +85,7 @@ private:
     bool Plan(ShotChoice& choice);
     bool MustShoot() const;
     void MeasurePanel();
+    bool PressShellButtons();
     void Push(int phase, engine::Vec2 pull) const;
 
     State state = State::Idle;
@@ -86,6 +95,7 @@ private:
     engine::Vec2 pixelsPerCanvas{1.0f};
     int frame = 0;
     int cooldown = 0;
+    int buttonCooldown = 0;
     float waited = 0.0f;
     Stats stats;
     ShotChoice lastChoice;

@@ -7,7 +7,9 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "game/bot/UiButtons.h"
 
 namespace game {
 
@@ -72,7 +74,11 @@ bool PointerScript::Parse(std::string_view text, const std::string& fileName, st
         std::string_view f[4];
         const int n = SplitFields(line, f, 4);
         if (n == 0) continue;
-        if (n != 4) {
+        const bool press = n >= 2 && f[1] == "press";
+        if (press && n != 3) {
+            return fail(fmt::format("expected 3 fields '<seconds> press <button-name>', found {}", n));
+        }
+        if (!press && n != 4) {
             return fail(fmt::format("expected 4 fields '<seconds> down|drag|up <x> <y>', found {}", n));
         }
         ScriptEvent e;
@@ -83,8 +89,14 @@ bool PointerScript::Parse(std::string_view text, const std::string& fileName, st
         if (!out.empty() && e.seconds < previous) {
             return fail(fmt::format("time {} is earlier than the line before ({})", f[0], previous));
         }
+        if (press) {
+            e.button = std::string(f[2]);
+            previous = e.seconds;
+            out.push_back(std::move(e));
+            continue;
+        }
         if (!ParsePhase(f[1], e.phase)) {
-            return fail(fmt::format("unknown action '{}' (expected down, drag or up)", f[1]));
+            return fail(fmt::format("unknown action '{}' (expected down, drag, up or press)", f[1]));
         }
         double xy[2];
         for (int i = 0; i < 2; ++i) {
@@ -132,6 +144,13 @@ void ScriptedInput::Poll() {
 void ScriptedInput::PushDue(double now) {
     while (next < events.size() && events[next].seconds <= now + TIME_EPSILON) {
         const ScriptEvent& e = events[next++];
+        if (!e.button.empty()) {
+            if (!PushButtonPress(e.button)) {
+                ++missedPresses;
+                engine::LogWarning("Script: no button '{}' on screen to press at {} s", e.button, e.seconds);
+            }
+            continue;
+        }
         engine::PointerInput::Push(engine::PointerEvent{e.phase, PointerScript::CanvasToScreen(e.canvas), 0});
     }
 }

@@ -5,7 +5,10 @@
 // One event a line: `<seconds> down|drag|up <x> <y>`, seconds of game time
 // from the start of the run, x and y in canvas units of the 1080 x 1920
 // reference screen, origin bottom left, y up. `#` starts a comment; blank
-// lines are skipped. Times may not go backwards. A bad line is rejected as a
+// lines are skipped. `<seconds> press <button-name>` presses a button of the
+// game's screens by name where it is on screen (a down and an up at its
+// centre, through the same path); a button that is not there to press is
+// logged and counted, and the script goes on. Times may not go backwards. A bad line is rejected as a
 // whole script, with the file, the line number and the reason.
 
 #include <string>
@@ -23,6 +26,7 @@ struct ScriptEvent {
     double seconds = 0.0;  // game time
     engine::PointerPhase phase = engine::PointerPhase::Down;
     engine::Vec2 canvas{0.0f};  // reference canvas units, bottom-left origin
+    std::string button;         // a press of this button instead of a pointer event
 };
 
 class PointerScript {
@@ -52,10 +56,13 @@ public:
     void PushDue(double now);
     bool Finished() const { return next >= events.size(); }
     std::size_t Pushed() const { return next; }
+    // Presses whose button was not on screen.
+    int MissedPresses() const { return missedPresses; }
 
 private:
     std::vector<ScriptEvent> events;
     std::size_t next = 0;
+    int missedPresses = 0;
 };
 
 // The same replay from inside the scene, for loops the caller cannot add an

@@ -14,6 +14,7 @@
 #include "engine/io/FileIO.h"
 #include "engine/io/Paths.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameScreen.h"
 #include "game/core/Tower.h"
 #include "game/floors/Crystal.h"
 #include "game/floors/FloorProvider.h"
@@ -227,7 +228,10 @@ void GameConfig::CopyTuningValues() {
     LineSling::EASE_TYPE = SlingDempEaseType;
     Sling::MIN_SLING_TENSION = MinShootTension;
     FloorProvider::TRANSIT_FLOOR_HEIGHT = std::max(MIN_TRANSIT_FLOOR_HEIGHT, TransitFloorHeight);
-    // The four GameScreen revive and interstitial values go here once the game screen exists.
+    GameScreen::MinFloorsToRevive = MinFloorsToRevive;
+    GameScreen::MinFloorsToRevivePercent = MinFloorsToRevivePercent;
+    GameScreen::interstitialAfterDeathCount = interstitialAfterDeathCount;
+    GameScreen::firstInterstitialAfterStageCount = firstInterstitialAfterStageCount;
     TransitSling::RotationAxes = TransitAxesRotation;
     TransitSling::RotationSpeed = TransitRotationSpeed;
     LineSling::MinRotationSpeed = NormalMinRotationSpeed;

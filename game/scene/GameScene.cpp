@@ -16,7 +16,9 @@
 #include "game/floors/FloorPicker.h"
 #include "game/floors/FloorProvider.h"
 #include "game/scene/FloorPrefabs.h"
-#include "game/scene/GameSession.h"
+#include "game/core/AppManager.h"
+#include "game/scene/RunCounters.h"
+#include "game/scene/ShellPrefabs.h"
 #include "game/scene/SceneAssembly.h"
 #include "game/storage/GeneralSettings.h"
 #include "game/core/Tower.h"
@@ -32,23 +34,31 @@
 
 namespace game {
 
-namespace {
-int DataError(const std::string& message) {
+int GameScene::DataError(const std::string& message) {
     engine::LogError("The game cannot start: {}", message);
+    // Loader messages start with the file they blame: "<file>: <reason>".
+    errorReason = message;
+    errorFile.clear();
+    if (const std::size_t colon = message.find(": "); colon != std::string::npos && colon > 0 &&
+        message.substr(0, colon).find(' ') == std::string::npos) {
+        errorFile = message.substr(0, colon);
+        errorReason = message.substr(colon + 2);
+    }
     return 3;
 }
-}  // namespace
 
 std::string SummaryJson(const RunSummary& s) {
     nlohmann::json j = {
         {"frames", s.frames}, {"seconds", s.seconds}, {"runs", s.runs},   {"floors", s.floors},
-        {"level", s.level},   {"deaths", s.deaths},   {"score", s.score}, {"best", s.best},
+        {"level", s.level},   {"deaths", s.deaths},   {"revives", s.revives}, {"popups", s.popups},
+        {"score", s.score},   {"best", s.best},
         {"stage", s.stage},   {"gems", s.gems},       {"exit", s.exit},
     };
     return j.dump();
 }
 
 GameScene::GameScene() = default;
+
 
 GameScene::~GameScene() {
     Shutdown();
@@ -120,25 +130,36 @@ int GameScene::Build(const SceneOptions& options) {
         editorPanel->camera = camera;
     }
 
-    engine::Node& sessionNode = scene->CreateNode("GameSession");
-    sessionNode.SetActive(false);
-    session = &sessionNode.AddComponent<GameSession>();
-    session->tower = tower;
-    session->score = parts.score;
-    session->theme = parts.theme;
-    session->floorsLimit = options.floorsLimit;
+    ShellWiring wiring;
+    wiring.tower = tower;
+    wiring.ball = parts.ball;
+    wiring.theme = parts.theme;
+    wiring.camera = parts.camera;
+    wiring.popups = parts.popups;
+    wiring.top = parts.topControls;
+    wiring.hudCanvas = parts.hud;
+    shell = std::make_unique<ShellParts>(BuildShell(*scene, wiring));
+    shell->app->quit = [this] { quitRequested = true; };
+
+    engine::Node& countersNode = scene->CreateNode("RunCounters");
+    countersNode.SetActive(false);
+    counters = &countersNode.AddComponent<RunCounters>();
+    counters->tower = tower;
+    counters->game = shell->game;
+    counters->popups = shell->popups;
+    counters->floorsLimit = options.floorsLimit;
     if (editor) {
-        session->tutorialOnFirstRun = false;
-        editor->session = session;
+        shell->game->tutorialOnFirstRun = false;
+        editor->game = shell->game;
         tower->idleCountdown = false;
     }
-    sessionNode.SetActive(true);
+    countersNode.SetActive(true);
     return 0;
 }
 
 void GameScene::Attach(engine::Application& app) { app.SetPhysics(physics.get()); }
 
-bool GameScene::QuitRequested() const { return session && session->Done(); }
+bool GameScene::QuitRequested() const { return quitRequested || (counters && counters->Done()); }
 
 std::string GameScene::SummaryLine(long long frames, const std::string& exit) const {
     RunSummary s = Summary();
@@ -150,11 +171,13 @@ std::string GameScene::SummaryLine(long long frames, const std::string& exit) co
 
 RunSummary GameScene::Summary() const {
     RunSummary s;
-    if (session) {
-        s.runs = session->Runs();
-        s.floors = session->Landings();
-        s.level = session->HighestLevel();
-        s.deaths = session->Deaths();
+    if (counters) {
+        s.runs = counters->Runs();
+        s.floors = counters->Landings();
+        s.level = counters->HighestLevel();
+        s.deaths = counters->Deaths();
+        s.revives = counters->Revives();
+        s.popups = counters->Popups();
     }
     if (Score* score = Score::Instance()) s.score = score->ScoreValue();
     s.best = GeneralSettings::HighScore();

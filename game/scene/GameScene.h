@@ -25,8 +25,9 @@ class DebugGamePanel;
 class FloorConfigEditor;
 class FloorEditor;
 class FloorEditorPanel;
-class GameSession;
+class RunCounters;
 class Tower;
+struct ShellParts;
 
 struct SceneOptions {
     int floorsLimit = -1;  // stop after this many landings; -1: never
@@ -46,6 +47,8 @@ struct RunSummary {
     int floors = 0;  // landings in this process
     int level = 0;   // highest floor level reached
     int deaths = 0;
+    int revives = 0;
+    int popups = 0;  // opened
     int stage = 0;
     int gems = 0;
     std::string exit;
@@ -65,12 +68,19 @@ public:
     // Gives the loop its physics.
     void Attach(engine::Application& app);
     bool QuitRequested() const;
+    // The player asked to leave (Back on the menu), as opposed to a floor limit.
+    bool QuitAsked() const { return quitRequested; }
     Tower* GetTower() const { return tower; }
-    GameSession* Session() const { return session; }
     FloorConfigEditor* Editor() const { return editor; }
     FloorEditor* Designer() const { return designer; }
     FloorEditorPanel* EditorPanel() const { return editorPanel.get(); }
     DebugGamePanel* GamePanel() const { return gamePanel.get(); }
+    RunCounters* Counters() const { return counters; }
+    // Null in the design tool, which has no shell.
+    const ShellParts* Shell() const { return shell.get(); }
+    // Why the last Build failed: the file (when one is to blame) and the reason.
+    const std::string& ErrorFile() const { return errorFile; }
+    const std::string& ErrorReason() const { return errorReason; }
     RunSummary Summary() const;
     // The last stdout line of every run: the summary with the loop's frame
     // count, game time so far and why the loop stopped.
@@ -88,14 +98,18 @@ private:
     std::unique_ptr<engine::AudioDevice> audio;
     std::unique_ptr<engine::Scene> scene;
     Tower* tower = nullptr;
-    GameSession* session = nullptr;
     ColorTheme* theme = nullptr;
     engine::Camera* camera = nullptr;
     FloorConfigEditor* editor = nullptr;
     FloorEditor* designer = nullptr;
     std::unique_ptr<FloorEditorPanel> editorPanel;
     std::unique_ptr<DebugGamePanel> gamePanel;
+    RunCounters* counters = nullptr;
+    std::unique_ptr<ShellParts> shell;
+    std::string errorFile, errorReason;
+    bool quitRequested = false;
     bool shutDown = false;
+    int DataError(const std::string& message);
 };
 
 // The designers' pack check with the game's transition height.

@@ -88,8 +88,12 @@ SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, 
     }
     parts.theme = &theme;
     parts.score = &scene.CreateNode("Score").AddComponent<Score>();
-    AttachScoreUi(*parts.score, hud, settings.visuals.score);
-    StageUI& stageUi = MakeStageUi(hud, settings.visuals.stageBar);
+    // The score and the stage bar are part of the game screen's top bar, so
+    // they fade with it and the menu has the top of the screen to itself.
+    parts.hud = &hud;
+    parts.topControls = MakeTopControls(hud);
+    AttachScoreUi(*parts.score, *parts.topControls.body, settings.visuals.score);
+    StageUI& stageUi = MakeStageUi(*parts.topControls.body, settings.visuals.stageBar);
     PaintHudWithTheme(theme, *parts.score, stageUi, settings.visuals.stageBar);
     // The sling lines share two materials so the theme can keep them readable.
     settings.play.lineMaterial = engine::Material::Create("SlingLine", engine::ShaderKind::Unlit);
@@ -100,7 +104,8 @@ SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, 
     theme.lines.push_back({settings.play.mirrorLineMaterial, settings.play.mirrorLineColor.a});
     MakeGameFX(scene, settings.effects);
     MakeAudio(scene, nullptr, settings.audio, audio);
-    GamePopupManager& popups = scene.CreateNode("Popups").AddComponent<GamePopupManager>();
+    GamePopupManager& popups = Dormant(scene, "Popups").AddComponent<GamePopupManager>();
+    parts.popups = &popups;
 
     engine::Node& gems = Dormant(scene, "Crystals");
     parts.crystals = &gems.AddComponent<CrystalController>();

@@ -6,6 +6,7 @@
 
 #include "game/core/GameConfig.h"
 #include "game/scene/FloorPrefabs.h"
+#include "game/scene/ShellPrefabs.h"
 
 namespace engine {
 class AudioDevice;
@@ -23,6 +24,7 @@ class CrystalController;
 class FloorManager;
 class FloorPicker;
 class FloorProvider;
+class GamePopupManager;
 class Score;
 class StageController;
 class Tower;
@@ -41,7 +43,10 @@ struct SceneParts {
     Ball* ball = nullptr;
     TouchInput* touchInput = nullptr;
     engine::Node* canvas = nullptr;  // the UI root
+    engine::Node* hud = nullptr;     // the HUD canvas
     ColorTheme* theme = nullptr;
+    GamePopupManager* popups = nullptr;  // dormant until the shell wires its popups
+    TopControls topControls;             // the game screen's top bar (score, stage bar, pause)
 };
 
 inline constexpr int DEATH_ZONE_LAYER = 13;

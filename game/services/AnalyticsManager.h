@@ -37,6 +37,11 @@ public:
         (void)valueToSum;
         (void)parameters;
     }
+    // A design event with a numeric value, for the game analytics service only.
+    virtual void SendDesignEvent(std::string_view eventName, float value) {
+        (void)eventName;
+        (void)value;
+    }
 };
 
 }  // namespace game

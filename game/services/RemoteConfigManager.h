@@ -15,6 +15,7 @@ public:
 
     // A remote integer; 0 until the service and its defaults are filled in.
     static int GetInt(std::string_view /*key*/) { return 0; }
+    static float GetFloat(std::string_view /*key*/) { return 0.0f; }
 };
 
 }  // namespace game

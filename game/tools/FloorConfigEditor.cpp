@@ -31,7 +31,7 @@
 #include "game/floors/ObstacleSpawner.h"
 #include "game/floors/ObstacleView.h"
 #include "game/floors/PackJson.h"
-#include "game/scene/GameSession.h"
+#include "game/core/GameScreen.h"
 #include "game/tools/PackValidator.h"
 
 extern char** environ;
@@ -334,7 +334,7 @@ void FloorConfigEditor::OnRestartClick() {
     undoStack.clear();
     redoStack.clear();
     selectedObstacle = -1;
-    if (session) session->StartNew(false);
+    if (game) game->StartNew(true);
     UpdateLabel();
 }
 
@@ -397,7 +397,7 @@ void FloorConfigEditor::MoveToNextFloor() {
 
 FloorConfigEditor::FloorKey FloorConfigEditor::ActiveKey() const {
     const CompoundFloor* floor = ActiveFloor();
-    return FloorKey{floor, floor ? floor->Level() : 0, session ? session->Runs() : 0};
+    return FloorKey{floor, floor ? floor->Level() : 0, game ? game->sessionCount : 0};
 }
 
 void FloorConfigEditor::ForgetHistoryIfFloorChanged() {

@@ -21,7 +21,7 @@
 // the editor's own scene is never touched by it.
 //
 // Scene links (required): floorProvider, floorManager. Optional: statusLabel,
-// session (restart), camera (picking). Main thread.
+// game screen (restart), camera (picking). Main thread.
 
 #include <functional>
 #include <optional>
@@ -44,7 +44,7 @@ namespace game {
 class CompoundFloor;
 class FloorManager;
 class FloorProvider;
-class GameSession;
+class GameScreen;
 
 class FloorConfigEditor : public engine::Component {
 public:
@@ -61,7 +61,7 @@ public:
     engine::Text* statusLabel = nullptr;  // optional
     FloorProvider* floorProvider = nullptr;
     FloorManager* floorManager = nullptr;
-    GameSession* session = nullptr;       // optional: restart starts a new run
+    GameScreen* game = nullptr;           // optional: restart starts a new run
     engine::Camera* camera = nullptr;     // optional: picking with the mouse
     // The upsling executable the playtest runs ("test this floor"); empty: no playtest.
     std::string playtestProgram;

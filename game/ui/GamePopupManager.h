@@ -1,15 +1,35 @@
 #pragma once
-// The game's popups. Only the question the tower asks exists so far; the
-// popups themselves are filled in later.
+// The game screen's popup manager: pause, game over and the stand-alone
+// revive popup. The tower asks AnyPopupOpened to hold its idle countdown.
+// When the revive popup's countdown runs out while it is on screen, the game
+// over popup takes its place.
 
-#include "engine/scene/Component.h"
+#include "engine/core/Event.h"
+#include "game/ui/FMPopupManager.h"
 
 namespace game {
 
-class GamePopupManager : public engine::Component {
+class ResurrectPopup;
+
+class GamePopupManager : public FMPopupManager {
 public:
-    // A popup is active: the idle countdown waits.
-    virtual bool AnyPopupOpened() const { return false; }
+    // Scene references.
+    FMPopup* pause = nullptr;
+    FMPopup* gameover = nullptr;
+    FMPopup* resurrect = nullptr;
+    ResurrectPopup* resurectPP = nullptr;  // the revive popup's content; optional
+
+    void OnCreate() override;
+    void OnDestroy() override;
+
+    void OpenPause();
+    void OpenGameover(int score);
+    void OpenResurrect(int score, int highScore);
+    virtual bool AnyPopupOpened() const { return ActivePopup() != nullptr; }
+    void CloseActive() { CloseActivePopup(true); }
+
+private:
+    engine::EventToken timeoutToken;
 };
 
 }  // namespace game

@@ -6,7 +6,7 @@
 #include "game/core/GameConfig.h"
 #include "game/core/Tower.h"
 #include "game/play/Ball.h"
-#include "game/scene/GameSession.h"
+#include "game/scene/RunCounters.h"
 #include "game/visuals/Score.h"
 #include "tests/game/bot/GameRun.h"
 
@@ -19,7 +19,7 @@ TEST(AutoPlayer, ClimbsPackFloorsWithoutDying) {
     upsling_test::GameRun run(5);
     ASSERT_TRUE(run.built);
     AutoPlayer& bot = AddAutoPlayer(run.game.Scene(), *run.game.GetTower());
-    const GameSession& session = *run.game.Session();
+    const RunCounters& session = *run.game.Counters();
     constexpr int FLOORS = 25;
     ASSERT_TRUE(run.RunUntil([&] { return session.Landings() >= FLOORS || session.Deaths() > 0; },
                              FLOORS * FRAMES_PER_LANDING));
@@ -45,7 +45,7 @@ Outcome PlayTwelveFloors(std::uint64_t seed) {
     Outcome o;
     if (!run.built) return o;
     AutoPlayer& bot = AddAutoPlayer(run.game.Scene(), *run.game.GetTower());
-    const GameSession& session = *run.game.Session();
+    const RunCounters& session = *run.game.Counters();
     run.RunUntil([&] { return session.Landings() >= 12; }, 12 * FRAMES_PER_LANDING);
     const RunSummary s = run.game.Summary();
     o.frames = run.frames;
@@ -73,7 +73,7 @@ TEST(AutoPlayer, ReleasesBeforeTheIdleExplosionWhenNothingIsSafe) {
     ASSERT_TRUE(run.built);
     Tower& tower = *run.game.GetTower();
     AutoPlayer& bot = AddAutoPlayer(run.game.Scene(), tower);
-    const GameSession& session = *run.game.Session();
+    const RunCounters& session = *run.game.Counters();
     // Climb normally to a floor where the countdown runs, then refuse every pull.
     ASSERT_TRUE(run.RunUntil([&] { return tower.IsDeathCountdown(); }, 4 * FRAMES_PER_LANDING));
     bot.planner.obstacleMargin = 100.0f;

@@ -19,7 +19,7 @@
 #include "game/floors/ObstacleView.h"
 #include "game/floors/PatrolMove.h"
 #include "game/floors/SlaveMove.h"
-#include "game/scene/GameSession.h"
+#include "game/scene/RunCounters.h"
 #include "tests/engine/Probe.h"
 #include "tests/game/bot/GameRun.h"
 
@@ -153,7 +153,7 @@ TEST(ObstacleForecast, AgreesWithTheLiveTowerIncludingStreamReleases) {
     int landings = 0;
     const bool found = run.RunUntil(
         [&] {
-            const int now = run.game.Session()->Landings();
+            const int now = run.game.Counters()->Landings();
             const bool landed = now > landings;
             landings = now;
             return landed && StackHasStream(stack) && makeForecast() > 0;

@@ -11,7 +11,7 @@
 #include "game/core/FloorManager.h"
 #include "game/core/Tower.h"
 #include "game/play/Ball.h"
-#include "game/scene/GameSession.h"
+#include "game/scene/RunCounters.h"
 #include "tests/engine/Probe.h"
 #include "tests/game/bot/GameRun.h"
 
@@ -115,10 +115,10 @@ TEST(ScriptedInput, PushesEachEventInTheFrameThatReachesItsTimeInScreenPixels) {
         seen.push_back({engine::Time::frameCount, e.phase, e.position});
     });
     // 0.05 s is exactly three headless frames; 0.051 needs a fourth.
-    ScriptedInput input({{0.0, PointerPhase::Down, {1080.0f, 1920.0f}},
-                         {0.05, PointerPhase::Drag, {540.0f, 0.0f}},
-                         {0.051, PointerPhase::Drag, {100.0f, 200.0f}},
-                         {0.051, PointerPhase::Up, {100.0f, 200.0f}}});
+    ScriptedInput input({{0.0, PointerPhase::Down, {1080.0f, 1920.0f}, {}},
+                         {0.05, PointerPhase::Drag, {540.0f, 0.0f}, {}},
+                         {0.051, PointerPhase::Drag, {100.0f, 200.0f}, {}},
+                         {0.051, PointerPhase::Up, {100.0f, 200.0f}, {}}});
     driver.app.AddInputSource(&input);
     driver.Frames(5);
     engine::PointerInput::OnPointer.Unsubscribe(token);
@@ -142,7 +142,7 @@ TEST(ScriptedInput, PlayerInsideTheSceneDeliversOneFrameLater) {
     const auto token = engine::PointerInput::OnPointer.Subscribe(
         [&](const engine::PointerEvent&) { frames.push_back(engine::Time::frameCount); });
     driver.scene.CreateNode("Script").AddComponent<ScriptedInputPlayer>(
-        std::vector<ScriptEvent>{{0.0, PointerPhase::Down, {540.0f, 960.0f}}, {0.05, PointerPhase::Up, {540.0f, 960.0f}}});
+        std::vector<ScriptEvent>{{0.0, PointerPhase::Down, {540.0f, 960.0f}, {}}, {0.05, PointerPhase::Up, {540.0f, 960.0f}, {}}});
     driver.Frames(5);
     engine::PointerInput::OnPointer.Unsubscribe(token);
     EXPECT_EQ(frames, (std::vector<std::int64_t>{2, 4})) << "the input source would deliver them in frames 1 and 3";
@@ -174,9 +174,9 @@ TEST(ScriptedInput, DragAndReleaseThroughTheGameSceneFiresTheBall) {
     const engine::Vec3 v = tower.ball->rb->Velocity();
     EXPECT_NEAR(v.x, 0.0f, 1e-3f);
     EXPECT_GT(v.y, Sling::MIN_FORCE / tower.ball->rb->Mass() - 1e-3f) << "straight up, at least the weakest shot";
-    EXPECT_TRUE(run.RunUntil([&] { return run.game.Session()->Landings() == 1; }, 120))
+    EXPECT_TRUE(run.RunUntil([&] { return run.game.Counters()->Landings() == 1; }, 120))
         << "a straight shot from the empty first floor lands on the next";
-    EXPECT_EQ(run.game.Session()->Deaths(), 0);
+    EXPECT_EQ(run.game.Counters()->Deaths(), 0);
     tower.floorManager->ShootBall.Unsubscribe(shootToken);
 }
 

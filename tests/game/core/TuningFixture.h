@@ -11,6 +11,7 @@
 
 #include "engine/io/Paths.h"
 #include "game/core/GameConfig.h"
+#include "game/core/GameScreen.h"
 #include "game/core/StageController.h"
 #include "game/core/Tower.h"
 #include "game/floors/Crystal.h"
@@ -50,11 +51,21 @@ public:
         game::GameConfig::PULSE_INTERVALS = pulseIntervals;
         game::StageController::LevelsInStage = levelsInStage;
         game::StageController::CurrentLevel = currentLevel;
+        game::GameScreen::MinFloorsToRevive = minFloorsToRevive;
+        game::GameScreen::MinFloorsToRevivePercent = minFloorsToRevivePercent;
+        game::GameScreen::interstitialAfterDeathCount = interstitialAfterDeaths;
+        game::GameScreen::firstInterstitialAfterStageCount = firstInterstitialStage;
+        game::GameScreen::rewardedUseCount = rewardedUseCount;
         engine::Paths::SetAssetsPath(assets);
         game::SingletonRegistry::ResetAll();
     }
 
 private:
+    int minFloorsToRevive = game::GameScreen::MinFloorsToRevive;
+    int minFloorsToRevivePercent = game::GameScreen::MinFloorsToRevivePercent;
+    int interstitialAfterDeaths = game::GameScreen::interstitialAfterDeathCount;
+    int firstInterstitialStage = game::GameScreen::firstInterstitialAfterStageCount;
+    int rewardedUseCount = game::GameScreen::rewardedUseCount;
     float obstacleSpeed = game::Tower::ObstacleSpeed;
     float speedStep = game::Tower::SpeedStep;
     float maxSpeed = game::Tower::MaxSpeed;

@@ -1,0 +1,151 @@
+#include "game/core/AppManager.h"
+
+#include "engine/core/Time.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Selectable.h"
+#include "game/core/GameScreen.h"
+#include "game/core/MenuScreen.h"
+#include "game/services/AdvertisingManager.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/services/RemoteConfigManager.h"
+#include "game/storage/GeneralSettings.h"
+#include "game/ui/AudioManager.h"
+#include "game/ui/GamePopupManager.h"
+
+namespace game {
+
+namespace {
+void ButtonSound() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->Button();
+}
+AnalyticsManager* Analytics() { return AnalyticsManager::InstanceIfExist(); }
+}  // namespace
+
+void AppManager::OnCreate() {
+    SingletonComponent<AppManager>::OnCreate();
+    // Multi-touch needs no switch: the engine delivers one pointer at a time.
+    for (const auto& make : managerTemplates) {
+        if (!make) continue;
+        loadedManagers.push_back(&make(GetNode()));
+    }
+    fetchToken = RemoteConfigManager::OnRemoteFetchComplete.Subscribe([] {});
+}
+
+void AppManager::OnDestroy() {
+    RemoteConfigManager::OnRemoteFetchComplete.Unsubscribe(fetchToken);
+    SingletonComponent<AppManager>::OnDestroy();
+}
+
+void AppManager::Start() {
+    // 1.
+    if (GeneralSettings::IsFirstLaunch()) {
+        GeneralSettings::SetIsFirstLaunch(false);
+        if (AnalyticsManager* a = Analytics()) a->SendEvent("first_launch", std::nullopt, nullptr);
+    }
+    // 2.
+    if (AdvertisingManager* ads = AdvertisingManager::InstanceIfExist()) ads->ShowBanner();
+    // 3.
+    StartRoutine(DelayedAction(
+        [this] {
+            if (game) game->StartNew(true);
+            if (menu) menu->ShowTip();
+        },
+        FIRST_RUN_DELAY));
+    // 4. The player starts straight from the menu by dragging on the first floor.
+    if (game) {
+        firstMoveToken = game->FirstMoveDone.Subscribe([this] {
+            if (!menu || !menu->IsOpened()) return;
+            menu->Close();
+            if (game) game->OpenTopControls();
+        });
+    }
+}
+
+void AppManager::Update() {
+    if (updateIntervalInternetReachability <= 0 || engine::Time::frameCount % updateIntervalInternetReachability != 0) {
+        return;
+    }
+    const NetworkReachability now = internetReachability ? internetReachability() : NetworkReachability::NotReachable;
+    if (now == currentNetworkReachability) return;
+    currentNetworkReachability = now;
+    OnNetworkReachabilityChange.Raise(now);
+}
+
+void AppManager::ReportFirstGameSession() {
+    if (!GeneralSettings::IsFirstGameSession()) return;
+    GeneralSettings::SetIsFirstGameSession(false);
+    if (AnalyticsManager* a = Analytics()) {
+        const AnalyticsParameters stage = {{"stage_", GeneralSettings::CurrentStage()}};
+        a->SendEvent("first_session_stage_count", std::nullopt, &stage);
+        const AnalyticsParameters deaths = {{"death_count_", GeneralSettings::DeathCount()}};
+        a->SendEvent("first_session_death_count", std::nullopt, &deaths);
+    }
+}
+
+void AppManager::OnApplicationFocus(bool hasFocus) {
+    if (hasFocus) ReportFirstGameSession();
+}
+
+void AppManager::OnApplicationQuit() { ReportFirstGameSession(); }
+
+void AppManager::OnMenuClick() {
+    ButtonSound();
+    ++deathCount;
+    // A count of 0 or less (the shipped default, or a value not fetched yet)
+    // means no interstitial after deaths, rather than a division by zero.
+    const int every = RemoteConfigManager::GetInt("InterstitialAfterDeathCount");
+    AdvertisingManager* ads = AdvertisingManager::InstanceIfExist();
+    if (every > 0 && deathCount % every == 0 && ads && ads->IsInterstitialAvailable()) {
+        ads->ShowInterstitial([this](ShowAdStatus) { StartNeLevel(); });
+        return;
+    }
+    StartNeLevel();
+}
+
+void AppManager::StartNeLevel() {
+    if (game) {
+        game->StartNew(true);
+        game->HideTopControls();
+    }
+    if (menu) menu->Open();
+}
+
+void AppManager::OnGameClick() {
+    ButtonSound();
+    if (menu) menu->Close();
+    if (game) game->OpenTopControls();
+}
+
+engine::Routine AppManager::DelayedAction(std::function<void()> action, float delay) {
+    co_await engine::Seconds(delay);
+    if (action) action();
+}
+
+void AppManager::OnBack() {
+    GamePopupManager* popups = game ? game->popupManager : nullptr;
+    if (popups && popups->ActivePopup()) {
+        FMPopup* top = popups->ActivePopup();
+        if (top == popups->pause) game->OnPausePopupResumeClick();
+        else if (top == popups->gameover) {
+            // Leaving the result is what its restart button does.
+            popups->CloseActivePopup(true);
+            OnMenuClick();
+        } else {
+            popups->CloseActivePopup(true);
+        }
+        return;
+    }
+    if (menu && menu->IsOpened()) {
+        if (quit) quit();
+        return;
+    }
+    if (game) game->OnPauseClick();
+}
+
+void AppManager::OnConfirm() {
+    for (engine::Selectable* button : confirmButtons) {
+        if (button && button->GetNode().ActiveInHierarchy() && button->Press()) return;
+    }
+}
+
+}  // namespace game

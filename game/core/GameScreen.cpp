@@ -1,0 +1,130 @@
+#include "game/core/GameScreen.h"
+
+#include "engine/core/Time.h"
+#include "game/core/AppManager.h"
+#include "game/core/Tower.h"
+#include "game/services/AdvertisingManager.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/storage/GeneralSettings.h"
+#include "game/ui/AudioManager.h"
+#include "game/ui/FMPopup.h"
+#include "game/ui/GamePopupManager.h"
+#include "game/visuals/Score.h"
+
+namespace game {
+
+namespace {
+void ButtonSound() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->Button();
+}
+}  // namespace
+
+void GameScreen::OnCreate() {
+    engine::Time::targetFrameRate = 60;
+    if (!tower) return;
+    diedToken = tower->PlayerDied.Subscribe([this](int score) { OnPlayerDeath(score); });
+    firstMoveToken = tower->FirstMove.Subscribe([this] { FirstMoveDone.Raise(); });
+}
+
+void GameScreen::OnDestroy() {
+    if (!tower) return;
+    tower->PlayerDied.Unsubscribe(diedToken);
+    tower->FirstMove.Unsubscribe(firstMoveToken);
+}
+
+void GameScreen::StartNew(bool createFirstFloorEmpty) {
+    rewardedUseCount = 0;
+    ++sessionCount;
+    if (Score* score = Score::Instance()) score->NewGame();
+    if (!tower) return;
+    tower->DeleteTower();
+    tower->CreateTower(tutorialOnFirstRun && sessionCount == 1, createFirstFloorEmpty);
+}
+
+void GameScreen::OpenTopControls() {
+    if (!topControls) return;
+    if (topControls->IsAutoclosingPopup) topControls->currentShowTime = topControls->showTime;
+    topControls->StartOpenAnimation();
+}
+
+void GameScreen::HideTopControls() {
+    if (!topControls) return;
+    if (topControls->IsAutoclosingPopup) topControls->currentShowTime = 0.0f;
+    topControls->StartClosingAnimation();
+}
+
+void GameScreen::OnPlayerDeath(int score) {
+    HideTopControls();
+    StartRoutine(DelayedAction(GAMEOVER_DELAY, [this, score] {
+        if (popupManager) popupManager->OpenGameover(score);
+        if (AnalyticsManager* analytics = AnalyticsManager::InstanceIfExist()) {
+            analytics->SendDesignEvent("player_death", static_cast<float>(score));
+        }
+    }));
+}
+
+void GameScreen::OnPauseClick() {
+    if (tower && tower->TransitStageRunning()) return;
+    if (popupManager) popupManager->OpenPause();
+    ButtonSound();
+}
+
+void GameScreen::OnGameoverPopupResurectClick() {
+    if (GeneralSettings::IsFirstVideo()) {
+        GeneralSettings::SetIsFirstVideo(false);
+        if (AnalyticsManager* analytics = AnalyticsManager::InstanceIfExist()) {
+            const AnalyticsParameters stage = {{"stage_", GeneralSettings::CurrentStage()}};
+            analytics->SendEvent("first_video_stage", std::nullopt, &stage);
+            const AnalyticsParameters deaths = {{"death_count_", GeneralSettings::DeathCount()}};
+            analytics->SendEvent("first_video_death", std::nullopt, &deaths);
+        }
+    }
+    if (AnalyticsManager* analytics = AnalyticsManager::InstanceIfExist()) {
+        analytics->SendEvent("revive_button_click", std::nullopt, nullptr);
+    }
+    AdvertisingManager* ads = AdvertisingManager::InstanceIfExist();
+    if (!ads) return;
+    ads->ShowVideo([this](ShowAdStatus status) {
+        // Only a video the player cancelled refuses the revive.
+        if (status == ShowAdStatus::Cancelled) return;
+        ++rewardedUseCount;
+        if (popupManager) popupManager->CloseActivePopup(true);
+        OpenTopControls();
+        if (tower) tower->RessurectPlayer();
+        ButtonSound();
+        PlayerRevived.Raise();
+    });
+}
+
+void GameScreen::OnPausePopupRestartClick() {
+    // The score is kept: the run goes on from a fresh tower.
+    if (popupManager) popupManager->CloseActivePopup(true);
+    if (tower) {
+        tower->DeleteTower();
+        tower->CreateTower(false, true);
+    }
+    ButtonSound();
+}
+
+void GameScreen::OnPausePopupResumeClick() {
+    if (popupManager) popupManager->CloseActivePopup(true);
+    ButtonSound();
+}
+
+void GameScreen::OnPausePopupMenuClick() {
+    // Ends the run the way the menu button does (reopening the pause popup
+    // from its own button would only stack pauses).
+    if (popupManager) {
+        popupManager->CloseActivePopup(false);
+        popupManager->ClearQueue();
+    }
+    if (AppManager* app = AppManager::InstanceIfExist()) app->OnMenuClick();
+    else ButtonSound();
+}
+
+engine::Routine GameScreen::DelayedAction(float delay, std::function<void()> action) {
+    co_await engine::Seconds(delay);
+    if (action) action();
+}
+
+}  // namespace game

@@ -1,0 +1,64 @@
+#pragma once
+// The in-game layer: starts and restarts runs on the tower, shows the top
+// controls, answers a death with the game-over popup 0.8 s later, revives the
+// player after a rewarded video, and serves the pause popup's buttons.
+// Main thread; delays are routines of this component.
+
+#include <functional>
+
+#include "engine/core/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
+
+namespace game {
+
+class FMPopup;
+class GamePopupManager;
+class Tower;
+
+class GameScreen : public engine::Component {
+public:
+    static constexpr float GAMEOVER_DELAY = 0.8f;  // seconds from the death to the game-over popup
+
+    // Copied from the game configuration; read by the result and revive popups.
+    static inline int MinFloorsToRevive = 15;
+    static inline int MinFloorsToRevivePercent = 0;
+    static inline int interstitialAfterDeathCount = 0;
+    static inline int firstInterstitialAfterStageCount = 0;
+    static inline int rewardedUseCount = 0;  // revives granted in the current run
+    static constexpr int REWARD_USE_LIMIT = 1;
+
+    engine::Event<> FirstMoveDone;
+    // A revive was granted (the run summary counts them).
+    engine::Event<> PlayerRevived;
+
+    int sessionCount = 0;  // runs started since launch
+    bool tutorialOnFirstRun = true;  // scene setting; the floor editor plays without it
+
+    // Scene references.
+    FMPopup* topControls = nullptr;
+    GamePopupManager* popupManager = nullptr;
+    Tower* tower = nullptr;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+
+    void StartNew(bool createFirstFloorEmpty);
+    void OpenTopControls();
+    void HideTopControls();
+
+    // Button handlers.
+    void OnPauseClick();
+    void OnGameoverPopupResurectClick();
+    void OnPausePopupRestartClick();
+    void OnPausePopupResumeClick();
+    void OnPausePopupMenuClick();
+
+    engine::Routine DelayedAction(float delay, std::function<void()> action);
+
+private:
+    void OnPlayerDeath(int score);
+    engine::EventToken diedToken, firstMoveToken;
+};
+
+}  // namespace game

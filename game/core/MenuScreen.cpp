@@ -1,0 +1,107 @@
+#include "game/core/MenuScreen.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+#include "engine/render/Render.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/play/Ball.h"
+#include "game/services/SystemUtils.h"
+#include "game/storage/GeneralSettings.h"
+#include "game/ui/AudioManager.h"
+#include "game/ui/CustomToggle.h"
+#include "game/ui/FMPopup.h"
+#include "game/visuals/ColorTheme.h"
+
+namespace game {
+
+namespace {
+void ButtonSound() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->Button();
+}
+}  // namespace
+
+void MenuScreen::OnCreate() {
+    isOpened = true;
+    if (theme) theme->StartStep(false);
+    RefreshBest();
+}
+
+void MenuScreen::Start() {
+    if (ball) ball->LoadModel(0);
+    if (soundToggle) {
+        const AudioManager* audio = AudioManager::Instance();
+        soundToggle->UpdateState(audio ? audio->SoundEnabled() : AudioManager::SoundIsOnSetting());
+    }
+}
+
+void MenuScreen::RefreshBest() {
+    if (bestLabel) bestLabel->SetNumber(GeneralSettings::HighScore(), {}, "BEST ");
+}
+
+void MenuScreen::Open() {
+    if (menuObj) menuObj->SetActive(true);
+    // A short fade rather than a pop; the menu takes touches at once.
+    StopRoutine(fade);
+    if (canvas) fade = StartRoutine(CloseCr(canvas, canvas->alpha < 1.0f ? canvas->alpha : 0.0f, 1.0f, FADE_TIME, 0.0f));
+    isOpened = true;
+    RefreshBest();
+    ShowTip();
+}
+
+void MenuScreen::ShowTip() {
+    if (!dragTip) return;
+    if (ball && camera) {
+        const engine::Vec3 ballPos = ball->GetNode().Position();
+        const engine::Vec3 world(0.0f, ballPos.y + TIP_ABOVE_BALL, ballPos.z);
+        if (auto* rt = dragTip->GetComponent<engine::RectTransform>()) {
+            const engine::Vec3 screen = camera->WorldToScreenPoint(world);
+            const float scale = engine::RectTransformUtility::CanvasScaleFactor(*rt);
+            // The hint is anchored at the bottom-left of its canvas.
+            rt->anchorMin = rt->anchorMax = engine::Vec2(0.0f);
+            rt->pivot = engine::Vec2(0.5f);
+            rt->anchoredPosition = engine::Vec2(screen.x, screen.y) / scale;
+        }
+    }
+    dragTip->Open();
+}
+
+void MenuScreen::Close() {
+    StopRoutine(fade);
+    if (canvas) fade = StartRoutine(CloseCr(canvas, canvas->alpha, 0.0f, FADE_TIME, 0.0f));
+    if (dragTip) dragTip->Close();
+    isOpened = false;
+}
+
+engine::Routine MenuScreen::CloseCr(engine::CanvasGroup* group, float from, float to, float duration, float delay) {
+    if (delay > 0.0f) co_await engine::Seconds(delay);
+    co_await engine::Tween(duration, engine::TweenClock::Frame(),
+                           [group, from, to](float t) { group->alpha = engine::LerpExact(from, to, t); });
+    group->alpha = to;
+    if (to < 0.01f) group->GetNode().SetActive(false);
+}
+
+void MenuScreen::OnSoundToggleClick(bool isOn) {
+    AudioManager* audio = AudioManager::Instance();
+    if (audio) audio->SetSoundEnabled(isOn);
+    else AudioManager::SetSoundIsOnSetting(isOn);
+    if (soundToggle) soundToggle->UpdateState(audio ? audio->SoundEnabled() : isOn);
+    ButtonSound();
+}
+
+void MenuScreen::OnRateClick() {
+    ButtonSound();
+    SystemUtils::OpenAppRate();
+}
+
+void MenuScreen::OnGiftCollectClick() { ButtonSound(); }
+void MenuScreen::OnShopClick() { ButtonSound(); }
+void MenuScreen::OnShopCloseClick() { ButtonSound(); }
+void MenuScreen::OnLeaderboardsClick() { ButtonSound(); }
+
+}  // namespace game

@@ -1,0 +1,67 @@
+#pragma once
+// The main menu, shown over the live tower at launch and after each run: the
+// title, the best score, the drag hint near the ball and the menu's buttons.
+// It does not cover the play field: a drag outside its buttons reaches the
+// tower, and the first one closes the menu. Opening and closing fade the
+// menu's group. Main thread.
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
+
+namespace engine {
+class Camera;
+class CanvasGroup;
+class Node;
+class RectTransform;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class Ball;
+class ColorTheme;
+class CustomToggle;
+class FMPopup;
+
+class MenuScreen : public engine::Component {
+public:
+    static constexpr float FADE_TIME = 0.15f;     // seconds
+    static constexpr float TIP_ABOVE_BALL = 2.5f;  // world units
+
+    // Scene references.
+    Ball* ball = nullptr;
+    FMPopup* topControls = nullptr;   // optional
+    engine::Node* menuObj = nullptr;  // the menu's root (carries `canvas`)
+    CustomToggle* soundToggle = nullptr;
+    FMPopup* dragTip = nullptr;
+    engine::CanvasGroup* canvas = nullptr;
+    ColorTheme* theme = nullptr;             // optional
+    engine::Camera* camera = nullptr;        // places the drag hint; optional
+    engine::Text* bestLabel = nullptr;       // optional
+
+    bool IsOpened() const { return isOpened; }
+
+    void OnCreate() override;
+    void Start() override;
+
+    void Open();
+    void Close();
+    void ShowTip();
+
+    // Button handlers.
+    void OnRateClick();
+    void OnGiftCollectClick();
+    void OnShopClick();
+    void OnShopCloseClick();
+    void OnLeaderboardsClick();
+    void OnSoundToggleClick(bool isOn);
+
+    engine::Routine CloseCr(engine::CanvasGroup* group, float from, float to, float duration, float delay);
+
+private:
+    void RefreshBest();
+    engine::RoutineHandle fade;
+    bool isOpened = true;
+};
+
+}  // namespace game
