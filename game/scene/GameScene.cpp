@@ -17,6 +17,7 @@
 #include "game/floors/FloorProvider.h"
 #include "game/scene/FloorPrefabs.h"
 #include "game/core/AppManager.h"
+#include "game/core/GameScreen.h"
 #include "game/scene/RunCounters.h"
 #include "game/scene/ShellPrefabs.h"
 #include "game/scene/SceneAssembly.h"

@@ -12,7 +12,8 @@
 
 #include "engine/render/Render.h"
 #include "game/core/FloorManager.h"
-#include "game/scene/GameSession.h"
+#include "game/core/GameScreen.h"
+#include "game/scene/ShellPrefabs.h"
 #include "game/floors/CompoundFloor.h"
 #include "game/floors/FileHelper.h"
 #include "game/floors/Obstacle.h"
@@ -228,7 +229,7 @@ TEST(FloorConfigEditor, UndoGivesBackThePreviousFloorExactly) {
 
     // A new run may hand out the same pooled floor object: the history is not its.
     ASSERT_TRUE(editor.CanUndo());
-    run.game.Session()->StartNew(false);
+    run.game.Shell()->game->StartNew(true);
     run.Frames(3);
     StepOntoPackFloor(run);
     EXPECT_FALSE(editor.CanUndo());
@@ -333,7 +334,7 @@ TEST(FloorConfigEditor, PackIdsAreClampedAndEveryEditNeedsTheInjectedPack) {
     ASSERT_TRUE(run.built);
     EXPECT_EQ(run.game.Editor()->CurrentPackName(), "hardPack.txt");
     FloorConfigEditor& editor = *run.game.Editor();
-    run.Frames(5);
+    run.Frames(12);  // the first run is built 0.1 s after the scene starts
     editor.InjectPack = false;
     const std::size_t before = editor.ActiveFloor()->Obstacles().size();
     run.Click("add cube");
