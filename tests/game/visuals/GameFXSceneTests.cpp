@@ -16,7 +16,7 @@
 #include "game/play/Ball.h"
 #include "game/play/BallTrigger.h"
 #include "game/play/Sling.h"
-#include "game/scene/GameSession.h"
+#include "game/scene/RunCounters.h"
 #include "game/visuals/GameFX.h"
 #include "tests/game/bot/GameRun.h"
 
@@ -39,7 +39,7 @@ struct SceneEffects : ::testing::Test {
 
 TEST_F(SceneEffects, ARiskyLandingAStageEndAndADeath) {
     // A landing that follows a near miss: the ball grazes an obstacle's near-miss zone in flight.
-    game::GameSession& session = *run.game.Session();
+    game::RunCounters& session = *run.game.Counters();
     int landingsBefore = -1;
     const std::size_t freeLabels = fx->fatBonusPool->FreeCount();
     engine::Node& graze = run.game.Scene().CreateNode("Graze");
@@ -91,7 +91,7 @@ TEST_F(SceneEffects, ARiskyLandingAStageEndAndADeath) {
 namespace {
 
 TEST_F(SceneEffects, TheHurryLabelShowsDuringTheDeathWarningAndGoesWhenTheBallIsShot) {
-    game::GameSession& session = *run.game.Session();
+    game::RunCounters& session = *run.game.Counters();
     ASSERT_TRUE(run.RunUntil([&] { return session.Landings() >= 1; }, 3000));
     auto* bot = run.game.Scene().FindComponent<game::AutoPlayer>();
     ASSERT_NE(bot, nullptr);
