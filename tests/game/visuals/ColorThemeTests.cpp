@@ -290,7 +290,8 @@ TEST(ThemeAssets, EveryShippedObstacleStandsOutFromItsBackground) {
 TEST(ThemeAssets, HudAndSlingLinesStayReadableOnEveryPreset) {
     upsling_test::GameRun run(2);
     ASSERT_TRUE(run.built);
-    run.Frame();
+    // The first run is built 0.1 s after the scene starts.
+    run.RunUntil([&] { return run.game.GetTower()->floorManager->Current() != nullptr; }, 30);
     engine::Scene& scene = run.game.Scene();
     game::ColorTheme* theme = game::ColorTheme::InstanceIfExist();
     ASSERT_NE(theme, nullptr);
