@@ -72,8 +72,18 @@ TEST(KillHarness, StoreSurvivesTwentyKillsAndProgressNeverGoesBack) {
     const fs::path data = dir.path / "data";
     std::mt19937 rng(20261223);  // fixed: the same moments every run
     std::uniform_int_distribution<int> delayMs(40, 700);
+    // Progress saved by an orderly run first: every kill then lands on a store
+    // that has something to lose, however slow the build is to start.
+    const auto seed = upsling_test::RunUpsling("--headless --bot --floors 15 --seed 99 --data-dir " + data.string());
+    ASSERT_EQ(seed.exitCode, 0) << seed.err;
     Progress seen;
-    int opened = 0;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2((data / "prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        seen = Progress{QueryInt(db, "gemsVal", 0), QueryInt(db, "c_stage", 1)};
+        sqlite3_close(db);
+    }
+    ASSERT_GT(seen.gems, 0) << "the orderly run saved no gems: the harness would test nothing";
     for (int kill = 0; kill < 20; ++kill) {
         const pid_t pid = Spawn({UPSLING_BINARY, "--headless", "--bot", "--seconds", "100000", "--seed",
                                  std::to_string(kill + 1), "--data-dir", data.string()});
@@ -84,19 +94,15 @@ TEST(KillHarness, StoreSurvivesTwentyKillsAndProgressNeverGoesBack) {
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
 
         const fs::path prefs = data / "prefs.sqlite";
-        if (!fs::exists(prefs)) continue;  // killed before the store was first created
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open_v2(prefs.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK) << "kill " << kill;
         EXPECT_EQ(QueryText(db, "PRAGMA integrity_check"), "ok") << "kill " << kill;
         const Progress now{QueryInt(db, "gemsVal", 0), QueryInt(db, "c_stage", 1)};
         sqlite3_close(db);
-        ++opened;
         EXPECT_GE(now.gems, seen.gems) << "gems went back after kill " << kill;
         EXPECT_GE(now.stage, seen.stage) << "stage went back after kill " << kill;
         seen = now;
     }
-    EXPECT_GT(opened, 10) << "most kills should come after the store exists";
-    EXPECT_GT(seen.gems, 0) << "the runs saved no progress at all: the harness tested nothing";
     for (const auto& entry : fs::directory_iterator(data)) {
         EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos)
             << "the store was moved aside: " << entry.path();
