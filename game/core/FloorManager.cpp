@@ -135,7 +135,11 @@ void FloorManager::OnSlingTouchBall(Floor& newFloor, const engine::Collision* /*
 
     MovedToNext.Raise(lastFloorHeight);
 
-    if (ball && current->GetSling()) current->GetSling()->ReceiveBall(ball, engine::Vec3(0.0f));
+    if (ball && current->GetSling()) {
+        const std::size_t above = static_cast<std::size_t>(currentIndex) + 1;
+        current->GetSling()->SetNextSling(above < floors.size() ? floors[above]->GetSling() : nullptr);
+        current->GetSling()->ReceiveBall(ball, engine::Vec3(0.0f));
+    }
 }
 
 void FloorManager::OnSlingShootBall() {

@@ -73,6 +73,9 @@ public:
     virtual void CancelShoot();
     virtual void SetBall(Ball* newBall);
     virtual void ReceiveBall(Ball* newBall, engine::Vec3 position);
+    // The sling of the floor above, told at each landing; only a sling that
+    // shoots by itself has use for it.
+    virtual void SetNextSling(const Sling* /*next*/) {}
     virtual void Reset();
     virtual void UpdateView() {}
     virtual void InternalInit() {}

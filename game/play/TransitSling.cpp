@@ -1,5 +1,8 @@
 #include "game/play/TransitSling.h"
 
+#include <cmath>
+
+#include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
 #include "game/play/Ball.h"
@@ -28,9 +31,21 @@ engine::Routine TransitSling::DelayedShootCoroutine() {
     Shoot(engine::Vec3(0.0f));
 }
 
+engine::Vec3 TransitSling::ShotDirection() const {
+    const engine::Vec3 up(0.0f, 1.0f, 0.0f);
+    if (!nextSling || !nextSling->leftAnchor || !nextSling->rightAnchor || !ball) return up;
+    const engine::Vec3 middle =
+        (nextSling->leftAnchor->GetNode().Position() + nextSling->rightAnchor->GetNode().Position()) * 0.5f;
+    engine::Vec3 towards = middle - ball->GetNode().Position();
+    towards.z = 0.0f;
+    // A sling that is not above (a stack not laid out yet) gets the plain shot.
+    if (!(towards.y > 0.1f) || !std::isfinite(towards.x)) return up;
+    return glm::normalize(towards);
+}
+
 void TransitSling::Shoot(engine::Vec3 /*touchEnd*/) {
     if (!ball) return;
-    ball->Shoot(engine::Vec3(0.0f, 1.0f, 0.0f), Sling::MAX_FORCE);
+    ball->Shoot(ShotDirection(), Sling::MAX_FORCE);
     ball->Rotate(RotationAxes, RotationSpeed);
     TransitBall.Raise();
 }

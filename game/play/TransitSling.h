@@ -1,7 +1,9 @@
 #pragma once
 // The stage-transition floor's sling: a straight line that fires the ball
-// straight up one frame after it arrives, with no input. It raises
-// TransitBall, never ShootBall.
+// one frame after it arrives, with no input, towards the middle of the next
+// floor's sling (straight up when there is none): a floor's own sling may be
+// narrow or off centre, and a shot the player did not make must not miss it.
+// It raises TransitBall, never ShootBall.
 
 #include "engine/math/Math.h"
 #include "game/play/Sling.h"
@@ -23,10 +25,14 @@ public:
     void InternalInit() override;
     void ReceiveBall(Ball* newBall, engine::Vec3 position) override;
     void Shoot(engine::Vec3 touchEnd) override;
+    void SetNextSling(const Sling* next) override { nextSling = next; }
+    // Unit direction of the automatic shot from the ball's present place.
+    engine::Vec3 ShotDirection() const;
 
 private:
     engine::Routine DelayedShootCoroutine();
     engine::RoutineHandle shootRoutine;
+    const Sling* nextSling = nullptr;  // optional: pooled, never destroyed
 };
 
 }  // namespace game

@@ -229,12 +229,10 @@ TEST(LongPlay, RestingBallKeepsItsPlaceOnScreenAcrossStageEnds) {
     }
 }
 
-// A pooled floor kept the sling of its first use: custom slings were never
-// shown again, and plain floors showed another floor's tilted one.
-TEST(LongPlay, EveryFloorShowsItsOwnSling) {
-    upsling_test::TempPrefsDir assets{"sling-mix-assets"};
+// The shipped assets with every pack replaced by one test pack.
+void UseOnePackEverywhere(const upsling_test::TempPrefsDir& assets, const std::string& packFile) {
     std::filesystem::copy(UPSLING_TEST_ASSETS, assets.Dir(), std::filesystem::copy_options::recursive);
-    std::ifstream in(std::string(UPSLING_TEST_DATA) + "/packs/sling_mix.txt");
+    std::ifstream in(std::string(UPSLING_TEST_DATA) + "/packs/" + packFile);
     std::stringstream text;
     text << in.rdbuf();
     nlohmann::json pack = nlohmann::json::parse(text.str());
@@ -243,6 +241,38 @@ TEST(LongPlay, EveryFloorShowsItsOwnSling) {
         pack["id"] = id;
         std::ofstream(assets.Dir() / "resources" / files[id]) << pack.dump(2);
     }
+}
+
+// The transit floor shot straight up, so once floors kept their own slings a
+// narrow off-centre sling after a stage end cost a life the player never played.
+TEST(LongPlay, TheTransitShotReachesAnOffCentreSling) {
+    upsling_test::TempPrefsDir assets{"offcentre-assets"};
+    UseOnePackEverywhere(assets, "offcentre_slings.txt");
+    Climb climb(8, assets.Dir().string());
+    ASSERT_TRUE(climb.run.built);
+    FloorManager& stack = *climb.tower.floorManager;
+    const auto onTransit = [&] {
+        const Floor* floor = stack.Current();
+        return floor && dynamic_cast<const TransitSling*>(floor->GetSling()) != nullptr;
+    };
+    int departures = 0, transitDeaths = 0;
+    const auto moved = stack.MovedToNext.Subscribe([&](float lastFloorHeight) {
+        if (lastFloorHeight > FloorProvider::TRANSIT_FLOOR_HEIGHT - 1.0f) ++departures;
+    });
+    const auto died = climb.tower.PlayerDied.Subscribe([&](int) { transitDeaths += onTransit() ? 1 : 0; });
+    climb.run.RunUntil([&] { return departures >= 3; }, 120 * FRAMES_PER_LANDING);
+    stack.MovedToNext.Unsubscribe(moved);
+    climb.tower.PlayerDied.Unsubscribe(died);
+    engine::Paths::SetAssetsPath(UPSLING_TEST_ASSETS);
+    EXPECT_GE(departures, 3);
+    EXPECT_EQ(transitDeaths, 0);
+}
+
+// A pooled floor kept the sling of its first use: custom slings were never
+// shown again, and plain floors showed another floor's tilted one.
+TEST(LongPlay, EveryFloorShowsItsOwnSling) {
+    upsling_test::TempPrefsDir assets{"sling-mix-assets"};
+    UseOnePackEverywhere(assets, "sling_mix.txt");
 
     Climb climb(6, assets.Dir().string());
     ASSERT_TRUE(climb.run.built);
