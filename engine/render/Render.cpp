@@ -280,7 +280,12 @@ void ParticleSystem::Spawn(int count) {
         const float sz = std::sqrt(std::max(0.0f, 1.0f - cz * cz));
         const float phi = next() * 2.0f * PI;
         const Vec3 dir = rotation * Vec3(sz * std::cos(phi), cz, sz * std::sin(phi));
-        particles.push_back(Particle{origin, dir * startSpeed, startColor, startSize, 0.0f, startLifetime});
+        // Drawn only when asked for, so systems without variation keep their sequence.
+        const float speed = speedVariation > 0.0f ? startSpeed * (1.0f - std::clamp(speedVariation, 0.0f, 1.0f) * next())
+                                                  : startSpeed;
+        const float size = sizeVariation > 0.0f ? startSize * (1.0f - std::clamp(sizeVariation, 0.0f, 1.0f) * next())
+                                                : startSize;
+        particles.push_back(Particle{origin, dir * speed, startColor, size, 0.0f, startLifetime});
     }
 }
 

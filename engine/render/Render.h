@@ -196,6 +196,10 @@ public:
     float gravity = 0.0f;  // world units per second squared, pulling along -y
     float spreadAngle = 180.0f;  // degrees around the node's up axis; 180 emits in every direction
     float sizeOverLifetimeEnd = 1.0f;  // size multiplier at the end of a particle's life
+    // Fractions 0–1: each particle's speed and size are cut by up to this
+    // much at random, so a burst fills a disc instead of drawing a ring.
+    float speedVariation = 0.0f;
+    float sizeVariation = 0.0f;
     std::shared_ptr<Material> material;
     int sortingOrder = 0;
 

@@ -78,6 +78,8 @@ engine::ParticleSystem& MakeBurst(engine::Node& parent, const char* name, const 
     ps.startSpeed = s.speed;
     ps.startSize = s.size;
     ps.sizeOverLifetimeEnd = s.sizeEnd;
+    ps.speedVariation = s.speedVariation;
+    ps.sizeVariation = s.sizeVariation;
     ps.startLifetime = s.lifetime;
     ps.gravity = s.gravity;
     ps.spreadAngle = s.spread;

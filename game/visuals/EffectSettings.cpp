@@ -47,6 +47,8 @@ const Row<B> BURST_ROWS[] = {
     {"speed", Row<B>::Float{&B::speed, 0.0f, 100.0f}},
     {"size", Row<B>::Float{&B::size, 0.0f, 10.0f}},
     {"sizeEnd", Row<B>::Float{&B::sizeEnd, 0.0f, 10.0f}},
+    {"speedVariation", Row<B>::Float{&B::speedVariation, 0.0f, 1.0f}},
+    {"sizeVariation", Row<B>::Float{&B::sizeVariation, 0.0f, 1.0f}},
     {"lifetime", Row<B>::Float{&B::lifetime, 0.0f, SECONDS}},
     {"gravity", Row<B>::Float{&B::gravity, -100.0f, 100.0f}},
     {"spread", Row<B>::Float{&B::spread, 0.0f, 180.0f}},

@@ -26,6 +26,8 @@ struct BurstSettings {
     float speed = 3.0f;          // world units per second
     float size = 0.3f;           // world units
     float sizeEnd = 0.2f;        // size factor at the end of a particle's life
+    float speedVariation = 0.6f; // up to this fraction slower, at random (0: all alike)
+    float sizeVariation = 0.5f;  // up to this fraction smaller
     float lifetime = 0.6f;       // seconds
     float gravity = 0.0f;        // world units per second squared, down
     float spread = 180.0f;       // degrees around up; 180 = every direction

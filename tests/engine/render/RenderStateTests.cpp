@@ -377,3 +377,26 @@ TEST_F(RenderCamera, MatricesAgreeWithTheConversionsAndKeepXRightYUp) {
 }
 
 }  // namespace
+
+TEST(RenderParticles, VariationSpreadsSpeedsAndSizesWithinTheirRange) {
+    SceneDriver d;
+    auto& ps = d.scene.CreateNode("fx").AddComponent<engine::ParticleSystem>();
+    ps.burstCount = 200;
+    ps.startSpeed = 4.0f;
+    ps.startSize = 0.5f;
+    ps.speedVariation = 0.5f;
+    ps.sizeVariation = 1.0f;
+    ps.Play();
+    float slowest = 10.0f, fastest = 0.0f, smallest = 10.0f;
+    for (const auto& p : ps.Particles()) {
+        const float speed = glm::length(p.velocity);
+        slowest = std::min(slowest, speed);
+        fastest = std::max(fastest, speed);
+        smallest = std::min(smallest, p.size);
+        EXPECT_LE(p.size, 0.5f);
+    }
+    EXPECT_GE(slowest, 2.0f - 1e-4f) << "at most half as fast";
+    EXPECT_LE(fastest, 4.0f + 1e-4f);
+    EXPECT_LT(slowest, 2.5f) << "a filled range, not one ring";
+    EXPECT_LT(smallest, 0.1f);
+}
