@@ -1,18 +1,11 @@
 #include "game/core/GameConfig.h"
 
 #include <algorithm>
-#include <cmath>
-#include <filesystem>
-#include <functional>
-#include <limits>
-#include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/io/FileIO.h"
-#include "engine/io/Paths.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameScreen.h"
 #include "game/core/Tower.h"
@@ -24,178 +17,109 @@
 #include "game/services/RemoteConfigManager.h"
 
 namespace game {
-namespace {
 
+using namespace settings;
 using Json = nlohmann::json;
 
-// One file's strict reading: the first fault wins and stops the read.
-class StrictReader {
-public:
-    StrictReader(std::string_view file, std::string& error) : file(file), error(error) {}
-
-    bool Fail(const std::string& field, const std::string& reason) {
-        error = std::string(file) + ": " + field + ": " + reason;
-        return false;
-    }
-    bool WrongType(const std::string& field, const char* expected, const Json& j) {
-        return Fail(field, std::string("expected ") + expected + ", got " + j.type_name());
-    }
-
-    std::optional<Json> Parse(std::string_view text) {
-        try {
-            Json j = Json::parse(text.begin(), text.end());
-            if (!j.is_object()) {
-                WrongType("(top level)", "an object", j);
-                return std::nullopt;
-            }
-            return j;
-        } catch (const Json::exception& e) {
-            // Drop the library's "[json.exception...] " tag; keep line and column.
-            std::string what = e.what();
-            if (const auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-                what = what.substr(close + 2);
-            Fail("(text)", what);
-            return std::nullopt;
-        }
-    }
-
-    bool Float(const Json& j, const std::string& field, float& out) {
-        if (!j.is_number()) return WrongType(field, "a number", j);
-        const double v = j.get<double>();
-        if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
-            return Fail(field, "the number is not finite");
-        out = static_cast<float>(v);
-        return true;
-    }
-
-    bool Int(const Json& j, const std::string& field, int& out) {
-        if (!j.is_number_integer()) return WrongType(field, "an integer", j);
-        if (j.is_number_unsigned()) {
-            const auto v = j.get<std::uint64_t>();
-            if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
-                return Fail(field, "the integer is out of range");
-            out = static_cast<int>(v);
-            return true;
-        }
-        const auto v = j.get<std::int64_t>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-            return Fail(field, "the integer is out of range");
-        out = static_cast<int>(v);
-        return true;
-    }
-
-    bool Vec3(const Json& j, const std::string& field, engine::Vec3& out) {
-        if (!j.is_object()) return WrongType(field, "an object with x, y, z", j);
-        engine::Vec3 v{0.0f};
-        const char* names[3] = {"x", "y", "z"};
-        for (int i = 0; i < 3; ++i) {
-            const auto it = j.find(names[i]);
-            if (it == j.end()) return Fail(field + "." + names[i], "missing");
-            if (!Float(*it, field + "." + names[i], v[i])) return false;
-        }
-        for (const auto& [key, value] : j.items()) {
-            (void)value;
-            if (key != "x" && key != "y" && key != "z") WarnUnknown(field + "." + key);
-        }
-        out = v;
-        return true;
-    }
-
-    bool FloatList(const Json& j, const std::string& field, std::vector<float>& out) {
-        if (!j.is_array()) return WrongType(field, "an array of numbers", j);
-        std::vector<float> values;
-        values.reserve(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) {
-            float v = 0.0f;
-            if (!Float(j[i], field + "[" + std::to_string(i) + "]", v)) return false;
-            values.push_back(v);
-        }
-        out = std::move(values);
-        return true;
-    }
-
-    bool Ease(const Json& j, const std::string& field, EaseType& out) {
-        int v = 0;
-        if (!Int(j, field, v)) return false;
-        if (v < 0 || v >= EASE_TYPE_COUNT)
-            return Fail(field, "expected an easing curve from 0 to " + std::to_string(EASE_TYPE_COUNT - 1) + ", got " +
-                                   std::to_string(v));
-        out = static_cast<EaseType>(v);
-        return true;
-    }
-
-    void WarnUnknown(const std::string& field) {
-        engine::LogWarning("{}: {}: unknown key, ignored", file, field);
-    }
-
-private:
-    std::string_view file;
-    std::string& error;
-};
-
-// Field readers of game_config.json, keyed by field name.
-using FieldReader = std::function<bool(StrictReader&, const Json&, GameConfigValues&)>;
-
-template <auto Member>
-FieldReader FloatField(const char* name) {
-    return [name](StrictReader& r, const Json& j, GameConfigValues& v) { return r.Float(j, name, v.*Member); };
-}
-template <auto Member>
-FieldReader IntField(const char* name) {
-    return [name](StrictReader& r, const Json& j, GameConfigValues& v) { return r.Int(j, name, v.*Member); };
-}
-template <auto Member>
-FieldReader Vec3Field(const char* name) {
-    return [name](StrictReader& r, const Json& j, GameConfigValues& v) { return r.Vec3(j, name, v.*Member); };
+const Table<PackWeight>& SettingsFields(Tag<PackWeight>) {
+    using W = PackWeight;
+    static const Table<W> table{{
+        Custom<W>(
+            "pack",
+            [](Reader& r, const Json& j, W& out, const std::string& key) {
+                int v = 0;
+                if (!r.Int(j, key, v, Between(0, 2))) return false;  // Easy, Medium or Hard
+                out.pack = static_cast<LevelPackType>(v);
+                return true;
+            },
+            nullptr, true),
+        Required("weight", &W::weight, AtMost(MAX_PACK_WEIGHT)),
+    }};
+    return table;
 }
 
-const std::map<std::string, FieldReader, std::less<>>& ConfigFields() {
-    using V = GameConfigValues;
-    static const std::map<std::string, FieldReader, std::less<>> fields = {
-        {"MinFloorsToRevive", IntField<&V::MinFloorsToRevive>("MinFloorsToRevive")},
-        {"MinFloorsToRevivePercent", IntField<&V::MinFloorsToRevivePercent>("MinFloorsToRevivePercent")},
-        {"interstitialAfterDeathCount", IntField<&V::interstitialAfterDeathCount>("interstitialAfterDeathCount")},
-        {"firstInterstitialAfterStageCount",
-         IntField<&V::firstInterstitialAfterStageCount>("firstInterstitialAfterStageCount")},
-        {"AimRadius", FloatField<&V::AimRadius>("AimRadius")},
-        {"MinShootForce", FloatField<&V::MinShootForce>("MinShootForce")},
-        {"MaxShootForce", FloatField<&V::MaxShootForce>("MaxShootForce")},
-        {"SpeedStep", FloatField<&V::SpeedStep>("SpeedStep")},
-        {"MaxSpeed", FloatField<&V::MaxSpeed>("MaxSpeed")},
-        {"TransitFloorHeight", FloatField<&V::TransitFloorHeight>("TransitFloorHeight")},
-        {"TransitRotationSpeed", FloatField<&V::TransitRotationSpeed>("TransitRotationSpeed")},
-        {"TransitAxesRotation", Vec3Field<&V::TransitAxesRotation>("TransitAxesRotation")},
-        {"NormalMinRotationSpeed", FloatField<&V::NormalMinRotationSpeed>("NormalMinRotationSpeed")},
-        {"NormalMaxRotationSpeed", FloatField<&V::NormalMaxRotationSpeed>("NormalMaxRotationSpeed")},
-        {"NormalRotationAxes", Vec3Field<&V::NormalRotationAxes>("NormalRotationAxes")},
-        {"MinShootTension", FloatField<&V::MinShootTension>("MinShootTension")},
-        {"SlingDempferTime", FloatField<&V::SlingDempferTime>("SlingDempferTime")},
-        {"SlingDempEaseType",
-         [](StrictReader& r, const Json& j, V& v) { return r.Ease(j, "SlingDempEaseType", v.SlingDempEaseType); }},
-        {"RewardedGemsAmount", IntField<&V::RewardedGemsAmount>("RewardedGemsAmount")},
-        {"GiftGemsAmount", IntField<&V::GiftGemsAmount>("GiftGemsAmount")},
-        {"GemBonus", IntField<&V::GemBonus>("GemBonus")},
-        {"GemPlacementChance", FloatField<&V::GemPlacementChance>("GemPlacementChance")},
-        {"maxIdleTime", FloatField<&V::maxIdleTime>("maxIdleTime")},
-        {"pulseIdleTime", FloatField<&V::pulseIdleTime>("pulseIdleTime")},
-        {"deathPulseIntervals",
-         [](StrictReader& r, const Json& j, V& v) {
-             return r.FloatList(j, "deathPulseIntervals", v.deathPulseIntervals);
-         }},
-    };
-    return fields;
+const Table<DifficultyLevel>& SettingsFields(Tag<DifficultyLevel>) {
+    using D = DifficultyLevel;
+    static const Table<D> table{
+        {
+            Required("startFloor", &D::startFloor, Between(0, 1000000)),
+            Records<&D::packs>("packs"),
+        },
+        {{[](Reader& r, const D& row, const std::string& prefix) {
+            for (const auto& w : row.packs)
+                if (w.weight > 0) return true;
+            return r.Fail(Key(prefix, "packs"), "the row needs at least one pack with a positive weight");
+        }}}};
+    return table;
 }
 
-bool IsShippedPack(int pack) {
-    return pack == static_cast<int>(LevelPackType::Easy) || pack == static_cast<int>(LevelPackType::Medium) ||
-           pack == static_cast<int>(LevelPackType::Hard);
-}
+namespace {
 
-std::string SceneFile(const char* name) {
-    return (std::filesystem::path(engine::Paths::AssetsPath()) / "scene" / name).string();
+// Beyond each row: the picker needs two rows or more, starting at 0 or 1, increasing.
+bool CheckTable(Reader& r, const DifficultyTableFile& file, const std::string&) {
+    const auto& rows = file.diffuclties;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const std::string key = Index("diffuclties", k) + ".startFloor";
+        if (k == 0 && rows[k].startFloor > 1)
+            return r.Fail(key, fmt::format("the first row must start at floor 0 or 1, got {}", rows[k].startFloor));
+        if (k > 0 && rows[k].startFloor <= rows[k - 1].startFloor)
+            return r.Fail(key, fmt::format("starts must increase: {} after {}", rows[k].startFloor,
+                                           rows[k - 1].startFloor));
+    }
+    if (rows.size() < 2)
+        return r.Fail("diffuclties", "the table needs at least two rows (the last two set the repeating stage length)");
+    return true;
 }
 
 }  // namespace
+
+const Table<DifficultyTableFile>& SettingsFields(Tag<DifficultyTableFile>) {
+    static const Table<DifficultyTableFile> table{
+        {Records<&DifficultyTableFile::diffuclties>("diffuclties", true)}, {{CheckTable}}};
+    return table;
+}
+
+const Table<GameConfigValues>& SettingsFields(Tag<GameConfigValues>) {
+    using V = GameConfigValues;
+    static const Table<V> table{
+        {
+            Row("MinFloorsToRevive", &V::MinFloorsToRevive, 15, Between(0, 100000)),
+            Row("MinFloorsToRevivePercent", &V::MinFloorsToRevivePercent, 0, Between(0, 100)),
+            Row("interstitialAfterDeathCount", &V::interstitialAfterDeathCount, 0, Between(0, 100000)),
+            Row("firstInterstitialAfterStageCount", &V::firstInterstitialAfterStageCount, 0, Between(0, 100000)),
+            Row("AimRadius", &V::AimRadius, 2.2f, AboveUpTo(0, 100)),
+            Row("MinShootForce", &V::MinShootForce, 15.0f, AboveUpTo(0, 10000)),
+            Row("MaxShootForce", &V::MaxShootForce, 35.0f, AboveUpTo(0, 10000)),
+            Row("SpeedStep", &V::SpeedStep, 1.05f, AboveUpTo(0, 10)),
+            Row("MaxSpeed", &V::MaxSpeed, 1.05f, AboveUpTo(0, 100)),
+            Row("TransitFloorHeight", &V::TransitFloorHeight, 0.0f, Between(0, 1000)),
+            Row("TransitRotationSpeed", &V::TransitRotationSpeed, 400.0f, Between(-100000, 100000)),
+            Row("TransitAxesRotation", &V::TransitAxesRotation, engine::Vec3(0, 1, 0), Between(-1000, 1000)),
+            Row("NormalMinRotationSpeed", &V::NormalMinRotationSpeed, 180.0f, Between(-100000, 100000)),
+            Row("NormalMaxRotationSpeed", &V::NormalMaxRotationSpeed, 400.0f, Between(-100000, 100000)),
+            Row("NormalRotationAxes", &V::NormalRotationAxes, engine::Vec3(0, 0, 1), Between(-1000, 1000)),
+            Row("MinShootTension", &V::MinShootTension, 0.3f, AboveUpTo(0, 1)),
+            Row("SlingDempferTime", &V::SlingDempferTime, 0.3f, Between(0, 60)),
+            Row("SlingDempEaseType", &V::SlingDempEaseType, EaseType::Linear),
+            Row("RewardedGemsAmount", &V::RewardedGemsAmount, 50, Between(0, 1000000)),
+            Row("GiftGemsAmount", &V::GiftGemsAmount, 50, Between(0, 1000000)),
+            Row("GemBonus", &V::GemBonus, 5, Between(0, 1000000)),
+            Row("GemPlacementChance", &V::GemPlacementChance, 0.5f, Between(0, 1)),
+            Row("maxIdleTime", &V::maxIdleTime, 5.0f, AboveUpTo(0, 3600)),
+            Row("pulseIdleTime", &V::pulseIdleTime, 2.5f, Between(0, 3600)),
+            ListRow("deathPulseIntervals", &V::deathPulseIntervals, {1.0f, 0.6f, 0.4f, 0.2f, 0.2f, 0.2f},
+                    AboveUpTo(0, 60), 1),
+        },
+        {
+            NotBelow("MaxShootForce", &V::MaxShootForce, "MinShootForce", &V::MinShootForce),
+            Exceeds("maxIdleTime", &V::maxIdleTime, "pulseIdleTime", &V::pulseIdleTime),
+            NonZero("TransitAxesRotation", &V::TransitAxesRotation),
+            NonZero("NormalRotationAxes", &V::NormalRotationAxes),
+        }};
+    return table;
+}
+
+GameConfigValues::GameConfigValues() { SettingsFields(Tag<GameConfigValues>{}).Defaults(*this); }
 
 bool GameConfig::CheckDifficulties(const Difficulties* table) {
     if (!table) return false;
@@ -253,153 +177,22 @@ void GameConfig::CopyTuningValues() {
 
 std::optional<GameConfigValues> GameConfig::ReadValues(std::string_view text, std::string_view file,
                                                        std::string& error) {
-    StrictReader reader(file, error);
-    const std::optional<Json> root = reader.Parse(text);
-    if (!root) return std::nullopt;
-    GameConfigValues values;
-    const auto& fields = ConfigFields();
-    for (const auto& [key, value] : root->items()) {
-        const auto it = fields.find(key);
-        if (it == fields.end()) {
-            reader.WarnUnknown(key);
-            continue;
-        }
-        if (!it->second(reader, value, values)) return std::nullopt;
-    }
-    return values;
+    return ReadText<GameConfigValues>(text, file, error);
 }
 
 std::optional<std::vector<DifficultyLevel>> GameConfig::ReadDifficulties(std::string_view text, std::string_view file,
                                                                          std::string& error) {
-    StrictReader reader(file, error);
-    const std::optional<Json> root = reader.Parse(text);
-    if (!root) return std::nullopt;
-    for (const auto& [key, value] : root->items()) {
-        (void)value;
-        if (key != "diffuclties") reader.WarnUnknown(key);
-    }
-    const auto tableIt = root->find("diffuclties");
-    if (tableIt == root->end()) {
-        reader.Fail("diffuclties", "missing");
-        return std::nullopt;
-    }
-    if (!tableIt->is_array()) {
-        reader.WrongType("diffuclties", "an array of rows", *tableIt);
-        return std::nullopt;
-    }
-
-    std::vector<DifficultyLevel> rows;
-    for (std::size_t k = 0; k < tableIt->size(); ++k) {
-        const Json& rowJson = (*tableIt)[k];
-        const std::string rowField = "diffuclties[" + std::to_string(k) + "]";
-        if (!rowJson.is_object()) {
-            reader.WrongType(rowField, "an object", rowJson);
-            return std::nullopt;
-        }
-        DifficultyLevel row;
-        bool hasStart = false;
-        for (const auto& [key, value] : rowJson.items()) {
-            if (key == "startFloor") {
-                if (!reader.Int(value, rowField + ".startFloor", row.startFloor)) return std::nullopt;
-                hasStart = true;
-            } else if (key == "packs") {
-                if (!value.is_array()) {
-                    reader.WrongType(rowField + ".packs", "an array", value);
-                    return std::nullopt;
-                }
-                for (std::size_t i = 0; i < value.size(); ++i) {
-                    const Json& w = value[i];
-                    const std::string wField = rowField + ".packs[" + std::to_string(i) + "]";
-                    if (!w.is_object()) {
-                        reader.WrongType(wField, "an object", w);
-                        return std::nullopt;
-                    }
-                    PackWeight weight;
-                    int pack = -1;
-                    bool hasPack = false, hasWeight = false;
-                    for (const auto& [wKey, wValue] : w.items()) {
-                        if (wKey == "pack") {
-                            if (!reader.Int(wValue, wField + ".pack", pack)) return std::nullopt;
-                            hasPack = true;
-                        } else if (wKey == "weight") {
-                            if (!reader.Int(wValue, wField + ".weight", weight.weight)) return std::nullopt;
-                            hasWeight = true;
-                        } else {
-                            reader.WarnUnknown(wField + "." + wKey);
-                        }
-                    }
-                    if (!hasPack) {
-                        reader.Fail(wField + ".pack", "missing");
-                        return std::nullopt;
-                    }
-                    if (!hasWeight) {
-                        reader.Fail(wField + ".weight", "missing");
-                        return std::nullopt;
-                    }
-                    if (weight.weight > MAX_PACK_WEIGHT) {
-                        reader.Fail(wField + ".weight", "weights above " + std::to_string(MAX_PACK_WEIGHT) +
-                                                            " are not allowed, got " + std::to_string(weight.weight));
-                        return std::nullopt;
-                    }
-                    if (!IsShippedPack(pack)) {
-                        reader.Fail(wField + ".pack",
-                                    "expected 0 (Easy), 1 (Medium) or 2 (Hard), got " + std::to_string(pack));
-                        return std::nullopt;
-                    }
-                    weight.pack = static_cast<LevelPackType>(pack);
-                    row.packs.push_back(weight);
-                }
-            } else {
-                reader.WarnUnknown(rowField + "." + key);
-            }
-        }
-        if (!hasStart) {
-            reader.Fail(rowField + ".startFloor", "missing");
-            return std::nullopt;
-        }
-        bool anyPositive = false;
-        for (const auto& w : row.packs) anyPositive = anyPositive || w.weight > 0;
-        if (!anyPositive) {
-            reader.Fail(rowField + ".packs", "the row needs at least one pack with a positive weight");
-            return std::nullopt;
-        }
-        if (k == 0 && (row.startFloor < 0 || row.startFloor > 1)) {
-            reader.Fail(rowField + ".startFloor", "the first row must start at floor 0 or 1, got " +
-                                                      std::to_string(row.startFloor));
-            return std::nullopt;
-        }
-        if (k > 0 && row.startFloor <= rows.back().startFloor) {
-            reader.Fail(rowField + ".startFloor", "starts must increase: " + std::to_string(row.startFloor) +
-                                                      " after " + std::to_string(rows.back().startFloor));
-            return std::nullopt;
-        }
-        rows.push_back(std::move(row));
-    }
-    if (rows.size() < 2) {
-        reader.Fail("diffuclties", "the table needs at least two rows (the last two set the repeating stage length)");
-        return std::nullopt;
-    }
-    return rows;
+    std::optional<DifficultyTableFile> table = ReadText<DifficultyTableFile>(text, file, error);
+    if (!table) return std::nullopt;
+    return std::move(table->diffuclties);
 }
 
 std::optional<GameConfigValues> GameConfig::LoadSceneValues(std::string& error) {
-    const std::string configFile = SceneFile("game_config.json");
-    const std::string tableFile = SceneFile("difficulties.json");
-    const std::optional<std::string> configText = engine::FileIO::ReadText(configFile);
-    if (!configText) {
-        error = configFile + ": the file cannot be read";
-        return std::nullopt;
-    }
-    std::optional<GameConfigValues> values = ReadValues(*configText, configFile, error);
+    std::optional<GameConfigValues> values = LoadSceneFile<GameConfigValues>("game_config.json", error);
     if (!values) return std::nullopt;
-    const std::optional<std::string> tableText = engine::FileIO::ReadText(tableFile);
-    if (!tableText) {
-        error = tableFile + ": the file cannot be read";
-        return std::nullopt;
-    }
-    std::optional<std::vector<DifficultyLevel>> table = ReadDifficulties(*tableText, tableFile, error);
+    std::optional<DifficultyTableFile> table = LoadSceneFile<DifficultyTableFile>("difficulties.json", error);
     if (!table) return std::nullopt;
-    values->diffuclties = std::move(*table);
+    values->diffuclties = std::move(table->diffuclties);
     return values;
 }
 

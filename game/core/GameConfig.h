@@ -9,10 +9,12 @@
 // before anything reads the copied statics, which hold zero or their own
 // initial values until then.
 //
-// The loaders are strict: a wrong type, a non-finite number, a value out of
-// range or text that is not JSON rejects the whole file with a message naming
-// the file, the field and the reason; a missing key keeps its default; an
-// unknown key is logged as a warning and ignored. Nothing here throws.
+// The loaders are the scene files' strict reader (game/util/Settings.h): a
+// wrong type, a non-finite number, a value out of its range (or a broken
+// cross-field rule such as MaxShootForce >= MinShootForce) or text that is
+// not JSON rejects the whole file with the file, the key, the range and the
+// value; a missing key keeps its default; an unknown key is logged as a
+// warning and ignored. Nothing here throws.
 
 #include <optional>
 #include <string>
@@ -24,6 +26,7 @@
 #include "engine/scene/Component.h"
 #include "game/floors/Difficulties.h"
 #include "game/floors/LevelData.h"
+#include "game/util/Settings.h"
 
 namespace engine {
 class Text;
@@ -31,36 +34,47 @@ class Text;
 
 namespace game {
 
-// Everything a designer tunes on GameConfig, with the values it has when the
-// scene sets nothing.
+// Everything a designer tunes on GameConfig. Defaults and valid ranges are
+// the rows of GameConfigFields() (GameConfig.cpp); a default-constructed
+// value holds the defaults.
 struct GameConfigValues {
+    GameConfigValues();
     std::vector<DifficultyLevel> diffuclties;  // the difficulty table (difficulties.json)
-    int MinFloorsToRevive = 15;
-    int MinFloorsToRevivePercent = 0;
-    int interstitialAfterDeathCount = 0;
-    int firstInterstitialAfterStageCount = 0;
-    float AimRadius = 2.2f;        // world units: longest pull
-    float MinShootForce = 15.0f;   // impulse of the weakest shot
-    float MaxShootForce = 35.0f;   // impulse at full tension
-    float SpeedStep = 1.05f;       // obstacle speed factor per stage
-    float MaxSpeed = 1.05f;        // cap of the obstacle speed factor
-    float TransitFloorHeight = 0.0f;  // world units; transition floors are never lower than 16
-    float TransitRotationSpeed = 400.0f;  // degrees per second
-    engine::Vec3 TransitAxesRotation{0.0f, 1.0f, 0.0f};
-    float NormalMinRotationSpeed = 180.0f;  // degrees per second at tension 0
-    float NormalMaxRotationSpeed = 400.0f;  // degrees per second at tension 1
-    engine::Vec3 NormalRotationAxes{0.0f, 0.0f, 1.0f};
-    float MinShootTension = 0.3f;   // a release below this tension cancels the pull
-    float SlingDempferTime = 0.3f;  // seconds of the cancel animation
-    EaseType SlingDempEaseType = EaseType::Linear;
-    int RewardedGemsAmount = 50;
-    int GiftGemsAmount = 50;
-    int GemBonus = 5;
-    float GemPlacementChance = 0.5f;  // 0..1
-    float maxIdleTime = 5.0f;         // seconds resting in a sling before the ball explodes
-    float pulseIdleTime = 2.5f;       // seconds resting before the death warning
-    std::vector<float> deathPulseIntervals{1.0f, 0.6f, 0.4f, 0.2f, 0.2f, 0.2f};  // seconds
+    int MinFloorsToRevive{};
+    int MinFloorsToRevivePercent{};
+    int interstitialAfterDeathCount{};
+    int firstInterstitialAfterStageCount{};
+    float AimRadius{};        // world units: longest pull
+    float MinShootForce{};    // impulse of the weakest shot
+    float MaxShootForce{};    // impulse at full tension; not below MinShootForce
+    float SpeedStep{};        // obstacle speed factor per stage
+    float MaxSpeed{};         // cap of the obstacle speed factor
+    float TransitFloorHeight{};  // world units; transition floors are never lower than 16
+    float TransitRotationSpeed{};  // degrees per second
+    engine::Vec3 TransitAxesRotation{};
+    float NormalMinRotationSpeed{};  // degrees per second at tension 0
+    float NormalMaxRotationSpeed{};  // degrees per second at tension 1
+    engine::Vec3 NormalRotationAxes{};
+    float MinShootTension{};   // a release below this tension cancels the pull
+    float SlingDempferTime{};  // seconds of the cancel animation
+    EaseType SlingDempEaseType{};
+    int RewardedGemsAmount{};
+    int GiftGemsAmount{};
+    int GemBonus{};
+    float GemPlacementChance{};  // 0..1
+    float maxIdleTime{};         // seconds resting in a sling before the ball explodes; above pulseIdleTime
+    float pulseIdleTime{};       // seconds resting before the death warning
+    std::vector<float> deathPulseIntervals;  // seconds
 };
+
+// The rows of game_config.json.
+const settings::Table<GameConfigValues>& SettingsFields(settings::Tag<GameConfigValues>);
+
+// difficulties.json: the table as the file holds it.
+struct DifficultyTableFile {
+    std::vector<DifficultyLevel> diffuclties;
+};
+const settings::Table<DifficultyTableFile>& SettingsFields(settings::Tag<DifficultyTableFile>);
 
 class GameConfig : public engine::Component, public GameConfigValues {
 public:

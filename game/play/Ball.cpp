@@ -124,7 +124,7 @@ void Ball::SlingFit() {
 }
 
 void Ball::OnCollisionEnter(const engine::Collision& collision) {
-    if (collision.layer != OBSTACLE_LAYER) return;
+    if (collision.layer != obstacleLayer) return;
     if (!isDead && ObstacleHit.HasListeners()) {
         ObstacleHit.Raise(&collision);
         Die();

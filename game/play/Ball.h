@@ -34,6 +34,7 @@ class SkinModel final : public engine::Component {};
 class Ball : public engine::Component {
 public:
     static constexpr int OBSTACLE_LAYER = 10;
+    int obstacleLayer = OBSTACLE_LAYER;  // scene-set from play.json: contacts on this layer kill
 
     // The run ends: the contact, or null when no contact caused the death.
     engine::Event<const engine::Collision*> ObstacleHit;

@@ -1,13 +1,6 @@
 #include "game/scene/FloorPrefabs.h"
 
-#include <cmath>
-#include <filesystem>
-
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Log.h"
-#include "engine/io/FileIO.h"
-#include "engine/io/Paths.h"
 #include "engine/scene/Node.h"
 #include "game/floors/CompoundFloor.h"
 #include "game/floors/FloorProvider.h"
@@ -20,13 +13,13 @@
 #include "game/play/LineSling.h"
 #include "game/play/TransitSling.h"
 #include "game/visuals/LevelIndicator.h"
-#include "game/util/SettingsReader.h"
 #include "game/visuals/VisualPrefabs.h"
 
 namespace game {
 
+using namespace settings;
+
 namespace {
-using Json = nlohmann::json;
 
 template <typename FloorT>
 FloorT& MakeFloorNode(engine::Node& parent, const char* name, const PrefabSettings& settings) {
@@ -44,48 +37,52 @@ ObjectContainer& MakePool(engine::Node& parent, const char* name, ObjectContaine
 }
 }  // namespace
 
+namespace {
+
+// Read as a one-floor pack so the record follows the pack format exactly.
+bool ReadTutorialObstacle(Reader& r, const Json& value, FloorPrefabSettings& out, const std::string& key) {
+    const Json pack = {{"floors", Json::array({Json{{"obst", Json::array({value})}}})}};
+    const PackReadResult result = PackJson::Read(pack.dump());
+    if (!result.problems.empty()) {
+        const PackProblem& p = result.problems.front();
+        const std::string_view inner = std::string_view(p.field).starts_with("obst[0]")
+                                           ? std::string_view(p.field).substr(std::string_view("obst[0]").size())
+                                           : std::string_view();
+        return r.Fail(key + std::string(inner), p.reason);
+    }
+    const auto& floors = *result.pack->floors;
+    if (floors.empty() || !floors[0] || floors[0]->obst.empty() || IsEmpty(floors[0]->obst[0]))
+        return r.Fail(key, "an obstacle needs a path of 2 or more waypoints and a view");
+    out.tutorialObstacle = floors[0]->obst[0];
+    return true;
+}
+
+}  // namespace
+
+const Table<FloorPrefabSettings>& SettingsFields(Tag<FloorPrefabSettings>) {
+    using S = FloorPrefabSettings;
+    const Range prefill = Between(0, 10000);
+    static const Table<S> table{{
+        Row("randomFloorHeight", &S::randomFloorHeight, 5.5f, AboveUpTo(0, 100)),
+        Row("poolParking", &S::poolParking, engine::Vec3(-100.0f, 0.0f, 0.0f), Between(-100000, 100000)),
+        Row("prefillFloors", &S::prefillFloors, 8, prefill),
+        Row("prefillMovers", &S::prefillMovers, 48, prefill),
+        Row("prefillViews", &S::prefillViews, 64, prefill),
+        Row("prefillSpawners", &S::prefillSpawners, 12, prefill),
+        Custom<S>("tutorialObstacle", ReadTutorialObstacle, [](S& s) { s.tutorialObstacle = ObstacleData{}; }),
+    }};
+    return table;
+}
+
+FloorPrefabSettings::FloorPrefabSettings() { SettingsFields(Tag<FloorPrefabSettings>{}).Defaults(*this); }
+
 std::optional<FloorPrefabSettings> ReadFloorPrefabSettings(std::string_view text, const std::string& file,
                                                            std::string& error) {
-    SettingsReader r{file, error};
-    const std::optional<Json> parsed = r.ParseObject(text);
-    if (!parsed) return std::nullopt;
-    constexpr int MAX_PREFILL = 10000;
-    FloorPrefabSettings s;
-    for (const auto& [key, value] : parsed->items()) {
-        bool ok = true;
-        if (key == "randomFloorHeight") ok = r.Positive(value, key, s.randomFloorHeight);
-        else if (key == "prefillFloors") ok = r.Int(value, key, s.prefillFloors, 0, MAX_PREFILL);
-        else if (key == "prefillMovers") ok = r.Int(value, key, s.prefillMovers, 0, MAX_PREFILL);
-        else if (key == "prefillViews") ok = r.Int(value, key, s.prefillViews, 0, MAX_PREFILL);
-        else if (key == "prefillSpawners") ok = r.Int(value, key, s.prefillSpawners, 0, MAX_PREFILL);
-        else if (key == "tutorialObstacle") {
-            // Read as a one-floor pack so the record follows the pack format exactly.
-            const Json pack = {{"floors", Json::array({Json{{"obst", Json::array({value})}}})}};
-            const PackReadResult result = PackJson::Read(pack.dump());
-            if (!result.problems.empty()) {
-                error = file + ": tutorialObstacle: " + result.problems.front().field + ": " +
-                        result.problems.front().reason;
-                return std::nullopt;
-            }
-            const auto& floors = *result.pack->floors;
-            if (floors.empty() || !floors[0] || floors[0]->obst.empty() || IsEmpty(floors[0]->obst[0])) {
-                error = file + ": tutorialObstacle: an obstacle needs a path of 2 or more waypoints and a view";
-                return std::nullopt;
-            }
-            s.tutorialObstacle = floors[0]->obst[0];
-        } else {
-            engine::LogWarning("{}: {}: unknown key, ignored", file, key);
-        }
-        if (!ok) return std::nullopt;
-    }
-    return s;
+    return ReadText<FloorPrefabSettings>(text, file, error);
 }
 
 std::optional<FloorPrefabSettings> LoadFloorPrefabSettings(std::string& error) {
-    std::string file;
-    const std::optional<std::string> text = ReadSceneFile(FloorPrefabSettings::FILE_NAME, file, error);
-    if (!text) return std::nullopt;
-    return ReadFloorPrefabSettings(*text, file, error);
+    return LoadSceneFile<FloorPrefabSettings>(FloorPrefabSettings::FILE_NAME, error);
 }
 
 std::optional<PrefabSettings> LoadPrefabSettings(std::string& error) {
@@ -96,6 +93,7 @@ std::optional<PrefabSettings> LoadPrefabSettings(std::string& error) {
     const auto obstacles = LoadObstaclePrefabSettings(error);
     if (!obstacles) return std::nullopt;
     settings.obstacles = *obstacles;
+    settings.obstacles.obstacleLayer = settings.play.obstacleLayer;
     const auto floors = LoadFloorPrefabSettings(error);
     if (!floors) return std::nullopt;
     settings.floors = *floors;

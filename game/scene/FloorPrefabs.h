@@ -9,6 +9,7 @@
 
 #include "game/core/ScreenConfig.h"
 #include "game/floors/LevelData.h"
+#include "game/util/Settings.h"
 #include "game/scene/ObstaclePrefabs.h"
 #include "game/scene/PlayPrefabs.h"
 #include "game/visuals/EffectSettings.h"
@@ -29,22 +30,26 @@ class FloorProvider;
 class TransitionFloor;
 class TutorialFloor;
 
+// Defaults and ranges: the rows of floors.json's table (FloorPrefabs.cpp).
 struct FloorPrefabSettings {
-    float randomFloorHeight = 5.5f;          // development random floors
-    engine::Vec3 poolParking{-100.0f, 0.0f, 0.0f};  // where pooled objects wait, out of view
+    FloorPrefabSettings();
+    float randomFloorHeight{};     // development random floors
+    engine::Vec3 poolParking{};    // where pooled objects wait, out of view
     // Built up front so that play never grows a pool: the stack holds six
     // floors, and a busy floor uses a handful of movers, views and streams.
-    int prefillFloors = 8;     // compound floors
-    int prefillMovers = 48;    // of each mover kind
-    int prefillViews = 64;     // of each view shape
-    int prefillSpawners = 12;
-    ObstacleData tutorialObstacle;           // the tutorial floor's demonstration obstacle
+    int prefillFloors{};    // compound floors
+    int prefillMovers{};    // of each mover kind
+    int prefillViews{};     // of each view shape
+    int prefillSpawners{};
+    ObstacleData tutorialObstacle;  // the tutorial floor's demonstration obstacle
 
     static constexpr const char* FILE_NAME = "floors.json";
 };
 
+const settings::Table<FloorPrefabSettings>& SettingsFields(settings::Tag<FloorPrefabSettings>);
+
 // Strict like the other scene loaders; the tutorial obstacle is a pack-format
-// obstacle record under "tutorialObstacle".
+// obstacle record under "tutorialObstacle", held to the pack rules.
 std::optional<FloorPrefabSettings> ReadFloorPrefabSettings(std::string_view text, const std::string& file,
                                                            std::string& error);
 std::optional<FloorPrefabSettings> LoadFloorPrefabSettings(std::string& error);

@@ -1,18 +1,10 @@
 #include "game/scene/ObstaclePrefabs.h"
 
-#include <cmath>
-#include <filesystem>
-#include <limits>
-
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Log.h"
-#include "engine/io/FileIO.h"
-#include "engine/io/Paths.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
-#include "game/util/SettingsReader.h"
+#include "game/scene/PlayPrefabs.h"
 #include "game/floors/Crystal.h"
 #include "game/floors/CubeView.h"
 #include "game/floors/ObstacleSpawner.h"
@@ -22,11 +14,9 @@
 
 namespace game {
 
+using namespace settings;
+
 namespace {
-
-using Json = nlohmann::json;
-
-using Reader = SettingsReader;
 
 std::shared_ptr<engine::Material> FallbackObstacleMaterial() {
     // Views built without the theme's material still draw something; the
@@ -66,37 +56,35 @@ engine::Node& MakeView(engine::Node& parent, const char* name, engine::MeshKind 
 
 }  // namespace
 
+const Table<ObstaclePrefabSettings>& SettingsFields(Tag<ObstaclePrefabSettings>) {
+    using S = ObstaclePrefabSettings;
+    static const Table<S> table{{
+        Row("pulseUpDuration", &S::pulseUpDuration, 0.1f, Between(0, 60)),
+        Row("pulseDownDuration", &S::pulseDownDuration, 0.25f, Between(0, 60)),
+        Row("deactivateDuration", &S::deactivateDuration, 0.2f, Between(0, 60)),
+        Row("sphereColliderRadius", &S::sphereColliderRadius, 0.5f, AboveUpTo(0, 100)),
+        Row("cubeColliderSize", &S::cubeColliderSize, 1.0f, AboveUpTo(0, 100)),
+        Row("gemRotateSpeed", &S::gemRotateSpeed, 100.0f, Between(-100000, 100000)),
+        Row("gemBobDuration", &S::gemBobDuration, 0.7f, AboveUpTo(0, 60)),
+        Row("gemBobAmplitude", &S::gemBobAmplitude, 1.0f, Between(0, 100)),
+        Row("gemViewScale", &S::gemViewScale, 0.6f, AboveUpTo(0, 100)),
+        Row("gemColor", &S::gemColor, engine::Color(0.3f, 0.9f, 1.0f, 1.0f)),
+    }};
+    return table;
+}
+
+ObstaclePrefabSettings::ObstaclePrefabSettings() {
+    SettingsFields(Tag<ObstaclePrefabSettings>{}).Defaults(*this);
+    obstacleLayer = PlayPrefabSettings().obstacleLayer;
+}
+
 std::optional<ObstaclePrefabSettings> ReadObstaclePrefabSettings(std::string_view text, const std::string& file,
                                                                  std::string& error) {
-    Reader r{file, error};
-    const std::optional<Json> parsed = r.ParseObject(text);
-    if (!parsed) return std::nullopt;
-    const Json& root = *parsed;
-    ObstaclePrefabSettings s;
-    for (const auto& [key, value] : root.items()) {
-        bool ok = true;
-        if (key == "pulseUpDuration") ok = r.Float(value, key, s.pulseUpDuration, 0.0f);
-        else if (key == "pulseDownDuration") ok = r.Float(value, key, s.pulseDownDuration, 0.0f);
-        else if (key == "deactivateDuration") ok = r.Float(value, key, s.deactivateDuration, 0.0f);
-        else if (key == "sphereColliderRadius") ok = r.Positive(value, key, s.sphereColliderRadius);
-        else if (key == "cubeColliderSize") ok = r.Positive(value, key, s.cubeColliderSize);
-        else if (key == "obstacleLayer") ok = r.Layer(value, key, s.obstacleLayer);
-        else if (key == "gemRotateSpeed") ok = r.Float(value, key, s.gemRotateSpeed, -std::numeric_limits<float>::max());
-        else if (key == "gemBobDuration") ok = r.Positive(value, key, s.gemBobDuration);
-        else if (key == "gemBobAmplitude") ok = r.Float(value, key, s.gemBobAmplitude, 0.0f);
-        else if (key == "gemViewScale") ok = r.Positive(value, key, s.gemViewScale);
-        else if (key == "gemColor") ok = r.Color(value, key, s.gemColor);
-        else engine::LogWarning("{}: {}: unknown key, ignored", file, key);
-        if (!ok) return std::nullopt;
-    }
-    return s;
+    return ReadText<ObstaclePrefabSettings>(text, file, error);
 }
 
 std::optional<ObstaclePrefabSettings> LoadObstaclePrefabSettings(std::string& error) {
-    std::string file;
-    const std::optional<std::string> text = ReadSceneFile(ObstaclePrefabSettings::FILE_NAME, file, error);
-    if (!text) return std::nullopt;
-    return ReadObstaclePrefabSettings(*text, file, error);
+    return LoadSceneFile<ObstaclePrefabSettings>(ObstaclePrefabSettings::FILE_NAME, error);
 }
 
 engine::Node& MakePatrolMove(engine::Node& parent) {

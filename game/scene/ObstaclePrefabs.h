@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "engine/math/Math.h"
+#include "game/util/Settings.h"
 
 namespace engine {
 class Material;
@@ -22,25 +23,32 @@ class Node;
 
 namespace game {
 
+// Defaults and ranges: the rows of obstacles.json's table (ObstaclePrefabs.cpp).
 struct ObstaclePrefabSettings {
-    float pulseUpDuration = 0.1f;     // seconds of a hit flash's rise
-    float pulseDownDuration = 0.25f;  // seconds of its fall
-    float deactivateDuration = 0.2f;  // seconds of the shrink on deactivation
-    float sphereColliderRadius = 0.5f;  // of the unit sphere mesh; the view's scale sizes it
-    float cubeColliderSize = 1.0f;      // edge of the unit cube mesh
-    int obstacleLayer = 10;             // physics layer of every obstacle view
-    float gemRotateSpeed = 100.0f;      // degrees per second
-    float gemBobDuration = 0.7f;        // seconds per leg
-    float gemBobAmplitude = 1.0f;       // world units
-    float gemViewScale = 0.6f;          // size of the gem's visible child
-    engine::Color gemColor{0.3f, 0.9f, 1.0f, 1.0f};
+    ObstaclePrefabSettings();
+    float pulseUpDuration{};     // seconds of a hit flash's rise
+    float pulseDownDuration{};   // seconds of its fall
+    float deactivateDuration{};  // seconds of the shrink on deactivation
+    float sphereColliderRadius{};  // of the unit sphere mesh; the view's scale sizes it
+    float cubeColliderSize{};      // edge of the unit cube mesh
+    float gemRotateSpeed{};      // degrees per second
+    float gemBobDuration{};      // seconds per leg
+    float gemBobAmplitude{};     // world units
+    float gemViewScale{};        // size of the gem's visible child
+    engine::Color gemColor{};
+    // Not read from obstacles.json: every layer is play.json's, and the scene
+    // copies its obstacleLayer here.
+    int obstacleLayer{};
 
     static constexpr const char* FILE_NAME = "obstacles.json";
 };
 
-// Strict: a wrong type, a non-finite number, a value out of range or text
-// that is not JSON rejects the whole file with "<file>: <field>: <reason>" in
-// error. A missing key keeps its default; an unknown key is logged and ignored.
+const settings::Table<ObstaclePrefabSettings>& SettingsFields(settings::Tag<ObstaclePrefabSettings>);
+
+// Strict (game/util/Settings.h): a wrong type, a non-finite number, a value
+// out of range or text that is not JSON rejects the whole file with
+// "<file>: <field>: <reason>" in error. A missing key keeps its default; an
+// unknown key is logged and ignored.
 std::optional<ObstaclePrefabSettings> ReadObstaclePrefabSettings(std::string_view text, const std::string& file,
                                                                  std::string& error);
 // From <assets>/scene/obstacles.json.

@@ -1,18 +1,12 @@
 #include "game/scene/PlayPrefabs.h"
 
-#include <cmath>
-#include <filesystem>
-#include <limits>
-
-#include <nlohmann/json.hpp>
+#include <iterator>
+#include <utility>
 
 #include "engine/core/Log.h"
-#include "engine/io/FileIO.h"
-#include "engine/io/Paths.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
-#include "game/util/SettingsReader.h"
 #include "game/floors/ObjectContainer.h"
 #include "game/play/AimArrow.h"
 #include "game/play/Ball.h"
@@ -23,19 +17,22 @@
 
 namespace game {
 
+using namespace settings;
+
 namespace {
 
-using Json = nlohmann::json;
-
-using Reader = SettingsReader;
-
-bool Check(const PlayPrefabSettings& s, Reader& r) {
-    if (s.fragmentScaleTo < s.fragmentScaleFrom) return r.Fail("fragmentScaleTo", "must not be below fragmentScaleFrom");
-    const int layers[] = {s.ballLayer, s.nearMissLayer, s.obstacleLayer, s.slingLayer, s.fragmentLayer};
-    const char* names[] = {"ballLayer", "nearMissLayer", "obstacleLayer", "slingLayer", "fragmentLayer"};
-    for (int i = 0; i < 5; ++i)
-        for (int k = i + 1; k < 5; ++k)
-            if (layers[i] == layers[k]) return r.Fail(names[k], std::string("shares its layer with ") + names[i]);
+// Each role on its own layer: a shared one would make, say, the ball meet
+// only what slings meet (and never land), or obstacles kill through a sling.
+bool DistinctLayers(Reader& r, const PlayPrefabSettings& s, const std::string&) {
+    const std::pair<const char*, int> layers[] = {
+        {"ballLayer", s.ballLayer},         {"nearMissLayer", s.nearMissLayer}, {"obstacleLayer", s.obstacleLayer},
+        {"slingLayer", s.slingLayer},       {"fragmentLayer", s.fragmentLayer}, {"deathZoneLayer", s.deathZoneLayer},
+    };
+    for (std::size_t i = 0; i < std::size(layers); ++i)
+        for (std::size_t k = 0; k < i; ++k)
+            if (layers[i].second == layers[k].second)
+                return r.Fail(layers[i].first, fmt::format("expected a layer of its own, got {} (also {})",
+                                                          layers[i].second, layers[k].first));
     return true;
 }
 
@@ -84,58 +81,62 @@ SlingKind& MakeSlingBase(engine::Node& parent, const char* name, const PlayPrefa
 
 }  // namespace
 
+const Table<PlayPrefabSettings>& SettingsFields(Tag<PlayPrefabSettings>) {
+    using S = PlayPrefabSettings;
+    // Layer 0 is every node's own: no role may take it.
+    const Range layer = Between(1, 31);
+    const Range size = AboveUpTo(0, 100);
+    static const Table<S> table{
+        {
+            Row("ballLayer", &S::ballLayer, 8, layer),
+            Row("ballRadius", &S::ballRadius, 0.25f, size),
+            Row("ballMass", &S::ballMass, 1.0f, AboveUpTo(0, 1000)),
+            Row("ballUseGravity", &S::ballUseGravity, false),
+            Row("ballDrag", &S::ballDrag, 0.0f, Between(0, 100)),
+            Row("trailTime", &S::trailTime, 0.25f, Between(0, 60)),
+            Row("trailWidth", &S::trailWidth, 0.3f, Between(0, 100)),
+            Row("trailColor", &S::trailColor, engine::Color(1.0f, 1.0f, 1.0f, 0.6f)),
+            Row("ballDeadFXColor", &S::ballDeadFXColor, engine::Color(1.0f)),
+            Row("nearMissLayer", &S::nearMissLayer, 9, layer),
+            Row("nearMissRadius", &S::nearMissRadius, 0.6f, size),
+            Row("obstacleLayer", &S::obstacleLayer, Ball::OBSTACLE_LAYER, layer),
+            Row("slingLayer", &S::slingLayer, 11, layer),
+            Row("slingColliderHeight", &S::slingColliderHeight, 0.3f, size),
+            Row("slingColliderDepth", &S::slingColliderDepth, 2.0f, size),
+            Row("anchorRadius", &S::anchorRadius, 0.15f, size),
+            Row("lineWidth", &S::lineWidth, 0.08f, size),
+            Row("mirrorOffset", &S::mirrorOffset, -0.3f, Between(-100, 100)),
+            Row("lineColor", &S::lineColor, engine::Color(1.0f)),
+            Row("mirrorLineColor", &S::mirrorLineColor, engine::Color(1.0f, 1.0f, 1.0f, 0.25f)),
+            Row("arrowMinScale", &S::arrowMinScale, engine::Vec2(0.55f, 0.38f), Between(0, 100)),
+            Row("arrowMaxScale", &S::arrowMaxScale, engine::Vec2(0.4f, 1.0f), Between(0, 100)),
+            Row("arrowOffset", &S::arrowOffset, engine::Vec3(0.0f, 0.0f, -0.1f), Between(-100, 100)),
+            Row("arrowColor", &S::arrowColor, engine::Color(1.0f, 1.0f, 1.0f, 0.8f)),
+            Row("fragmentLayer", &S::fragmentLayer, 12, layer),
+            Row("fragmentUseGravity", &S::fragmentUseGravity, true),
+            Row("fragmentRadius", &S::fragmentRadius, 0.5f, size),
+            Row("fragmentScaleFrom", &S::fragmentScaleFrom, 0.1f, size),
+            Row("fragmentScaleTo", &S::fragmentScaleTo, 0.4f, size),
+            Row("explodeStrength", &S::explodeStrength, 2.0f, Between(0, 1000)),
+            Row("explodeBallsCount", &S::explodeBallsCount, 12, Between(0, 200)),
+            Row("deathZoneLayer", &S::deathZoneLayer, 13, layer),
+        },
+        {
+            NotBelow("fragmentScaleTo", &S::fragmentScaleTo, "fragmentScaleFrom", &S::fragmentScaleFrom),
+            {DistinctLayers},
+        }};
+    return table;
+}
+
+PlayPrefabSettings::PlayPrefabSettings() { SettingsFields(Tag<PlayPrefabSettings>{}).Defaults(*this); }
+
 std::optional<PlayPrefabSettings> ReadPlayPrefabSettings(std::string_view text, const std::string& file,
                                                          std::string& error) {
-    Reader r{file, error};
-    const std::optional<Json> parsed = r.ParseObject(text);
-    if (!parsed) return std::nullopt;
-    const Json& root = *parsed;
-    PlayPrefabSettings s;
-    for (const auto& [key, v] : root.items()) {
-        bool ok = true;
-        if (key == "ballLayer") ok = r.Layer(v, key, s.ballLayer);
-        else if (key == "ballRadius") ok = r.Positive(v, key, s.ballRadius);
-        else if (key == "ballMass") ok = r.Positive(v, key, s.ballMass);
-        else if (key == "ballUseGravity") ok = r.Bool(v, key, s.ballUseGravity);
-        else if (key == "ballDrag") ok = r.Float(v, key, s.ballDrag, 0.0f);
-        else if (key == "trailTime") ok = r.Float(v, key, s.trailTime, 0.0f);
-        else if (key == "trailWidth") ok = r.Float(v, key, s.trailWidth, 0.0f);
-        else if (key == "trailColor") ok = r.Color(v, key, s.trailColor);
-        else if (key == "ballDeadFXColor") ok = r.Color(v, key, s.ballDeadFXColor);
-        else if (key == "nearMissLayer") ok = r.Layer(v, key, s.nearMissLayer);
-        else if (key == "nearMissRadius") ok = r.Positive(v, key, s.nearMissRadius);
-        else if (key == "obstacleLayer") ok = r.Layer(v, key, s.obstacleLayer);
-        else if (key == "slingLayer") ok = r.Layer(v, key, s.slingLayer);
-        else if (key == "slingColliderHeight") ok = r.Positive(v, key, s.slingColliderHeight);
-        else if (key == "slingColliderDepth") ok = r.Positive(v, key, s.slingColliderDepth);
-        else if (key == "anchorRadius") ok = r.Positive(v, key, s.anchorRadius);
-        else if (key == "lineWidth") ok = r.Positive(v, key, s.lineWidth);
-        else if (key == "mirrorOffset") ok = r.Float(v, key, s.mirrorOffset);
-        else if (key == "lineColor") ok = r.Color(v, key, s.lineColor);
-        else if (key == "mirrorLineColor") ok = r.Color(v, key, s.mirrorLineColor);
-        else if (key == "arrowMinScale") ok = r.Vector<2>(v, key, s.arrowMinScale, 0.0f);
-        else if (key == "arrowMaxScale") ok = r.Vector<2>(v, key, s.arrowMaxScale, 0.0f);
-        else if (key == "arrowOffset") ok = r.Vector<3>(v, key, s.arrowOffset);
-        else if (key == "arrowColor") ok = r.Color(v, key, s.arrowColor);
-        else if (key == "fragmentLayer") ok = r.Layer(v, key, s.fragmentLayer);
-        else if (key == "fragmentUseGravity") ok = r.Bool(v, key, s.fragmentUseGravity);
-        else if (key == "fragmentRadius") ok = r.Positive(v, key, s.fragmentRadius);
-        else if (key == "fragmentScaleFrom") ok = r.Positive(v, key, s.fragmentScaleFrom);
-        else if (key == "fragmentScaleTo") ok = r.Positive(v, key, s.fragmentScaleTo);
-        else if (key == "explodeStrength") ok = r.Float(v, key, s.explodeStrength, 0.0f);
-        else if (key == "explodeBallsCount") ok = r.Int(v, key, s.explodeBallsCount, 0, 200);
-        else engine::LogWarning("{}: {}: unknown key, ignored", file, key);
-        if (!ok) return std::nullopt;
-    }
-    if (!Check(s, r)) return std::nullopt;
-    return s;
+    return ReadText<PlayPrefabSettings>(text, file, error);
 }
 
 std::optional<PlayPrefabSettings> LoadPlayPrefabSettings(std::string& error) {
-    std::string file;
-    const std::optional<std::string> text = ReadSceneFile(PlayPrefabSettings::FILE_NAME, file, error);
-    if (!text) return std::nullopt;
-    return ReadPlayPrefabSettings(*text, file, error);
+    return LoadSceneFile<PlayPrefabSettings>(PlayPrefabSettings::FILE_NAME, error);
 }
 
 void ConfigurePhysicsLayers(engine::PhysicsWorld& world, const PlayPrefabSettings& s) {
@@ -143,6 +144,7 @@ void ConfigurePhysicsLayers(engine::PhysicsWorld& world, const PlayPrefabSetting
         world.SetLayerCollision(s.slingLayer, layer, layer == s.ballLayer);
         world.SetLayerCollision(s.nearMissLayer, layer, layer == s.obstacleLayer);
         world.SetLayerCollision(s.fragmentLayer, layer, layer == s.fragmentLayer);
+        world.SetLayerCollision(s.deathZoneLayer, layer, layer == s.ballLayer);
     }
 }
 
@@ -218,6 +220,7 @@ Ball& MakeBall(engine::Node& parent, const PlayPrefabSettings& s) {
     ball.trigger = &trigger;
     ball.explosion = &explosion;
     ball.ballDeadFXColor = s.ballDeadFXColor;
+    ball.obstacleLayer = s.obstacleLayer;
     return ball;
 }
 

@@ -4,10 +4,9 @@
 // fragments. Plain functions building a subtree under a parent; their tunable
 // values come from assets/scene/play.json (PlayPrefabSettings).
 //
-// Layers: the ball, its near-miss zone, the slings and the fragments each
-// have their own; ConfigurePhysicsLayers sets which of them meet (slings meet
-// only the ball, the near-miss zone only obstacles, fragments only each
-// other). Sling colliders start switched off: the floor's activation turns
+// Layers: the ball, its near-miss zone, the obstacles, the slings, the
+// fragments and the death zones each have their own (all data, play.json);
+// ConfigurePhysicsLayers sets which of them meet. Sling colliders start switched off: the floor's activation turns
 // them on.
 
 #include <memory>
@@ -16,6 +15,7 @@
 #include <string_view>
 
 #include "engine/math/Math.h"
+#include "game/util/Settings.h"
 
 namespace engine {
 class Material;
@@ -29,57 +29,68 @@ class Ball;
 class LineSling;
 class TransitSling;
 
+// Defaults and ranges: the rows of play.json's table (PlayPrefabs.cpp).
 struct PlayPrefabSettings {
+    PlayPrefabSettings();
     // Ball. A shot flies straight until something stops it.
-    int ballLayer = 8;
-    float ballRadius = 0.25f;  // world units
-    float ballMass = 1.0f;
-    bool ballUseGravity = false;
-    float ballDrag = 0.0f;
-    float trailTime = 0.25f;   // seconds a trail point lives
-    float trailWidth = 0.3f;   // world units at the ball
-    engine::Color trailColor{1.0f, 1.0f, 1.0f, 0.6f};
-    engine::Color ballDeadFXColor{1.0f, 1.0f, 1.0f, 1.0f};
+    int ballLayer{};
+    float ballRadius{};  // world units
+    float ballMass{};
+    bool ballUseGravity{};
+    float ballDrag{};
+    float trailTime{};   // seconds a trail point lives
+    float trailWidth{};  // world units at the ball
+    engine::Color trailColor{};
+    engine::Color ballDeadFXColor{};
     // Near-miss zone around the ball; it reacts to obstacles only.
-    int nearMissLayer = 9;
-    float nearMissRadius = 0.6f;  // world units
-    int obstacleLayer = 10;
+    int nearMissLayer{};
+    float nearMissRadius{};  // world units
+    int obstacleLayer{};     // every obstacle view's layer; the ball dies on contacts with it
     // Slings.
-    int slingLayer = 11;
-    float slingColliderHeight = 0.3f;  // world units
-    float slingColliderDepth = 2.0f;
-    float anchorRadius = 0.15f;
-    float lineWidth = 0.08f;
-    float mirrorOffset = -0.3f;  // world units below the sling
-    engine::Color lineColor{1.0f, 1.0f, 1.0f, 1.0f};
-    engine::Color mirrorLineColor{1.0f, 1.0f, 1.0f, 0.25f};
+    int slingLayer{};
+    float slingColliderHeight{};  // world units
+    float slingColliderDepth{};
+    float anchorRadius{};
+    float lineWidth{};
+    float mirrorOffset{};  // world units below the sling
+    engine::Color lineColor{};
+    engine::Color mirrorLineColor{};
     // Shared line materials (the theme repaints them); null: each line its own.
+    // Set by the scene, not read from play.json.
     std::shared_ptr<engine::Material> lineMaterial, mirrorLineMaterial;
     // Aim arrow.
-    engine::Vec2 arrowMinScale{0.55f, 0.38f};
-    engine::Vec2 arrowMaxScale{0.4f, 1.0f};
-    engine::Vec3 arrowOffset{0.0f, 0.0f, -0.1f};
-    engine::Color arrowColor{1.0f, 1.0f, 1.0f, 0.8f};
+    engine::Vec2 arrowMinScale{};
+    engine::Vec2 arrowMaxScale{};
+    engine::Vec3 arrowOffset{};
+    engine::Color arrowColor{};
     // Death fragments: they fall and meet only each other.
-    int fragmentLayer = 12;
-    bool fragmentUseGravity = true;
-    float fragmentRadius = 0.5f;  // of the unit sphere; the fragment's scale sizes it
-    float fragmentScaleFrom = 0.1f;
-    float fragmentScaleTo = 0.4f;
-    float explodeStrength = 2.0f;  // impulse per fragment
-    int explodeBallsCount = 12;
+    int fragmentLayer{};
+    bool fragmentUseGravity{};
+    float fragmentRadius{};  // of the unit sphere; the fragment's scale sizes it
+    float fragmentScaleFrom{};
+    float fragmentScaleTo{};
+    float explodeStrength{};  // impulse per fragment
+    int explodeBallsCount{};
+    // The side death zones: they meet only the ball.
+    int deathZoneLayer{};
 
     static constexpr const char* FILE_NAME = "play.json";
 };
 
-// Strict: a wrong type, a non-finite number, a value out of range or text
-// that is not JSON rejects the whole file with "<file>: <field>: <reason>" in
-// error. A missing key keeps its default; an unknown key is logged and ignored.
+const settings::Table<PlayPrefabSettings>& SettingsFields(settings::Tag<PlayPrefabSettings>);
+
+// Strict (game/util/Settings.h): a wrong type, a non-finite number, a value
+// out of range, two roles on one physics layer or text that is not JSON
+// rejects the whole file with "<file>: <field>: <reason>" in error. A missing
+// key keeps its default; an unknown key is logged and ignored.
 std::optional<PlayPrefabSettings> ReadPlayPrefabSettings(std::string_view text, const std::string& file,
                                                          std::string& error);
 // From <assets>/scene/play.json.
 std::optional<PlayPrefabSettings> LoadPlayPrefabSettings(std::string& error);
 
+// The whole layer matrix of the game, built here only: slings and death zones
+// meet only the ball, the near-miss zone only obstacles, fragments only each
+// other.
 void ConfigurePhysicsLayers(engine::PhysicsWorld& world, const PlayPrefabSettings& settings = {});
 
 // The ball under parent, and its fragment pool beside it (not under it: the

@@ -159,14 +159,12 @@ SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, 
     ConfigureCamera(cam, settings.visuals.camera, &flooringRoot, &towerNode);
     for (int side = 0; side < 2; ++side) {
         engine::Node& zone = towerNode.CreateChild(side == 0 ? "DeathZoneLeft" : "DeathZoneRight");
-        zone.SetLayer(DEATH_ZONE_LAYER);
+        zone.SetLayer(settings.play.deathZoneLayer);
         zone.AddComponent<engine::BoxCollider>().SetTrigger(true);
         tower.deathZones[static_cast<std::size_t>(side)] = &zone.AddComponent<DeathZone>();
     }
-    // Only the ball can fall into a death zone.
-    for (int layer = 0; layer < 32; ++layer) {
-        physics.SetLayerCollision(DEATH_ZONE_LAYER, layer, layer == settings.play.ballLayer);
-    }
+    // Only the ball can fall into a death zone: the layer matrix (ConfigurePhysicsLayers) says so.
+    ConfigurePhysicsLayers(physics, settings.play);
 
     tower.popupManager = &popups;
     tower.cam = &cam;

@@ -49,8 +49,6 @@ struct SceneParts {
     TopControls topControls;             // the game screen's top bar (score, stage bar, pause)
 };
 
-inline constexpr int DEATH_ZONE_LAYER = 13;
-
 // audio: the sound device, owned by the caller; null for silence.
 SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, const PrefabSettings& settings,
                           engine::PhysicsWorld& physics, engine::AudioDevice* audio = nullptr);

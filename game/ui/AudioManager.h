@@ -22,11 +22,12 @@ namespace game {
 // The designer's values of audio.json.
 struct AudioSettings {
     static constexpr const char* FILE_NAME = "audio.json";
-    float musicVolume = 0.35f;   // 0..1
-    float effectVolume = 0.8f;   // 0..1
-    int effectChannels = 3;      // the game plays on channels 0, 1 and 2
-    bool autoPlayMusic = true;
-    float musicBpm = 96.0f;      // tempo of the synthesised track
+    AudioSettings();  // the defaults of audio.json's rows (game/visuals/VisualSettings.cpp)
+    float musicVolume{};   // 0..1
+    float effectVolume{};  // 0..1
+    int effectChannels{};  // the game plays on channels 0, 1 and 2
+    bool autoPlayMusic{};
+    float musicBpm{};      // tempo of the synthesised track
 };
 
 // Every clip the game plays.

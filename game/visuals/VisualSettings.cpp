@@ -1,332 +1,226 @@
 #include "game/visuals/VisualSettings.h"
 
-#include <cmath>
-#include <filesystem>
-#include <limits>
-
-#include <nlohmann/json.hpp>
-
-#include "engine/core/Log.h"
-#include "engine/io/FileIO.h"
-#include "engine/io/Paths.h"
-#include "game/util/SettingsReader.h"
+#include <memory>
 
 namespace game {
 
+using namespace settings;
+
 namespace {
-
-using Json = nlohmann::json;
-
-// The shared strict reader, plus what these files add: seconds, easing
-// curves, hexadecimal colours, nested objects.
-struct Reader : SettingsReader {
-    bool Seconds(const Json& j, const std::string& field, float& out) { return Float(j, field, out, 0.0f, 60.0f); }
-    bool Ease(const Json& j, const std::string& field, EaseType& out) {
-        int v = 0;
-        if (!Int(j, field, v, 0, EASE_TYPE_COUNT - 1)) return false;
-        out = static_cast<EaseType>(v);
-        return true;
-    }
-    bool Vec3(const Json& j, const std::string& field, engine::Vec3& out) { return Vector<3>(j, field, out); }
-    bool Color(const Json& j, const std::string& field, engine::Color& out) {
-        if (j.is_string()) return Hex(j.get<std::string>(), field, out);
-        if (!j.is_array() || j.size() != 4) return Fail(field, "expected \"#rrggbb[aa]\" or an array of 4 numbers");
-        return SettingsReader::Color(j, field, out);
-    }
-    bool Hex(const std::string& s, const std::string& field, engine::Color& out) {
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return Fail(field, "expected \"#rrggbb\" or \"#rrggbbaa\"");
-        engine::Color c{0.0f, 0.0f, 0.0f, 1.0f};
-        for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-            int v = 0;
-            for (std::size_t k = 1 + i; k < 3 + i; ++k) {
-                const char ch = s[k];
-                int d = -1;
-                if (ch >= '0' && ch <= '9') d = ch - '0';
-                else if (ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
-                else if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
-                if (d < 0) return Fail(field, "not a hexadecimal colour: " + s);
-                v = v * 16 + d;
-            }
-            c[static_cast<int>(i / 2)] = static_cast<float>(v) / 255.0f;
-        }
-        out = c;
-        return true;
-    }
-    bool Object(const Json& j, const std::string& field) {
-        if (!j.is_object()) return Fail(field, std::string("expected an object, got ") + j.type_name());
-        return true;
-    }
-    void Unknown(const std::string& field) const { engine::LogWarning("{}: {}: unknown key, ignored", file, field); }
-};
-
-std::optional<Json> Parse(std::string_view text, Reader& r) {
-    Json root = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded()) {
-        r.Fail("(text)", "not valid JSON");
-        return std::nullopt;
-    }
-    if (!r.Object(root, "(top level)")) return std::nullopt;
-    return root;
-}
-
-bool ReadCamera(const Json& j, Reader& r, CameraSettings& s) {
-    if (!r.Object(j, "camera")) return false;
-    for (const auto& [key, v] : j.items()) {
-        const std::string f = "camera." + key;
-        bool ok = true;
-        if (key == "followCurve") ok = r.Ease(v, f, s.followCurve);
-        else if (key == "followTime") ok = r.Seconds(v, f, s.followTime);
-        else if (key == "hitTime") ok = r.Seconds(v, f, s.hitTime);
-        else if (key == "hitStr") ok = r.Float(v, f, s.hitStr, 0.0f, 100.0f);
-        else if (key == "shootTime") ok = r.Seconds(v, f, s.shootTime);
-        else if (key == "shootStr") ok = r.Float(v, f, s.shootStr, 0.0f, 100.0f);
-        else if (key == "boundsTime") ok = r.Seconds(v, f, s.boundsTime);
-        else if (key == "boundsStr") ok = r.Float(v, f, s.boundsStr, 0.0f, 100.0f);
-        else if (key == "stageStartTime") ok = r.Seconds(v, f, s.stageStartTime);
-        else if (key == "stageStartStr") ok = r.Float(v, f, s.stageStartStr, 0.0f, 100.0f);
-        else if (key == "stageEndTime") ok = r.Seconds(v, f, s.stageEndTime);
-        else if (key == "stageEndStr") ok = r.Float(v, f, s.stageEndStr, 0.0f, 100.0f);
-        else if (key == "shakeWaveDuration") ok = r.Seconds(v, f, s.shakeWaveDuration);
-        else if (key == "maxMagnitude") ok = r.Vec3(v, f, s.maxMagnitude);
-        else r.Unknown(f);
-        if (!ok) return false;
-    }
-    return true;
-}
-
-bool ReadTheme(const Json& j, Reader& r, ThemeSettings& s) {
-    if (!r.Object(j, "theme")) return false;
-    for (const auto& [key, v] : j.items()) {
-        const std::string f = "theme." + key;
-        bool ok = true;
-        if (key == "ObstacleMode") ok = r.Bool(v, f, s.ObstacleMode);
-        else if (key == "isDebugMode") ok = r.Bool(v, f, s.isDebugMode);
-        else if (key == "debugPresetOnly") ok = r.Bool(v, f, s.debugPresetOnly);
-        else if (key == "minSteps") ok = r.Int(v, f, s.minSteps, 0, 1000);
-        else if (key == "maxSteps") ok = r.Int(v, f, s.maxSteps, 0, 1000);
-        else if (key == "crossFadeTime") ok = r.Seconds(v, f, s.crossFadeTime);
-        else if (key == "debugColorThemeIndeces") {
-            if (!v.is_array()) ok = r.Fail(f, "expected an array of integers");
-            s.debugColorThemeIndeces.clear();
-            for (std::size_t i = 0; ok && i < v.size(); ++i) {
-                int index = 0;
-                ok = r.Int(v[i], f + "[" + std::to_string(i) + "]", index, 0, 1000);
-                s.debugColorThemeIndeces.push_back(index);
-            }
-        } else r.Unknown(f);
-        if (!ok) return false;
-    }
-    return true;
-}
-
-bool ReadBackground(const Json& j, Reader& r, BackgroundSettings& s) {
-    if (!r.Object(j, "background")) return false;
-    for (const auto& [key, v] : j.items()) {
-        const std::string f = "background." + key;
-        bool ok = true;
-        if (key == "nPulseUpTime") ok = r.Seconds(v, f, s.nPulseUpTime);
-        else if (key == "nPulseDownTime") ok = r.Seconds(v, f, s.nPulseDownTime);
-        else if (key == "StateStartWhiteScale") ok = r.Float(v, f, s.StateStartWhiteScale);
-        else if (key == "StageStartPulseUpTime") ok = r.Seconds(v, f, s.StageStartPulseUpTime);
-        else if (key == "StageStartPulseDownTime") ok = r.Seconds(v, f, s.StageStartPulseDownTime);
-        else if (key == "StageIdleTime") ok = r.Seconds(v, f, s.StageIdleTime);
-        else if (key == "StateEndWhiteScale") ok = r.Float(v, f, s.StateEndWhiteScale);
-        else if (key == "StageEndPulseUpTime") ok = r.Seconds(v, f, s.StageEndPulseUpTime);
-        else if (key == "StageEndPulseDownTime") ok = r.Seconds(v, f, s.StageEndPulseDownTime);
-        else if (key == "deathPulseUpTime") ok = r.Seconds(v, f, s.deathPulseUpTime);
-        else if (key == "deathPulseDownTime") ok = r.Seconds(v, f, s.deathPulseDownTime);
-        else if (key == "deathWarningLabelAlpha") ok = r.Float(v, f, s.deathWarningLabelAlpha, 0.0f, 1.0f);
-        else if (key == "distance") ok = r.Float(v, f, s.distance, 0.5f, 900.0f);
-        else if (key == "pulseEdgeWidth") ok = r.Float(v, f, s.pulseEdgeWidth, 0.0f, 1000.0f);
-        else if (key == "fogHeight") ok = r.Float(v, f, s.fogHeight, 0.0f, 1920.0f);
-        else if (key == "overlayUpTime") ok = r.Seconds(v, f, s.overlayUpTime);
-        else if (key == "overlayDownTime") ok = r.Seconds(v, f, s.overlayDownTime);
-        else if (key == "overlayIdleTime") ok = r.Seconds(v, f, s.overlayIdleTime);
-        else if (key == "overlayColor") ok = r.Color(v, f, s.overlayColor);
-        else r.Unknown(f);
-        if (!ok) return false;
-    }
-    return true;
-}
-
-bool ReadScore(const Json& j, Reader& r, ScoreSettings& s) {
-    if (!r.Object(j, "score")) return false;
-    for (const auto& [key, v] : j.items()) {
-        const std::string f = "score." + key;
-        bool ok = true;
-        if (key == "ease") ok = r.Ease(v, f, s.ease);
-        else if (key == "scaleFactor") ok = r.Float(v, f, s.scaleFactor, 0.0f, 10.0f);
-        else if (key == "pulseUpTime") ok = r.Seconds(v, f, s.pulseUpTime);
-        else if (key == "pulseDownTime") ok = r.Seconds(v, f, s.pulseDownTime);
-        else if (key == "gemBounceDelay") ok = r.Seconds(v, f, s.gemBounceDelay);
-        else if (key == "scoreFontSize") ok = r.Float(v, f, s.scoreFontSize, 1.0f, 1000.0f);
-        else if (key == "gemFontSize") ok = r.Float(v, f, s.gemFontSize, 1.0f, 1000.0f);
-        else r.Unknown(f);
-        if (!ok) return false;
-    }
-    return true;
-}
-
-bool ReadLevelIndicator(const Json& j, Reader& r, LevelIndicatorSettings& s) {
-    if (!r.Object(j, "levelIndicator")) return false;
-    for (const auto& [key, v] : j.items()) {
-        const std::string f = "levelIndicator." + key;
-        bool ok = true;
-        if (key == "pulseMaxScale") ok = r.Vec3(v, f, s.pulseMaxScale);
-        else if (key == "pulseDuration") ok = r.Seconds(v, f, s.pulseDuration);
-        else if (key == "fontSize") ok = r.Float(v, f, s.fontSize, 1.0f, 1000.0f);
-        else if (key == "color") ok = r.Color(v, f, s.color);
-        else r.Unknown(f);
-        if (!ok) return false;
-    }
-    return true;
-}
-
-bool ReadStageBar(const Json& j, Reader& r, StageBarSettings& s) {
-    if (!r.Object(j, "stageBar")) return false;
-    for (const auto& [key, v] : j.items()) {
-        const std::string f = "stageBar." + key;
-        bool ok = true;
-        if (key == "minFillWidth") ok = r.Int(v, f, s.minFillWidth, 0, 10000);
-        else if (key == "maxFillWidth") ok = r.Int(v, f, s.maxFillWidth, 0, 10000);
-        else if (key == "fontSize") ok = r.Float(v, f, s.fontSize, 1.0f, 1000.0f);
-        else if (key == "barColor") ok = r.Color(v, f, s.barColor);
-        else if (key == "fillColor") ok = r.Color(v, f, s.fillColor);
-        else r.Unknown(f);
-        if (!ok) return false;
-    }
-    return true;
-}
-
-// A preset: every colour required, at least one obstacle variant.
-bool ReadPreset(const Json& j, Reader& r, const std::string& at, ColorPreset& p) {
-    if (!r.Object(j, at)) return false;
-    struct Field {
-        const char* name;
-        engine::Color ColorPreset::*member;
-    };
-    static const Field fields[] = {
-        {"ball", &ColorPreset::ball},
-        {"ballMirror", &ColorPreset::ballMirror},
-        {"ballTrailFXColor", &ColorPreset::ballTrailFXColor},
-        {"ballDeadFXColor", &ColorPreset::ballDeadFXColor},
-        {"ballRim", &ColorPreset::ballRim},
-        {"trail", &ColorPreset::trail},
-        {"obstacle", &ColorPreset::obstacle},
-        {"obstacleRim", &ColorPreset::obstacleRim},
-        {"obstaclePulse", &ColorPreset::obstaclePulse},
-        {"obstacleMirror", &ColorPreset::obstacleMirror},
-        {"obstacleShine", &ColorPreset::obstacleShine},
-        {"backTop", &ColorPreset::backTop},
-        {"backBottom", &ColorPreset::backBottom},
-        {"backGameover", &ColorPreset::backGameover},
-        {"backNewFloor", &ColorPreset::backNewFloor},
-        {"scoreBonus", &ColorPreset::scoreBonus},
-        {"swipeLabel", &ColorPreset::swipeLabel},
-        {"hudText", &ColorPreset::hudText},
-    };
-    for (const Field& f : fields) {
-        const auto it = j.find(f.name);
-        if (it == j.end()) return r.Fail(at + "." + f.name, "missing");
-        if (!r.Color(*it, at + "." + f.name, p.*f.member)) return false;
-    }
-    const auto variants = j.find("obstaclePresets");
-    const std::string vat = at + ".obstaclePresets";
-    if (variants == j.end() || !variants->is_array() || variants->empty())
-        return r.Fail(vat, "expected an array of at least one obstacle variant");
-    auto list = std::make_shared<std::vector<ObstaclePreset>>();
-    for (std::size_t i = 0; i < variants->size(); ++i) {
-        const Json& v = (*variants)[i];
-        const std::string where = vat + "[" + std::to_string(i) + "]";
-        if (!r.Object(v, where)) return false;
-        ObstaclePreset o;
-        for (const auto& [name, member] : {std::pair{"obstacle", &ObstaclePreset::obstacle},
-                                           std::pair{"obstacleRim", &ObstaclePreset::obstacleRim},
-                                           std::pair{"obstaclePulse", &ObstaclePreset::obstaclePulse}}) {
-            const auto it = v.find(name);
-            if (it == v.end()) return r.Fail(where + "." + name, "missing");
-            if (!r.Color(*it, where + "." + name, o.*member)) return false;
-        }
-        list->push_back(o);
-    }
-    p.obstaclePresets = std::move(list);
-    for (const auto& [key, v] : j.items()) {
-        bool known = key == "obstaclePresets" || key == "name";
-        for (const Field& f : fields) known = known || key == f.name;
-        if (!known) r.Unknown(at + "." + key);
-    }
-    return true;
-}
-
-
+const Range SECONDS = Between(0, 60);
+const Range STRENGTH = Between(0, 100);
+const Range FONT_SIZE = Between(1, 1000);
 }  // namespace
 
+const Table<CameraSettings>& SettingsFields(Tag<CameraSettings>) {
+    using S = CameraSettings;
+    static const Table<S> table{{
+        Row("followCurve", &S::followCurve, EaseType::EaseInOutSine),
+        Row("followTime", &S::followTime, 0.8f, SECONDS),
+        Row("hitTime", &S::hitTime, 0.4f, SECONDS),
+        Row("hitStr", &S::hitStr, 2.0f, STRENGTH),
+        Row("shootTime", &S::shootTime, 0.12f, SECONDS),
+        Row("shootStr", &S::shootStr, 0.5f, STRENGTH),
+        Row("boundsTime", &S::boundsTime, 0.35f, SECONDS),
+        Row("boundsStr", &S::boundsStr, 1.5f, STRENGTH),
+        Row("stageStartTime", &S::stageStartTime, 0.3f, SECONDS),
+        Row("stageStartStr", &S::stageStartStr, 0.8f, STRENGTH),
+        Row("stageEndTime", &S::stageEndTime, 0.35f, SECONDS),
+        Row("stageEndStr", &S::stageEndStr, 1.0f, STRENGTH),
+        Row("shakeWaveDuration", &S::shakeWaveDuration, 0.045f, AboveUpTo(0, 60)),
+        Row("maxMagnitude", &S::maxMagnitude, engine::Vec3(0.2f, 0.2f, 0.0f), Between(0, 100)),
+    }};
+    return table;
+}
+
+const Table<ThemeSettings>& SettingsFields(Tag<ThemeSettings>) {
+    using S = ThemeSettings;
+    static const Table<S> table{
+        {
+            Row("ObstacleMode", &S::ObstacleMode, true),
+            Row("isDebugMode", &S::isDebugMode, false),
+            ListRow("debugColorThemeIndeces", &S::debugColorThemeIndeces, {}, Between(0, 1000), 0),
+            Row("debugPresetOnly", &S::debugPresetOnly, false),
+            Row("minSteps", &S::minSteps, 3, Between(0, 1000)),
+            Row("maxSteps", &S::maxSteps, 5, Between(0, 1000)),
+            Row("crossFadeTime", &S::crossFadeTime, 1.2f, SECONDS),
+        },
+        {NotBelow("maxSteps", &S::maxSteps, "minSteps", &S::minSteps)}};
+    return table;
+}
+
+const Table<BackgroundSettings>& SettingsFields(Tag<BackgroundSettings>) {
+    using S = BackgroundSettings;
+    static const Table<S> table{{
+        Row("nPulseUpTime", &S::nPulseUpTime, 0.08f, SECONDS),
+        Row("nPulseDownTime", &S::nPulseDownTime, 0.35f, SECONDS),
+        Row("StateStartWhiteScale", &S::StateStartWhiteScale, 0.45f, Between(0, 1)),
+        Row("StageStartPulseUpTime", &S::StageStartPulseUpTime, 0.25f, SECONDS),
+        Row("StageStartPulseDownTime", &S::StageStartPulseDownTime, 0.6f, SECONDS),
+        Row("StageIdleTime", &S::StageIdleTime, 0.3f, SECONDS),
+        Row("StateEndWhiteScale", &S::StateEndWhiteScale, 0.3f, Between(0, 1)),
+        Row("StageEndPulseUpTime", &S::StageEndPulseUpTime, 0.2f, SECONDS),
+        Row("StageEndPulseDownTime", &S::StageEndPulseDownTime, 0.5f, SECONDS),
+        Row("deathPulseUpTime", &S::deathPulseUpTime, 0.12f, SECONDS),
+        Row("deathPulseDownTime", &S::deathPulseDownTime, 0.25f, SECONDS),
+        Row("deathWarningLabelAlpha", &S::deathWarningLabelAlpha, 0.35f, Between(0, 1)),
+        Row("distance", &S::distance, 40.0f, Between(0.5, 900)),
+        Row("pulseEdgeWidth", &S::pulseEdgeWidth, 70.0f, Between(0, 1000)),
+        Row("fogHeight", &S::fogHeight, 140.0f, Between(0, 1920)),
+        Row("overlayUpTime", &S::overlayUpTime, 0.15f, SECONDS),
+        Row("overlayDownTime", &S::overlayDownTime, 0.45f, SECONDS),
+        Row("overlayIdleTime", &S::overlayIdleTime, 0.15f, SECONDS),
+        Row("overlayColor", &S::overlayColor, engine::Color(1.0f, 1.0f, 1.0f, 0.35f)),
+    }};
+    return table;
+}
+
+const Table<ScoreSettings>& SettingsFields(Tag<ScoreSettings>) {
+    using S = ScoreSettings;
+    static const Table<S> table{{
+        Row("ease", &S::ease, EaseType::EaseOutBack),
+        Row("scaleFactor", &S::scaleFactor, 1.25f, Between(0, 10)),
+        Row("pulseUpTime", &S::pulseUpTime, 0.08f, SECONDS),
+        Row("pulseDownTime", &S::pulseDownTime, 0.14f, SECONDS),
+        Row("gemBounceDelay", &S::gemBounceDelay, 0.2f, SECONDS),
+        Row("scoreFontSize", &S::scoreFontSize, 150.0f, FONT_SIZE),
+        Row("gemFontSize", &S::gemFontSize, 60.0f, FONT_SIZE),
+    }};
+    return table;
+}
+
+const Table<LevelIndicatorSettings>& SettingsFields(Tag<LevelIndicatorSettings>) {
+    using S = LevelIndicatorSettings;
+    static const Table<S> table{{
+        Row("pulseMaxScale", &S::pulseMaxScale, engine::Vec3(1.2f, 1.2f, 1.0f), Between(0, 100)),
+        Row("pulseDuration", &S::pulseDuration, 0.2f, SECONDS),
+        Row("fontSize", &S::fontSize, 44.0f, FONT_SIZE),
+        Row("color", &S::color, engine::Color(1.0f, 1.0f, 1.0f, 0.55f)),
+    }};
+    return table;
+}
+
+const Table<StageBarSettings>& SettingsFields(Tag<StageBarSettings>) {
+    using S = StageBarSettings;
+    static const Table<S> table{
+        {
+            Row("minFillWidth", &S::minFillWidth, 0, Between(0, 10000)),
+            Row("maxFillWidth", &S::maxFillWidth, 551, Between(0, 10000)),
+            Row("fontSize", &S::fontSize, 48.0f, FONT_SIZE),
+            Row("barColor", &S::barColor, engine::Color(1.0f, 1.0f, 1.0f, 0.25f)),
+            Row("fillColor", &S::fillColor, engine::Color(1.0f, 1.0f, 1.0f, 0.9f)),
+        },
+        {NotBelow("maxFillWidth", &S::maxFillWidth, "minFillWidth", &S::minFillWidth)}};
+    return table;
+}
+
+const Table<VisualSettings>& SettingsFields(Tag<VisualSettings>) {
+    using S = VisualSettings;
+    static const Table<S> table{{
+        Section<&S::camera>("camera"),
+        Section<&S::theme>("theme"),
+        Section<&S::background>("background"),
+        Section<&S::score>("score"),
+        Section<&S::levelIndicator>("levelIndicator"),
+        Section<&S::stageBar>("stageBar"),
+    }};
+    return table;
+}
+
+const Table<ObstaclePreset>& SettingsFields(Tag<ObstaclePreset>) {
+    using P = ObstaclePreset;
+    static const Table<P> table{{
+        Required("obstacle", &P::obstacle),
+        Required("obstacleRim", &P::obstacleRim),
+        Required("obstaclePulse", &P::obstaclePulse),
+    }};
+    return table;
+}
+
+const Table<ColorPreset>& SettingsFields(Tag<ColorPreset>) {
+    using P = ColorPreset;
+    static const Table<P> table = [] {
+        Field<P> variants = Custom<P>(
+            "obstaclePresets",
+            [](Reader& r, const Json& j, P& out, const std::string& key) {
+                auto list = std::make_shared<std::vector<ObstaclePreset>>();
+                if (!ReadRecords(r, j, *list, key, 1)) return false;
+                out.obstaclePresets = std::move(list);
+                return true;
+            },
+            nullptr, true);
+        variants.keys = [](const std::string& key, std::vector<std::string>& out) {
+            SettingsFields(Tag<ObstaclePreset>{}).Keys(key + "[]", out);
+        };
+        return Table<P>{{
+            Custom<P>("name",  // for people
+                      [](Reader& r, const Json& j, P&, const std::string& key) {
+                          std::string ignored;
+                          return r.String(j, key, ignored);
+                      }),
+            Required("ball", &P::ball),
+            Required("ballMirror", &P::ballMirror),
+            Required("ballTrailFXColor", &P::ballTrailFXColor),
+            Required("ballDeadFXColor", &P::ballDeadFXColor),
+            Required("ballRim", &P::ballRim),
+            Required("trail", &P::trail),
+            Required("obstacle", &P::obstacle),
+            Required("obstacleRim", &P::obstacleRim),
+            Required("obstaclePulse", &P::obstaclePulse),
+            Required("obstacleMirror", &P::obstacleMirror),
+            Required("obstacleShine", &P::obstacleShine),
+            Required("backTop", &P::backTop),
+            Required("backBottom", &P::backBottom),
+            Required("backGameover", &P::backGameover),
+            Required("backNewFloor", &P::backNewFloor),
+            Required("scoreBonus", &P::scoreBonus),
+            Required("swipeLabel", &P::swipeLabel),
+            Required("hudText", &P::hudText),
+            variants,
+        }};
+    }();
+    return table;
+}
+
+const Table<ThemePresets>& SettingsFields(Tag<ThemePresets>) {
+    using T = ThemePresets;
+    static const Table<T> table{{
+        Records<&T::presets, 1>("presets", true),
+        Section<&T::debugPreset>("debugPreset", false, false),  // a preset like those in the list
+    }};
+    return table;
+}
+
+const Table<AudioSettings>& SettingsFields(Tag<AudioSettings>) {
+    using S = AudioSettings;
+    static const Table<S> table{{
+        Row("musicVolume", &S::musicVolume, 0.35f, Between(0, 1)),
+        Row("effectVolume", &S::effectVolume, 0.8f, Between(0, 1)),
+        Row("effectChannels", &S::effectChannels, 3, Between(3, 16)),
+        Row("autoPlayMusic", &S::autoPlayMusic, true),
+        Row("musicBpm", &S::musicBpm, 96.0f, Between(40, 240)),
+    }};
+    return table;
+}
+
+AudioSettings::AudioSettings() { SettingsFields(Tag<AudioSettings>{}).Defaults(*this); }
+CameraSettings::CameraSettings() { SettingsFields(Tag<CameraSettings>{}).Defaults(*this); }
+ThemeSettings::ThemeSettings() { SettingsFields(Tag<ThemeSettings>{}).Defaults(*this); }
+BackgroundSettings::BackgroundSettings() { SettingsFields(Tag<BackgroundSettings>{}).Defaults(*this); }
+ScoreSettings::ScoreSettings() { SettingsFields(Tag<ScoreSettings>{}).Defaults(*this); }
+LevelIndicatorSettings::LevelIndicatorSettings() { SettingsFields(Tag<LevelIndicatorSettings>{}).Defaults(*this); }
+StageBarSettings::StageBarSettings() { SettingsFields(Tag<StageBarSettings>{}).Defaults(*this); }
+
 std::optional<VisualSettings> ReadVisualSettings(std::string_view text, const std::string& file, std::string& error) {
-    Reader r{{file, error}};
-    const std::optional<Json> root = Parse(text, r);
-    if (!root) return std::nullopt;
-    VisualSettings s;
-    for (const auto& [key, v] : root->items()) {
-        bool ok = true;
-        if (key == "camera") ok = ReadCamera(v, r, s.camera);
-        else if (key == "theme") ok = ReadTheme(v, r, s.theme);
-        else if (key == "background") ok = ReadBackground(v, r, s.background);
-        else if (key == "score") ok = ReadScore(v, r, s.score);
-        else if (key == "levelIndicator") ok = ReadLevelIndicator(v, r, s.levelIndicator);
-        else if (key == "stageBar") ok = ReadStageBar(v, r, s.stageBar);
-        else r.Unknown(key);
-        if (!ok) return std::nullopt;
-    }
-    if (s.theme.maxSteps < s.theme.minSteps) {
-        r.Fail("theme.maxSteps", "must not be below theme.minSteps");
-        return std::nullopt;
-    }
-    if (s.stageBar.maxFillWidth < s.stageBar.minFillWidth) {
-        r.Fail("stageBar.maxFillWidth", "must not be below stageBar.minFillWidth");
-        return std::nullopt;
-    }
-    return s;
+    return ReadText<VisualSettings>(text, file, error);
 }
 
 std::optional<ThemePresets> ReadThemePresets(std::string_view text, const std::string& file, std::string& error) {
-    Reader r{{file, error}};
-    const std::optional<Json> root = Parse(text, r);
-    if (!root) return std::nullopt;
-    ThemePresets t;
-    const auto presets = root->find("presets");
-    if (presets == root->end() || !presets->is_array() || presets->empty()) {
-        r.Fail("presets", "expected an array of at least one preset");
-        return std::nullopt;
-    }
-    for (std::size_t i = 0; i < presets->size(); ++i) {
-        ColorPreset p;
-        if (!ReadPreset((*presets)[i], r, "presets[" + std::to_string(i) + "]", p)) return std::nullopt;
-        t.presets.push_back(std::move(p));
-    }
-    if (const auto debug = root->find("debugPreset"); debug != root->end()) {
-        if (!ReadPreset(*debug, r, "debugPreset", t.debugPreset)) return std::nullopt;
-    }
-    for (const auto& [key, v] : root->items())
-        if (key != "presets" && key != "debugPreset") r.Unknown(key);
-    return t;
+    return ReadText<ThemePresets>(text, file, error);
 }
 
 std::optional<AudioSettings> ReadAudioSettings(std::string_view text, const std::string& file, std::string& error) {
-    Reader r{{file, error}};
-    const std::optional<Json> root = Parse(text, r);
-    if (!root) return std::nullopt;
-    AudioSettings s;
-    for (const auto& [key, v] : root->items()) {
-        bool ok = true;
-        if (key == "musicVolume") ok = r.Float(v, key, s.musicVolume, 0.0f, 1.0f);
-        else if (key == "effectVolume") ok = r.Float(v, key, s.effectVolume, 0.0f, 1.0f);
-        else if (key == "effectChannels") ok = r.Int(v, key, s.effectChannels, 3, 16);
-        else if (key == "autoPlayMusic") ok = r.Bool(v, key, s.autoPlayMusic);
-        else if (key == "musicBpm") ok = r.Float(v, key, s.musicBpm, 40.0f, 240.0f);
-        else r.Unknown(key);
-        if (!ok) return std::nullopt;
-    }
-    return s;
+    return ReadText<AudioSettings>(text, file, error);
 }
 
 bool CheckThemeSetup(const ThemeSettings& theme, const ThemePresets& presets, const std::string& file,
@@ -342,21 +236,15 @@ bool CheckThemeSetup(const ThemeSettings& theme, const ThemePresets& presets, co
 }
 
 std::optional<VisualSettings> LoadVisualSettings(std::string& error) {
-    std::string file;
-    const auto text = ReadSceneFile(VisualSettings::FILE_NAME, file, error);
-    return text ? ReadVisualSettings(*text, file, error) : std::nullopt;
+    return LoadSceneFile<VisualSettings>(VisualSettings::FILE_NAME, error);
 }
 
 std::optional<ThemePresets> LoadThemePresets(std::string& error) {
-    std::string file;
-    const auto text = ReadSceneFile(ThemePresets::FILE_NAME, file, error);
-    return text ? ReadThemePresets(*text, file, error) : std::nullopt;
+    return LoadSceneFile<ThemePresets>(ThemePresets::FILE_NAME, error);
 }
 
 std::optional<AudioSettings> LoadAudioSettings(std::string& error) {
-    std::string file;
-    const auto text = ReadSceneFile(AudioSettings::FILE_NAME, file, error);
-    return text ? ReadAudioSettings(*text, file, error) : std::nullopt;
+    return LoadSceneFile<AudioSettings>(AudioSettings::FILE_NAME, error);
 }
 
 }  // namespace game

@@ -5,11 +5,11 @@
 //   assets/scene/visuals.json  -> VisualSettings (one object per component)
 //   assets/scene/themes.json   -> ThemePresets (the colour presets)
 //   assets/scene/audio.json    -> AudioSettings
-// A wrong type, a non-finite number, a value out of range or text that is not
-// JSON rejects the whole file with "<file>: <field>: <reason>" in error. A
-// missing key keeps its default; an unknown key is logged and ignored. Every
-// colour of a preset is required. Colours are "#rrggbb" / "#rrggbbaa" or
-// [r, g, b, a] with channels 0..1.
+// Read by the scene files' strict reader (game/util/Settings.h): a wrong
+// type, a non-finite number, a value out of range or text that is not JSON
+// rejects the whole file with "<file>: <field>: <reason>" in error. A missing
+// key keeps its default; an unknown key is logged and ignored. Every colour
+// of a preset is required.
 
 #include <optional>
 #include <string>
@@ -19,70 +19,78 @@
 #include "engine/math/Math.h"
 #include "game/floors/LevelData.h"
 #include "game/ui/AudioManager.h"
+#include "game/util/Settings.h"
 #include "game/visuals/ColorTheme.h"
 
 namespace game {
 
+// Defaults and ranges: the rows of each struct's table in VisualSettings.cpp.
 struct CameraSettings {
-    EaseType followCurve = EaseType::EaseInOutSine;
-    float followTime = 0.8f;  // seconds
-    float hitTime = 0.4f, hitStr = 2.0f;
-    float shootTime = 0.12f, shootStr = 0.5f;
-    float boundsTime = 0.35f, boundsStr = 1.5f;
-    float stageStartTime = 0.3f, stageStartStr = 0.8f;
-    float stageEndTime = 0.35f, stageEndStr = 1.0f;
-    float shakeWaveDuration = 0.045f;    // seconds between extremes
-    engine::Vec3 maxMagnitude{0.2f, 0.2f, 0.0f};
+    CameraSettings();
+    EaseType followCurve{};
+    float followTime{};  // seconds
+    float hitTime{}, hitStr{};
+    float shootTime{}, shootStr{};
+    float boundsTime{}, boundsStr{};
+    float stageStartTime{}, stageStartStr{};
+    float stageEndTime{}, stageEndStr{};
+    float shakeWaveDuration{};    // seconds between extremes
+    engine::Vec3 maxMagnitude{};
 };
 
 struct ThemeSettings {
-    bool ObstacleMode = true;
-    bool isDebugMode = false;
+    ThemeSettings();
+    bool ObstacleMode{};
+    bool isDebugMode{};
     std::vector<int> debugColorThemeIndeces;
-    bool debugPresetOnly = false;
-    int minSteps = 3;
-    int maxSteps = 5;
-    float crossFadeTime = 1.2f;  // seconds
+    bool debugPresetOnly{};
+    int minSteps{};
+    int maxSteps{};  // not below minSteps
+    float crossFadeTime{};  // seconds
 };
 
 struct BackgroundSettings {
-    float nPulseUpTime = 0.08f, nPulseDownTime = 0.35f;
-    float StateStartWhiteScale = 0.45f;
-    float StageStartPulseUpTime = 0.25f, StageStartPulseDownTime = 0.6f, StageIdleTime = 0.3f;
-    float StateEndWhiteScale = 0.3f;
-    float StageEndPulseUpTime = 0.2f, StageEndPulseDownTime = 0.5f;
-    float deathPulseUpTime = 0.12f, deathPulseDownTime = 0.25f;
-    float deathWarningLabelAlpha = 0.35f;
-    float distance = 40.0f;             // world units in front of the camera
-    float pulseEdgeWidth = 70.0f;       // canvas units of the new-floor glow along each edge
-    float fogHeight = 140.0f;           // canvas units on the 1920-tall reference screen
+    BackgroundSettings();
+    float nPulseUpTime{}, nPulseDownTime{};
+    float StateStartWhiteScale{};
+    float StageStartPulseUpTime{}, StageStartPulseDownTime{}, StageIdleTime{};
+    float StateEndWhiteScale{};
+    float StageEndPulseUpTime{}, StageEndPulseDownTime{};
+    float deathPulseUpTime{}, deathPulseDownTime{};
+    float deathWarningLabelAlpha{};
+    float distance{};             // world units in front of the camera
+    float pulseEdgeWidth{};       // canvas units of the new-floor glow along each edge
+    float fogHeight{};            // canvas units on the 1920-tall reference screen
     // The overlay's pulse.
-    float overlayUpTime = 0.15f, overlayDownTime = 0.45f, overlayIdleTime = 0.15f;
-    engine::Color overlayColor{1.0f, 1.0f, 1.0f, 0.35f};
+    float overlayUpTime{}, overlayDownTime{}, overlayIdleTime{};
+    engine::Color overlayColor{};
 };
 
 struct ScoreSettings {
-    EaseType ease = EaseType::EaseOutBack;
-    float scaleFactor = 1.25f;
-    float pulseUpTime = 0.08f, pulseDownTime = 0.14f;
-    float gemBounceDelay = 0.2f;
-    float scoreFontSize = 150.0f;  // canvas units
-    float gemFontSize = 60.0f;
+    ScoreSettings();
+    EaseType ease{};
+    float scaleFactor{};
+    float pulseUpTime{}, pulseDownTime{};
+    float gemBounceDelay{};
+    float scoreFontSize{};  // canvas units
+    float gemFontSize{};
 };
 
 struct LevelIndicatorSettings {
-    engine::Vec3 pulseMaxScale{1.2f, 1.2f, 1.0f};
-    float pulseDuration = 0.2f;
-    float fontSize = 44.0f;
-    engine::Color color{1.0f, 1.0f, 1.0f, 0.55f};
+    LevelIndicatorSettings();
+    engine::Vec3 pulseMaxScale{};
+    float pulseDuration{};
+    float fontSize{};
+    engine::Color color{};
 };
 
 struct StageBarSettings {
-    int minFillWidth = 0;
-    int maxFillWidth = 551;
-    float fontSize = 48.0f;
-    engine::Color barColor{1.0f, 1.0f, 1.0f, 0.25f};
-    engine::Color fillColor{1.0f, 1.0f, 1.0f, 0.9f};
+    StageBarSettings();
+    int minFillWidth{};
+    int maxFillWidth{};  // not below minFillWidth
+    float fontSize{};
+    engine::Color barColor{};
+    engine::Color fillColor{};
 };
 
 struct VisualSettings {
@@ -100,6 +108,19 @@ struct ThemePresets {
     std::vector<ColorPreset> presets;  // at least one, each with at least one obstacle variant
     ColorPreset debugPreset{};
 };
+
+// The rows of each file (and of its sections).
+const settings::Table<VisualSettings>& SettingsFields(settings::Tag<VisualSettings>);
+const settings::Table<ThemePresets>& SettingsFields(settings::Tag<ThemePresets>);
+const settings::Table<CameraSettings>& SettingsFields(settings::Tag<CameraSettings>);
+const settings::Table<ThemeSettings>& SettingsFields(settings::Tag<ThemeSettings>);
+const settings::Table<BackgroundSettings>& SettingsFields(settings::Tag<BackgroundSettings>);
+const settings::Table<ScoreSettings>& SettingsFields(settings::Tag<ScoreSettings>);
+const settings::Table<LevelIndicatorSettings>& SettingsFields(settings::Tag<LevelIndicatorSettings>);
+const settings::Table<StageBarSettings>& SettingsFields(settings::Tag<StageBarSettings>);
+const settings::Table<ColorPreset>& SettingsFields(settings::Tag<ColorPreset>);
+const settings::Table<ObstaclePreset>& SettingsFields(settings::Tag<ObstaclePreset>);
+const settings::Table<AudioSettings>& SettingsFields(settings::Tag<AudioSettings>);
 
 std::optional<VisualSettings> ReadVisualSettings(std::string_view text, const std::string& file, std::string& error);
 std::optional<ThemePresets> ReadThemePresets(std::string_view text, const std::string& file, std::string& error);

@@ -25,6 +25,7 @@ std::optional<GameConfigValues> Read(std::string_view text, std::string& error) 
 TEST(GameConfigLoader, MissingKeysKeepTheirDefaultsAndGivenOnesOverride) {
     std::string error;
     const auto values = Read(R"({"MaxShootForce": 40, "TransitAxesRotation": {"x": 1, "y": 0, "z": 0},
+                                 "NormalRotationAxes": [0, 1, 0],
                                  "deathPulseIntervals": [0.5], "SlingDempEaseType": 27, "GemBonus": 7})",
                              error);
     ASSERT_TRUE(values) << error;
@@ -39,7 +40,7 @@ TEST(GameConfigLoader, MissingKeysKeepTheirDefaultsAndGivenOnesOverride) {
     EXPECT_FLOAT_EQ(values->MinShootForce, 15.0f);
     EXPECT_FLOAT_EQ(values->SpeedStep, 1.05f);
     EXPECT_FLOAT_EQ(values->TransitFloorHeight, 0.0f);
-    EXPECT_EQ(values->NormalRotationAxes, engine::Vec3(0, 0, 1));
+    EXPECT_EQ(values->NormalRotationAxes, engine::Vec3(0, 1, 0)) << "vectors read as arrays too";
     EXPECT_FLOAT_EQ(values->MinShootTension, 0.3f);
     EXPECT_EQ(values->RewardedGemsAmount, 50);
     EXPECT_FLOAT_EQ(values->maxIdleTime, 5.0f);
@@ -85,12 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{R"({"AimRadius": 1e39})", "AimRadius: the number is not finite"},  // finite only as a double
         RejectCase{R"({"AimRadius": 1e400})", "number overflow"},
         RejectCase{R"({"TransitAxesRotation": {"x": 0, "y": 1}})", "TransitAxesRotation.z: missing"},
-        RejectCase{R"({"NormalRotationAxes": [0, 0, 1]})", "NormalRotationAxes: expected an object with x, y, z"},
+        RejectCase{R"({"NormalRotationAxes": [0, 0]})", "NormalRotationAxes: expected [x, y, z] or {\"x\", \"y\", \"z\"}, got an array of 2"},
         RejectCase{R"({"NormalRotationAxes": {"x": 0, "y": "0", "z": 1}})",
                    "NormalRotationAxes.y: expected a number, got string"},
         RejectCase{R"({"deathPulseIntervals": [1, "a"]})", "deathPulseIntervals[1]: expected a number, got string"},
         RejectCase{R"({"deathPulseIntervals": 1})", "deathPulseIntervals: expected an array of numbers"},
-        RejectCase{R"({"SlingDempEaseType": 32})", "SlingDempEaseType: expected an easing curve from 0 to 31, got 32"},
+        RejectCase{R"({"SlingDempEaseType": 32})", "SlingDempEaseType: expected an easing curve in [0, 31], got 32"},
         RejectCase{R"({"SlingDempEaseType": -1})", "SlingDempEaseType: expected an easing curve"},
         RejectCase{R"([1, 2])", "(top level): expected an object, got array"},
         RejectCase{"{\"AimRadius\": 2.2,\n \"MaxSpeed\" 1}", "line 2"}));
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       {"startFloor": 5, "packs": [{"pack": 0, "weight": 1}]}]})",
                   ""},
         TableCase{R"({"rows": []})", "diffuclties: missing"},
-        TableCase{R"({"diffuclties": {}})", "diffuclties: expected an array of rows, got object"},
+        TableCase{R"({"diffuclties": {}})", "diffuclties: expected an array, got object"},
         TableCase{R"({"diffuclties": [{"startFloor": 0, "packs": [{"pack": 0, "weight": 1}]}]})",
                   "diffuclties: the table needs at least two rows"},
         TableCase{R"({"diffuclties": [{"startFloor": 0, "packs": [{"pack": 0, "weight": 1}]},
@@ -150,10 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "diffuclties[0].packs: the row needs at least one pack with a positive weight"},
         TableCase{R"({"diffuclties": [{"startFloor": 0, "packs": [{"pack": 20, "weight": 1}]},
                                       {"startFloor": 9, "packs": [{"pack": 0, "weight": 1}]}]})",
-                  "diffuclties[0].packs[0].pack: expected 0 (Easy), 1 (Medium) or 2 (Hard), got 20"},
+                  "diffuclties[0].packs[0].pack: expected an integer in [0, 2], got 20"},
         TableCase{R"({"diffuclties": [{"startFloor": 0, "packs": [{"pack": 0, "weight": 100000}]},
                                       {"startFloor": 9, "packs": [{"pack": 0, "weight": 1}]}]})",
-                  "diffuclties[0].packs[0].weight: weights above 1000 are not allowed"},
+                  "diffuclties[0].packs[0].weight: expected an integer <= 1000, got 100000"},
         TableCase{R"({"diffuclties": [{"startFloor": "0", "packs": [{"pack": 0, "weight": 1}]},
                                       {"startFloor": 9, "packs": [{"pack": 0, "weight": 1}]}]})",
                   "diffuclties[0].startFloor: expected an integer, got string"},

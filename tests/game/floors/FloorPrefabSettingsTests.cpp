@@ -20,13 +20,13 @@ TEST(FloorPrefabSettingsTest, ShippedFileLoadsWithATutorialObstacle) {
 TEST(FloorPrefabSettingsTest, RejectsBadValuesNamingFileAndField) {
     struct Case { const char* text; const char* field; const char* reason; };
     const Case cases[] = {
-        {R"({"randomFloorHeight": 0})", "randomFloorHeight", "greater than 0"},
+        {R"({"randomFloorHeight": 0})", "randomFloorHeight", "expected a number in (0, 100], got 0"},
         {R"({"randomFloorHeight": "tall"})", "randomFloorHeight", "expected a number"},
         {R"({"prefillViews": 1.5})", "prefillViews", "expected an integer"},
-        {R"({"prefillMovers": -1})", "prefillMovers", "from 0 to 10000"},
+        {R"({"prefillMovers": -1})", "prefillMovers", "expected an integer in [0, 10000], got -1"},
         {R"({"tutorialObstacle": {"patrolData": {"wp": [{"x": 0, "y": 2}]}}})", "tutorialObstacle", "waypoints"},
         {R"([1])", "(top level)", "expected an object"},
-        {R"({"prefillFloors": )", "(text)", "not valid JSON"},
+        {R"({"prefillFloors": )", "(text)", "parse error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -33,12 +33,11 @@ TEST(ObstaclePrefabSettingsTest, RejectsBadValuesNamingFileAndField) {
     struct Case { const char* text; const char* field; const char* reason; };
     const Case cases[] = {
         {R"({"pulseUpDuration": "fast"})", "pulseUpDuration", "expected a number"},
-        {R"({"deactivateDuration": -1})", "deactivateDuration", "at least"},
-        {R"({"sphereColliderRadius": 0})", "sphereColliderRadius", "greater than 0"},
-        {R"({"obstacleLayer": 32})", "obstacleLayer", "0 to 31"},
-        {R"({"obstacleLayer": 1.5})", "obstacleLayer", "expected an integer"},
-        {R"({"gemColor": [1, 1, 1]})", "gemColor", "4 numbers"},
-        {R"({"gemColor": [1, 1, 2, 1]})", "gemColor[2]", "at most 1"},
+        {R"({"deactivateDuration": -1})", "deactivateDuration", "expected a number in [0, 60], got -1"},
+        {R"({"sphereColliderRadius": 0})", "sphereColliderRadius", "expected a number in (0, 100], got 0"},
+        {R"({"gemRotateSpeed": true})", "gemRotateSpeed", "expected a number, got boolean"},
+        {R"({"gemColor": [1, 1, 1]})", "gemColor", "got an array of 3"},
+        {R"({"gemColor": [1, 1, 2, 1]})", "gemColor[2]", "expected a number in [0, 1], got 2"},
         {R"({"gemBobDuration": 1e39})", "gemBobDuration", "not finite"},  // beyond float
         {R"([1, 2])", "(top level)", "expected an object"},
         {R"({"pulseUpDuration": )", "(text)", "parse"},

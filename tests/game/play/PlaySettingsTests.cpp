@@ -55,7 +55,7 @@ TEST(PlaySettings, BadValuesAreRejectedNamingFileAndField) {
     EXPECT_FLOAT_EQ(partial->nearMissRadius, game::PlayPrefabSettings{}.nearMissRadius);
 }
 
-TEST(PlaySettings, LayersLetSlingsMeetOnlyTheBallAndTheZoneOnlyObstacles) {
+TEST(PlaySettings, LayersLetSlingsAndDeathZonesMeetOnlyTheBallAndTheZoneOnlyObstacles) {
     engine::PhysicsWorld world;
     const game::PlayPrefabSettings s;
     game::ConfigurePhysicsLayers(world, s);
@@ -64,9 +64,9 @@ TEST(PlaySettings, LayersLetSlingsMeetOnlyTheBallAndTheZoneOnlyObstacles) {
         EXPECT_EQ(world.LayersCollide(s.slingLayer, layer), layer == s.ballLayer);
         EXPECT_EQ(world.LayersCollide(s.nearMissLayer, layer), layer == s.obstacleLayer);
         EXPECT_EQ(world.LayersCollide(s.fragmentLayer, layer), layer == s.fragmentLayer);
+        EXPECT_EQ(world.LayersCollide(s.deathZoneLayer, layer), layer == s.ballLayer);
     }
     EXPECT_TRUE(world.LayersCollide(s.ballLayer, s.obstacleLayer));
-    EXPECT_TRUE(world.LayersCollide(s.ballLayer, 0)) << "the tower's death zones";
 }
 
 }  // namespace
