@@ -41,7 +41,7 @@ std::optional<std::string> FileHelper::LoadTextAssetResource(const std::string& 
     return engine::Resources::LoadText(name);
 }
 
-std::optional<FloorsPack> FileHelper::LoadPack(const std::string& fileName) {
+std::optional<FloorsPack> FileHelper::LoadPack(const std::string& fileName, std::vector<PackProblem>* problems) {
     const std::string resource = fileName.size() > 4 ? fileName.substr(0, fileName.size() - 4) : std::string();
     std::optional<std::string> text;
     if (!resource.empty()) text = LoadTextAssetResource(resource);
@@ -55,7 +55,9 @@ std::optional<FloorsPack> FileHelper::LoadPack(const std::string& fileName) {
         engine::LogError("FAILED TO FIND PACK " + fileName);
         return std::nullopt;
     }
-    for (const auto& p : read.problems) engine::LogWarning(FormatProblem(fileName, p));
+    if (problems) *problems = std::move(read.problems);
+    else
+        for (const auto& p : read.problems) engine::LogWarning(FormatProblem(fileName, p));
     return std::move(read.pack);
 }
 
@@ -66,7 +68,7 @@ std::optional<std::string> FileHelper::LoadFloorsFromFile(const std::string& nam
     return engine::FileIO::ReadText(path);
 }
 
-std::optional<FloorsPack> FileHelper::LoadFloorsPack(LevelPackType type) {
+std::optional<FloorsPack> FileHelper::LoadFloorsPack(LevelPackType type, std::vector<PackProblem>* problems) {
     const std::string name = ToString(type);
     const std::optional<std::string> text = LoadFloorsFromFile(name);
     if (!text || text->empty()) {
@@ -80,7 +82,9 @@ std::optional<FloorsPack> FileHelper::LoadFloorsPack(LevelPackType type) {
         for (const auto& p : read.problems) engine::LogError(FormatProblem(file, p));
         return std::nullopt;
     }
-    for (const auto& p : read.problems) engine::LogWarning(FormatProblem(file, p));
+    if (problems) *problems = std::move(read.problems);
+    else
+        for (const auto& p : read.problems) engine::LogWarning(FormatProblem(file, p));
     return std::move(read.pack);
 }
 

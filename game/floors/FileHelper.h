@@ -13,10 +13,13 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/floors/LevelData.h"
 
 namespace game {
+
+struct PackProblem;
 
 class FileHelper {
 public:
@@ -24,18 +27,19 @@ public:
     static std::optional<std::string> LoadTextAssetResource(const std::string& name);
 
     // A shipped pack by file name ("easyPack.txt"): the resource named without
-    // the last four characters, parsed. Problems inside a readable pack are
-    // logged as warnings and the rest of the pack is used; no resource, or
-    // text that is not a pack, logs "FAILED TO FIND PACK <fileName>" and gives
-    // nothing.
-    static std::optional<FloorsPack> LoadPack(const std::string& fileName);
+    // the last four characters, parsed. Problems inside a readable pack go to
+    // `problems` when given (the picker holds the pack to the pack rules),
+    // else are logged as warnings; no resource, or text that is not a pack,
+    // logs "FAILED TO FIND PACK <fileName>" and gives nothing.
+    static std::optional<FloorsPack> LoadPack(const std::string& fileName,
+                                              std::vector<PackProblem>* problems = nullptr);
 
     // The text of Assets/Resources/Floors/<name>.json, or nothing.
     static std::optional<std::string> LoadFloorsFromFile(const std::string& name);
     // The development pack of a type, named after it ("Easy"): a missing or
     // empty file gives an empty pack of that type; a file that is not a pack
     // is logged and gives nothing.
-    static std::optional<FloorsPack> LoadFloorsPack(LevelPackType type);
+    static std::optional<FloorsPack> LoadFloorsPack(LevelPackType type, std::vector<PackProblem>* problems = nullptr);
     // Writes <application data folder>/Resources/Floors/<name>.json; nothing
     // when either argument is empty. Failures log "ERROR save floors <name>\n<why>".
     static void SaveFloors(const std::string& name, const std::string& json);

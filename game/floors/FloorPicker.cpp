@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <array>
 
+#include <fmt/format.h>
+
 #include "engine/core/Log.h"
 #include "game/core/GameConfig.h"
 #include "game/floors/FileHelper.h"
+#include "game/floors/FloorProvider.h"
 #include "game/floors/PackJson.h"
+#include "game/floors/PackRules.h"
 #include "game/services/RemoteConfigManager.h"
 
 namespace game {
@@ -36,9 +40,27 @@ void FloorPicker::AddLoadError(const std::string& line) {
     loadError += line;
 }
 
+bool FloorPicker::KeepsThePackRules(const std::string& source, const FloorsPack& pack,
+                                   const std::vector<PackProblem>& readProblems) {
+    PackLimits limits;
+    limits.transitFloorHeight = std::max(GameConfig::MIN_TRANSIT_FLOOR_HEIGHT, FloorProvider::TRANSIT_FLOOR_HEIGHT);
+    const std::vector<PackProblem> problems = PackRules::Check(pack, readProblems, limits);
+    if (problems.empty()) return true;
+    for (const PackProblem& p : problems) engine::LogError(FormatProblem(source, p));
+    std::string line = FormatProblem(source, problems.front());
+    if (problems.size() > 1)
+        line += fmt::format(" (and {} more; `upsling validate-packs` lists them all)", problems.size() - 1);
+    AddLoadError(line);
+    return false;
+}
+
 std::optional<FloorsPack> FloorPicker::LoadPack(const std::string& name) {
-    std::optional<FloorsPack> pack = FileHelper::LoadPack(name);
-    if (pack) return pack;
+    std::vector<PackProblem> readProblems;
+    std::optional<FloorsPack> pack = FileHelper::LoadPack(name, &readProblems);
+    if (pack) {
+        if (!KeepsThePackRules(name, *pack, readProblems)) return std::nullopt;
+        return pack;
+    }
     // FileHelper has logged the failure; work out the reason for the player.
     const std::string resource = name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
     const std::optional<std::string> text =
@@ -53,8 +75,10 @@ std::optional<FloorsPack> FloorPicker::LoadPack(const std::string& name) {
 }
 
 std::optional<FloorsPack> FloorPicker::LoadFoorsPack(LevelPackType type) {
-    std::optional<FloorsPack> pack = FileHelper::LoadFloorsPack(type);
+    std::vector<PackProblem> readProblems;
+    std::optional<FloorsPack> pack = FileHelper::LoadFloorsPack(type, &readProblems);
     if (!pack) AddLoadError(FileHelper::FloorsReadPath(ToString(type)) + ": not a level pack");
+    else if (!KeepsThePackRules(FileHelper::FloorsReadPath(ToString(type)), *pack, readProblems)) return std::nullopt;
     return pack;
 }
 

@@ -11,8 +11,9 @@
 // load once, the weights are rebuilt on creation and whenever a remote fetch
 // completes. Main thread only. Picking allocates nothing.
 //
-// Every shipped pack is required. A pack that is missing, does not parse or
-// holds no floors is logged ("FAILED TO FIND PACK <file>") and reported by
+// Every shipped pack is required. A pack that is missing, does not parse,
+// breaks the pack rules (the same as `validate-packs`, PackRules.h) or holds
+// no floors is logged ("FAILED TO FIND PACK <file>") and reported by
 // PacksLoaded() / LoadError(): the game must not start a run then. The
 // table is checked when it is read (GameConfig::ReadDifficulties); the lookups
 // here still stay inside their arrays for any table, so a bad one gives odd
@@ -30,6 +31,8 @@
 #include "game/floors/LevelData.h"
 
 namespace game {
+
+struct PackProblem;
 
 class GameConfig;
 
@@ -79,6 +82,10 @@ private:
     std::optional<FloorsPack> LoadPack(const std::string& name);
     std::optional<FloorsPack> LoadFoorsPack(LevelPackType type);
     void AddLoadError(const std::string& line);
+    // The pack rules (PackRules.h) with the game's transit height: a pack
+    // that breaks one is logged and refused, the first problem in LoadError.
+    bool KeepsThePackRules(const std::string& source, const FloorsPack& pack,
+                           const std::vector<PackProblem>& readProblems);
 
     std::string loadError;
     engine::EventToken remoteFetchToken;

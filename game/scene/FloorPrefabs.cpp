@@ -6,6 +6,7 @@
 #include "game/floors/FloorProvider.h"
 #include "game/floors/ObjectContainer.h"
 #include "game/floors/PackJson.h"
+#include "game/floors/PackRules.h"
 #include "game/floors/TransitionFloor.h"
 #include "game/floors/TutorialFloor.h"
 #include "game/tools/DesignerFloor.h"
@@ -51,8 +52,10 @@ bool ReadTutorialObstacle(Reader& r, const Json& value, FloorPrefabSettings& out
         return r.Fail(key + std::string(inner), p.reason);
     }
     const auto& floors = *result.pack->floors;
-    if (floors.empty() || !floors[0] || floors[0]->obst.empty() || IsEmpty(floors[0]->obst[0]))
+    if (floors.empty() || !floors[0] || floors[0]->obst.empty())
         return r.Fail(key, "an obstacle needs a path of 2 or more waypoints and a view");
+    const std::vector<PackProblem> problems = PackRules::CheckObstacle(floors[0]->obst[0], key);
+    if (!problems.empty()) return r.Fail(problems.front().field, problems.front().reason);
     out.tutorialObstacle = floors[0]->obst[0];
     return true;
 }

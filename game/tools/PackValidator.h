@@ -1,16 +1,10 @@
 #pragma once
 // Pack validator behind `upsling validate-packs FILE...`: reads each pack file
-// as the game would and reports, one line each, everything that would make a
-// floor misbehave or silently lose content:
-//   <file>: floor 3: obst[1].patrolData.vel[0]: speed 0 never ends the segment
+// as the game would and reports, one line each, every break of the pack rules
+// the game itself refuses (game/floors/PackRules.h):
+//   <file>: floor 3: obst[1].patrolData.vel[0]: speed 0: the segment never ends
 // then one summary line per file:
 //   <file>: 12 floors, 20 obstacles, 3 spawners, 2 custom slings: ok   (or ": 2 problems")
-// Checks: text that is not JSON (with line and column), fields of the wrong
-// type, non-finite or absurd numbers, over-long lists, empty obstacle /
-// spawner / shape records, unknown move types (no mover is built), heights
-// that are not positive or taller than a transit floor allows, and speeds of
-// 0, below 0 or non-finite in a path whose speed list is complete (the mover
-// uses them as they are, and such a segment never ends).
 
 #include <iosfwd>
 #include <string>

@@ -220,8 +220,9 @@ TEST_P(FloorPickerBadPack, IsLoggedAndReportedAsALoadFailure) {
 }
 
 std::string BadPackName(const ::testing::TestParamInfo<BadPack>& info) {
-    static const char* const kinds[] = {"Missing", "SyntaxError", "NotAnObject", "NoFloors"};
-    return std::string(info.param.resource) + kinds[info.index % 4];
+    static const char* const kinds[] = {"Missing",        "SyntaxError",     "NotAnObject", "NoFloors",
+                                        "EndsTheStageEarly", "FrozenObstacle", "NoView",      "WrongType"};
+    return std::string(info.param.resource) + kinds[info.index % 8];
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -231,7 +232,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadPack{"hardPack", "@syntax", "FAILED TO FIND PACK hardPack.txt", "hardPack.txt: line "},
         BadPack{"easyPack", "[1, 2]", "FAILED TO FIND PACK easyPack.txt", "easyPack.txt"},
         BadPack{"easyPack", R"({"id": 0, "floors": []})", "easyPack.txt: the pack has no floors",
-                "easyPack.txt: the pack has no floors"}),
+                "easyPack.txt: the pack has no floors"},
+        // The rules validate-packs applies: the game used to play these.
+        BadPack{"mediumPack", R"({"id": 1, "floors": [{"height": 5}, {"height": 20}]})",
+                "mediumPack.txt: floor 1: height: height 20 is taller than 15",
+                "mediumPack.txt: floor 1: height: height 20 is taller than 15 (transit floor height 16 less 1)"},
+        BadPack{"hardPack",
+                R"({"id": 2, "floors": [{"height": 5, "obst": [{"moveType": 0, "patrolData":
+                    {"wp": [{"x": -1, "y": 1}, {"x": 1, "y": 1}], "vel": [0, 0]},
+                    "view": {"size": {"x": 1, "y": 1, "z": 1}}}]}]})",
+                "hardPack.txt: floor 0: obst[0].patrolData.vel[1]: speed 0 never ends the segment",
+                "hardPack.txt: floor 0: obst[0].patrolData.vel[0]: speed 0 never ends the segment (and 1 more; "},
+        BadPack{"easyPack",
+                R"({"id": 0, "floors": [{"height": 5, "obst": [{"moveType": 0, "patrolData":
+                    {"wp": [{"x": -1, "y": 1}, {"x": 1, "y": 1}], "vel": [1, 1]}}]}]})",
+                "easyPack.txt: floor 0: obst[0]: empty obstacle: no view",
+                "easyPack.txt: floor 0: obst[0]: empty obstacle: no view"},
+        BadPack{"easyPack", R"({"id": 0, "floors": [{"height": "5"}]})",
+                "easyPack.txt: floor 0: height: expected a number, got string",
+                "easyPack.txt: floor 0: height: expected a number, got string"}),
     BadPackName);
 
 TEST_F(FloorPickerTest, ShippedPacksLoad) {

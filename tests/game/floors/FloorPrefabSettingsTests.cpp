@@ -24,7 +24,10 @@ TEST(FloorPrefabSettingsTest, RejectsBadValuesNamingFileAndField) {
         {R"({"randomFloorHeight": "tall"})", "randomFloorHeight", "expected a number"},
         {R"({"prefillViews": 1.5})", "prefillViews", "expected an integer"},
         {R"({"prefillMovers": -1})", "prefillMovers", "expected an integer in [0, 10000], got -1"},
-        {R"({"tutorialObstacle": {"patrolData": {"wp": [{"x": 0, "y": 2}]}}})", "tutorialObstacle", "waypoints"},
+        {R"({"tutorialObstacle": {"patrolData": {"wp": [{"x": 0, "y": 2}]}}})", "tutorialObstacle", "no view"},
+        {R"({"tutorialObstacle": {"patrolData": {"wp": [{"x": 0, "y": 2}, {"x": 1, "y": 2}], "vel": [0]},
+                                  "view": {"size": {"x": 1, "y": 1, "z": 1}}}})",
+         "tutorialObstacle.patrolData.vel[0]", "speed 0"},
         {R"([1])", "(top level)", "expected an object"},
         {R"({"prefillFloors": )", "(text)", "parse error"},
     };

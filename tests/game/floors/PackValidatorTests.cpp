@@ -38,6 +38,7 @@ TEST(PackValidatorTest, BrokenFieldsAreReportedOneLineEach) {
         "floor 2: height: height 0 is not positive",
         "floor 3: obst[0].patrolData.vel[1]: speed 0 never ends the segment",
         "floor 3: obst[1].patrolData.vel[0]: negative speed -1 never ends the segment",
+        "floor 3: obst[2].patrolData.vel[0]: speed 0 leaves the obstacle all but standing",
         "floor 4: obst[0].patrolData.wp: empty obstacle: fewer than 2 waypoints (1)",
         "floor 4: obst[1].view.size: empty shape: size is (0, 0, 0)",
         "floor 4: obst[2]: empty obstacle: no view",
@@ -50,7 +51,7 @@ TEST(PackValidatorTest, BrokenFieldsAreReportedOneLineEach) {
         "floor 5: obst[0].view.size.y: expected a number, got string",
     };
     for (auto& line : expected) line = file + ": " + line;
-    expected.push_back(file + ": 6 floors, 9 obstacles, 3 spawners, 1 custom sling: 14 problems");
+    expected.push_back(file + ": 6 floors, 9 obstacles, 3 spawners, 1 custom sling: 15 problems");
     EXPECT_EQ(Lines(out.str()), expected) << out.str();
 }
 
@@ -75,9 +76,10 @@ TEST(PackValidatorTest, EveryFileIsCheckedAndAMissingOneFails) {
     EXPECT_TRUE(lines[2].ends_with(": ok")) << lines[2];
 }
 
-TEST(PackValidatorTest, SpeedListsOnlyCountWhenComplete) {
+TEST(PackValidatorTest, SpeedsCountAsTheMoverUsesThem) {
     // Patrol paths loop (one speed per waypoint), step paths do not (one per
-    // segment); a shorter list falls back to max(0.01, vel[0]) and always ends.
+    // segment); a shorter list falls back to max(0.01, vel[0]) for every
+    // segment, so only its first entry counts, and a 0 there is a crawl.
     struct Case {
         const char* obstacle;
         int problems;
@@ -86,7 +88,7 @@ TEST(PackValidatorTest, SpeedListsOnlyCountWhenComplete) {
         {R"({"moveType": 0, "patrolData": {"wp": [{"x": 0}, {"x": 1}, {"x": 2}], "vel": [1, 1, 0]}})", 1},
         {R"({"moveType": 0, "patrolData": {"wp": [{"x": 0}, {"x": 1}, {"x": 2}], "vel": [1, 0]}})", 0},
         {R"({"moveType": 1, "patrolData": {"wp": [{"x": 0}, {"x": 1}, {"x": 2}], "vel": [1, 0]}})", 1},
-        {R"({"moveType": 1, "patrolData": {"wp": [{"x": 0}, {"x": 1}, {"x": 2}], "vel": [0]}})", 0},
+        {R"({"moveType": 1, "patrolData": {"wp": [{"x": 0}, {"x": 1}, {"x": 2}], "vel": [0]}})", 1},
         {R"({"moveType": 1, "patrolData": {"wp": [{"x": 0}, {"x": 1}, {"x": 2}], "vel": [1, 2, 0]}})", 0},
         {R"({"moveType": 0, "patrolData": {"wp": [{"x": 0}, {"x": 1}], "vel": [0.001, 3]}})", 0},
     };
