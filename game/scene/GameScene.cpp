@@ -92,7 +92,12 @@ int GameScene::Build(const SceneOptions& options) {
     ConfigurePhysicsLayers(*physics, settings.play);
     scene = std::make_unique<engine::Scene>();
     const SceneParts parts = BuildGameScene(*scene, *config, settings, *physics, audio.get());
-    if (!parts.picker->PacksLoaded()) return DataError(parts.picker->LoadError());
+    // The design tool plays no run and is where a broken pack gets mended: it
+    // opens anyway and reports the packs it cannot load itself.
+    if (!parts.picker->PacksLoaded()) {
+        if (!options.design) return DataError(parts.picker->LoadError());
+        engine::LogWarning("The packs break the pack rules; no run can start: {}", parts.picker->LoadError());
+    }
     tower = parts.tower;
     theme = parts.theme;
     camera = parts.camera;

@@ -140,6 +140,42 @@ TEST(Cli, AMissingOrDamagedShippedPackRefusesToStartAndNamesTheFile) {
     }
 }
 
+// Data the game used to play through silently: a pack that breaks a pack
+// rule, a tuning value out of range, two roles on one physics layer. The game
+// refuses to start (exit 3, headless or windowed) and the message names the
+// file, the place and the reason.
+TEST(Cli, DataOutsideTheRulesRefusesToStartNamingFileFieldAndReason) {
+    struct Case {
+        const char* file;     // under the assets folder
+        const char* text;
+        const char* message;  // a line of stderr contains it
+    };
+    const Case cases[] = {
+        {"resources/easyPack.txt", R"({"id": 0, "floors": [{"height": 20}]})",
+         "easyPack.txt: floor 0: height: height 20 is taller than 15"},
+        {"scene/game_config.json", R"({"AimRadius": 0})",
+         "game_config.json: AimRadius: expected a number in (0, 100], got 0"},
+        {"scene/play.json", R"({"ballLayer": 13})",
+         "play.json: deathZoneLayer: expected a layer of its own, got 13 (also ballLayer)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir assets;
+        fs::copy(UPSLING_TEST_ASSETS, assets.path, fs::copy_options::recursive);
+        std::ofstream(assets.path / c.file, std::ios::trunc) << c.text;
+        TempDir data;
+        const std::string args = "--assets " + assets.path.string() + " --data-dir " + data.path.string();
+        const Outcome r = Upsling("--headless --frames 10 " + args);
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("\"frames\""), std::string::npos) << "no run, no summary";
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) continue;
+        const Outcome w = Upsling("--seconds 2 " + args, "xvfb-run -a env ASAN_OPTIONS=detect_leaks=0 ");
+        EXPECT_EQ(w.exitCode, 3) << "a window does not open on data the game refuses";
+        EXPECT_NE(w.err.find(c.message), std::string::npos) << w.err;
+    }
+}
+
 // The game in a real window under a virtual display: a scripted shot lands,
 // and the screenshot is a real picture of the expected size. The PNG stays in
 // the build folder for people to look at.
