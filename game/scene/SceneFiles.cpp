@@ -4,6 +4,7 @@
 #include "game/scene/FloorPrefabs.h"
 #include "game/scene/ObstaclePrefabs.h"
 #include "game/scene/PlayPrefabs.h"
+#include "game/visuals/EffectSettings.h"
 #include "game/visuals/VisualSettings.h"
 
 namespace game {
@@ -31,6 +32,7 @@ const std::vector<SceneSettingsFile>& SceneSettingsFiles() {
         File<VisualSettings>(VisualSettings::FILE_NAME),
         File<ThemePresets>(ThemePresets::FILE_NAME),
         File<AudioSettings>(AudioSettings::FILE_NAME),
+        File<EffectSettings>(EffectSettings::FILE_NAME),
     };
     return files;
 }

@@ -160,6 +160,17 @@ Field<T> Row(const char* name, M T::*member, std::type_identity_t<M> def, Range 
     return f;
 }
 
+// A plain field whose default is its declaration's initializer (structs that
+// predate the rows keep theirs there).
+template <class T, class M>
+Field<T> Bounded(const char* name, M T::*member, Range range = {}) {
+    Field<T> f;
+    f.name = name;
+    f.range = range;
+    f.member = member;
+    return f;
+}
+
 // A list with its default, the range of each entry and its least length.
 template <class T, class E>
 Field<T> ListRow(const char* name, std::vector<E> T::*member, std::vector<E> def, Range range, std::size_t minCount) {

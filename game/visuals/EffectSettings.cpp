@@ -1,215 +1,114 @@
 #include "game/visuals/EffectSettings.h"
 
-#include <variant>
-
 #include "engine/core/Log.h"
-#include "game/util/SettingsReader.h"
+#include "game/util/Settings.h"
 
 namespace game {
 
+using namespace settings;
+
 namespace {
 
-using Json = nlohmann::json;
+const Range SECONDS = Between(0, 60);
+const Range FONT = Between(1, 1000);
+const Range BIG = Between(-1.0e5, 1.0e5);
 
-// One row per field: its key, where it goes, and its valid range.
-template <class S>
-struct Row {
-    struct Float {
-        float S::*member;
-        float min, max;
-    };
-    struct Int {
-        int S::*member;
-        int min, max;
-    };
-    struct Ease {
-        EaseType S::*member;
-    };
-    struct Bool {
-        bool S::*member;
-    };
-    struct Color {
-        engine::Color S::*member;
-    };
-    const char* key;
-    std::variant<Float, Int, Ease, Bool, Color> field;
-};
-
-constexpr float SECONDS = 60.0f;
-constexpr float BIG = 1.0e5f;
-
-using B = BurstSettings;
-const Row<B> BURST_ROWS[] = {
-    {"count", Row<B>::Int{&B::count, 0, 500}},
-    {"rate", Row<B>::Float{&B::rate, 0.0f, 1000.0f}},
-    {"duration", Row<B>::Float{&B::duration, 0.0f, SECONDS}},
-    {"loop", Row<B>::Bool{&B::loop}},
-    {"speed", Row<B>::Float{&B::speed, 0.0f, 100.0f}},
-    {"size", Row<B>::Float{&B::size, 0.0f, 10.0f}},
-    {"sizeEnd", Row<B>::Float{&B::sizeEnd, 0.0f, 10.0f}},
-    {"speedVariation", Row<B>::Float{&B::speedVariation, 0.0f, 1.0f}},
-    {"sizeVariation", Row<B>::Float{&B::sizeVariation, 0.0f, 1.0f}},
-    {"lifetime", Row<B>::Float{&B::lifetime, 0.0f, SECONDS}},
-    {"gravity", Row<B>::Float{&B::gravity, -100.0f, 100.0f}},
-    {"spread", Row<B>::Float{&B::spread, 0.0f, 180.0f}},
-    {"rotation", Row<B>::Float{&B::rotation, -360.0f, 360.0f}},
-    {"colorRole", Row<B>::Int{&B::colorRole, 0, 6}},
-    {"tint", Row<B>::Color{&B::tint}},
-};
-
-using E = EffectSettings;
-const Row<E> EFFECT_ROWS[] = {
-    {"bonusTime", Row<E>::Float{&E::bonusTime, 0.0f, SECONDS}},
-    {"bonusEase", Row<E>::Ease{&E::bonusEase}},
-    {"bonusPopHeight", Row<E>::Float{&E::bonusPopHeight, -100.0f, 100.0f}},
-    {"bonusFadeTime", Row<E>::Float{&E::bonusFadeTime, 0.0f, SECONDS}},
-    {"extraBonusLift", Row<E>::Float{&E::extraBonusLift, -100.0f, 100.0f}},
-    {"bonusFontSize", Row<E>::Float{&E::bonusFontSize, 1.0f, 1000.0f}},
-    {"fatBonusFontSize", Row<E>::Float{&E::fatBonusFontSize, 1.0f, 1000.0f}},
-    {"gemImageSize", Row<E>::Float{&E::gemImageSize, 1.0f, 1000.0f}},
-    {"bonusPrefill", Row<E>::Int{&E::bonusPrefill, 0, 64}},
-    {"gemImagePrefill", Row<E>::Int{&E::gemImagePrefill, 0, 64}},
-    {"slideInTime", Row<E>::Float{&E::slideInTime, 0.0f, SECONDS}},
-    {"slideOutTime", Row<E>::Float{&E::slideOutTime, 0.0f, SECONDS}},
-    {"idleTime", Row<E>::Float{&E::idleTime, 0.0f, SECONDS}},
-    {"slideInEase", Row<E>::Ease{&E::slideInEase}},
-    {"slideOutEase", Row<E>::Ease{&E::slideOutEase}},
-    {"slideSpeedUp", Row<E>::Float{&E::slideSpeedUp, 1.0f, 10.0f}},
-    {"maxSpeedCoef", Row<E>::Float{&E::maxSpeedCoef, 1.0f, 100.0f}},
-    {"slideFontSize", Row<E>::Float{&E::slideFontSize, 1.0f, 1000.0f}},
-    {"slideHeight", Row<E>::Float{&E::slideHeight, 0.0f, 1.0f}},
-    {"preStageSwipeDelay", Row<E>::Float{&E::preStageSwipeDelay, 0.0f, SECONDS}},
-    {"stageValDelay", Row<E>::Float{&E::stageValDelay, 0.0f, SECONDS}},
-    {"stageIdle", Row<E>::Float{&E::stageIdle, 0.0f, SECONDS}},
-    {"stageSecondOffset", Row<E>::Float{&E::stageSecondOffset, -BIG, BIG}},
-    {"stageLift", Row<E>::Float{&E::stageLift, -BIG, BIG}},
-    {"stageFontSize", Row<E>::Float{&E::stageFontSize, 1.0f, 1000.0f}},
-    {"stageValueFontSize", Row<E>::Float{&E::stageValueFontSize, 1.0f, 1000.0f}},
-    {"hurryOffset", Row<E>::Float{&E::hurryOffset, -BIG, BIG}},
-    {"hurryFontSize", Row<E>::Float{&E::hurryFontSize, 1.0f, 1000.0f}},
-    {"hideHurryDelay", Row<E>::Float{&E::hideHurryDelay, 0.0f, SECONDS}},
-    {"hideHurryTime", Row<E>::Float{&E::hideHurryTime, 0.0f, SECONDS}},
-    {"bannerBackAlpha", Row<E>::Float{&E::bannerBackAlpha, 0.0f, 1.0f}},
-    {"tutorialOffset", Row<E>::Float{&E::tutorialOffset, -100.0f, 100.0f}},
-    {"tutorialFontSize", Row<E>::Float{&E::tutorialFontSize, 1.0f, 1000.0f}},
-    {"tutorialFadeTime", Row<E>::Float{&E::tutorialFadeTime, 0.0f, SECONDS}},
-    {"maxCurvePoints", Row<E>::Int{&E::maxCurvePoints, 2, 1 << 20}},
-};
-
-struct Reader : SettingsReader {
-    template <class S, std::size_t N>
-    bool Field(const Row<S> (&rows)[N], const std::string& key, const Json& v, const std::string& f, S& s,
-               bool& known) {
-        for (const Row<S>& row : rows) {
-            if (key != row.key) continue;
-            known = true;
-            return std::visit(
-                [&](const auto& r) -> bool {
-                    using T = std::decay_t<decltype(r)>;
-                    if constexpr (std::is_same_v<T, typename Row<S>::Float>) return Float(v, f, s.*r.member, r.min, r.max);
-                    else if constexpr (std::is_same_v<T, typename Row<S>::Int>) return Int(v, f, s.*r.member, r.min, r.max);
-                    else if constexpr (std::is_same_v<T, typename Row<S>::Bool>) return Bool(v, f, s.*r.member);
-                    else if constexpr (std::is_same_v<T, typename Row<S>::Color>) return AnyColor(v, f, s.*r.member);
-                    else {
-                        int e = 0;
-                        if (!Int(v, f, e, 0, EASE_TYPE_COUNT - 1)) return false;
-                        s.*r.member = static_cast<EaseType>(e);
-                        return true;
-                    }
-                },
-                row.field);
-        }
-        return true;
-    }
-    bool AnyColor(const Json& j, const std::string& field, engine::Color& out) {
-        if (!j.is_string()) return Color(j, field, out);
-        const std::string s = j.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return Fail(field, "expected \"#rrggbb\" or \"#rrggbbaa\"");
-        engine::Color c{0.0f, 0.0f, 0.0f, 1.0f};
-        for (std::size_t i = 1; i + 1 < s.size(); i += 2) {
-            int v = 0;
-            for (std::size_t k = i; k < i + 2; ++k) {
-                const char ch = s[k];
-                const int d = ch >= '0' && ch <= '9' ? ch - '0'
-                              : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
-                              : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
-                                                       : -1;
-                if (d < 0) return Fail(field, "not a hexadecimal colour: " + s);
-                v = v * 16 + d;
-            }
-            c[static_cast<int>(i / 2)] = static_cast<float>(v) / 255.0f;
-        }
-        out = c;
-        return true;
-    }
-    bool Text(const Json& j, const std::string& field, std::string& out) {
-        if (!j.is_string()) return Fail(field, std::string("expected a string, got ") + j.type_name());
-        out = j.get<std::string>();
-        return true;
-    }
-    void Unknown(const std::string& field) const { engine::LogWarning("{}: {}: unknown key, ignored", file, field); }
-};
-
-bool ReadBurst(const Json& j, const std::string& name, Reader& r, BurstSettings& out) {
-    if (!j.is_object()) return r.Fail(name, std::string("expected an object, got ") + j.type_name());
-    for (const auto& [key, v] : j.items()) {
-        bool known = false;
-        if (!r.Field(BURST_ROWS, key, v, name + "." + key, out, known)) return false;
-        if (!known) r.Unknown(name + "." + key);
-    }
+bool ReadSlideTexts(Reader& r, const Json& j, EffectSettings& out, const std::string& key) {
+    if (!j.is_array()) return r.WrongType(key, "an array of strings", j);
+    std::vector<std::string> texts(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i)
+        if (!r.String(j[i], Index(key, i), texts[i])) return false;
+    out.slideTexts = std::move(texts);
     return true;
 }
 
 }  // namespace
 
+const Table<BurstSettings>& SettingsFields(Tag<BurstSettings>) {
+    using B = BurstSettings;
+    static const Table<B> table{{
+        Bounded("count", &B::count, Between(0, 500)),
+        Bounded("rate", &B::rate, Between(0, 1000)),
+        Bounded("duration", &B::duration, SECONDS),
+        Bounded("loop", &B::loop),
+        Bounded("speed", &B::speed, Between(0, 100)),
+        Bounded("size", &B::size, Between(0, 10)),
+        Bounded("sizeEnd", &B::sizeEnd, Between(0, 10)),
+        Bounded("speedVariation", &B::speedVariation, Between(0, 1)),
+        Bounded("sizeVariation", &B::sizeVariation, Between(0, 1)),
+        Bounded("lifetime", &B::lifetime, SECONDS),
+        Bounded("gravity", &B::gravity, Between(-100, 100)),
+        Bounded("spread", &B::spread, Between(0, 180)),
+        Bounded("rotation", &B::rotation, Between(-360, 360)),
+        Bounded("colorRole", &B::colorRole, Between(0, 6)),
+        Bounded("tint", &B::tint),
+    }};
+    return table;
+}
+
+const Table<EffectSettings>& SettingsFields(Tag<EffectSettings>) {
+    using E = EffectSettings;
+    static const Table<E> table{
+        {
+            Bounded("bonusTime", &E::bonusTime, SECONDS),
+            Bounded("bonusEase", &E::bonusEase),
+            Bounded("bonusPopHeight", &E::bonusPopHeight, Between(-100, 100)),
+            Bounded("bonusFadeTime", &E::bonusFadeTime, SECONDS),
+            Bounded("extraBonusLift", &E::extraBonusLift, Between(-100, 100)),
+            Bounded("bonusFontSize", &E::bonusFontSize, FONT),
+            Bounded("fatBonusFontSize", &E::fatBonusFontSize, FONT),
+            Bounded("gemImageSize", &E::gemImageSize, FONT),
+            Bounded("bonusPrefill", &E::bonusPrefill, Between(0, 64)),
+            Bounded("gemImagePrefill", &E::gemImagePrefill, Between(0, 64)),
+            Custom<E>("slideTexts", ReadSlideTexts),
+            Bounded("slideInTime", &E::slideInTime, SECONDS),
+            Bounded("slideOutTime", &E::slideOutTime, SECONDS),
+            Bounded("idleTime", &E::idleTime, SECONDS),
+            Bounded("slideInEase", &E::slideInEase),
+            Bounded("slideOutEase", &E::slideOutEase),
+            Bounded("slideSpeedUp", &E::slideSpeedUp, Between(1, 10)),
+            Bounded("maxSpeedCoef", &E::maxSpeedCoef, Between(1, 100)),
+            Bounded("slideFontSize", &E::slideFontSize, FONT),
+            Bounded("slideHeight", &E::slideHeight, Between(0, 1)),
+            Bounded("preStageSwipeDelay", &E::preStageSwipeDelay, SECONDS),
+            Bounded("stageValDelay", &E::stageValDelay, SECONDS),
+            Bounded("stageIdle", &E::stageIdle, SECONDS),
+            Bounded("stageSecondOffset", &E::stageSecondOffset, BIG),
+            Bounded("stageLift", &E::stageLift, BIG),
+            Bounded("stageFontSize", &E::stageFontSize, FONT),
+            Bounded("stageValueFontSize", &E::stageValueFontSize, FONT),
+            Bounded("hurryOffset", &E::hurryOffset, BIG),
+            Bounded("hurryFontSize", &E::hurryFontSize, FONT),
+            Bounded("hideHurryDelay", &E::hideHurryDelay, SECONDS),
+            Bounded("hideHurryTime", &E::hideHurryTime, SECONDS),
+            Bounded("bannerBackAlpha", &E::bannerBackAlpha, Between(0, 1)),
+            Bounded("tutorialText", &E::tutorialText),
+            Bounded("tutorialOffset", &E::tutorialOffset, Between(-100, 100)),
+            Bounded("tutorialFontSize", &E::tutorialFontSize, FONT),
+            Bounded("tutorialFadeTime", &E::tutorialFadeTime, SECONDS),
+            Bounded("maxCurvePoints", &E::maxCurvePoints, Between(2, 1 << 20)),
+            // One burst each; a burst's keys are documented once, in prose.
+            Section<&E::landing>("landing", false, false),
+            Section<&E::highscore>("highscore", false, false),
+            Section<&E::death>("death", false, false),
+            Section<&E::gameover>("gameover", false, false),
+            Section<&E::gem>("gem", false, false),
+            Section<&E::wind>("wind", false, false),
+        },
+        {{[](Reader& r, const E& s, const std::string&) {
+            if (s.slideTexts.empty())
+                engine::LogWarning("{}: slideTexts: empty, so risky landings show no praise", r.File());
+            return true;
+        }}}};
+    return table;
+}
+
 std::optional<EffectSettings> ReadEffectSettings(std::string_view text, const std::string& file, std::string& error) {
-    Reader r{{file, error}};
-    const auto root = r.ParseObject(text);
-    if (!root) return std::nullopt;
-    EffectSettings s;
-    struct Burst {
-        const char* key;
-        BurstSettings EffectSettings::*member;
-    };
-    const Burst bursts[] = {{"landing", &E::landing}, {"highscore", &E::highscore}, {"death", &E::death},
-                            {"gameover", &E::gameover}, {"gem", &E::gem},         {"wind", &E::wind}};
-    for (const auto& [key, v] : root->items()) {
-        bool known = false;
-        if (!r.Field(EFFECT_ROWS, key, v, key, s, known)) return std::nullopt;
-        if (known) continue;
-        if (key == "slideTexts") {
-            if (!v.is_array()) {
-                r.Fail(key, "expected an array of strings");
-                return std::nullopt;
-            }
-            s.slideTexts.clear();
-            for (std::size_t i = 0; i < v.size(); ++i) {
-                std::string t;
-                if (!r.Text(v[i], key + "[" + std::to_string(i) + "]", t)) return std::nullopt;
-                s.slideTexts.push_back(std::move(t));
-            }
-            continue;
-        }
-        if (key == "tutorialText") {
-            if (!r.Text(v, key, s.tutorialText)) return std::nullopt;
-            continue;
-        }
-        bool burst = false;
-        for (const Burst& b : bursts) {
-            if (key != b.key) continue;
-            burst = true;
-            if (!ReadBurst(v, key, r, s.*b.member)) return std::nullopt;
-        }
-        if (!burst) r.Unknown(key);
-    }
-    if (s.slideTexts.empty()) engine::LogWarning("{}: slideTexts: empty, so risky landings show no praise", file);
-    return s;
+    return ReadText<EffectSettings>(text, file, error);
 }
 
 std::optional<EffectSettings> LoadEffectSettings(std::string& error) {
-    std::string file;
-    const auto text = ReadSceneFile(EffectSettings::FILE_NAME, file, error);
-    return text ? ReadEffectSettings(*text, file, error) : std::nullopt;
+    return LoadSceneFile<EffectSettings>(EffectSettings::FILE_NAME, error);
 }
 
 }  // namespace game

@@ -1,7 +1,9 @@
 #pragma once
 // The designer's values of the game effects (assets/scene/effects.json):
 // timings, sizes, colours and counts of the bursts, bonus labels, banners,
-// hurry label, tutorial hint and wind. Read by one table of rows; a wrong
+// hurry label, tutorial hint and wind. Read by the scene files' one reader
+// (game/util/Settings.h) through the rows in EffectSettings.cpp, which give
+// each value its range (the defaults are the initializers below); a wrong
 // type, a non-finite number or a value out of range rejects the file with
 // "<file>: <field>: <reason>". A missing key keeps its default; an unknown key
 // is logged and ignored.
@@ -13,6 +15,7 @@
 
 #include "engine/math/Math.h"
 #include "game/floors/LevelData.h"
+#include "game/util/Settings.h"
 
 namespace game {
 
@@ -80,6 +83,9 @@ struct EffectSettings {
 
     BurstSettings landing{}, highscore{}, death{}, gameover{}, gem{}, wind{};
 };
+
+const settings::Table<BurstSettings>& SettingsFields(settings::Tag<BurstSettings>);
+const settings::Table<EffectSettings>& SettingsFields(settings::Tag<EffectSettings>);
 
 std::optional<EffectSettings> ReadEffectSettings(std::string_view text, const std::string& file, std::string& error);
 std::optional<EffectSettings> LoadEffectSettings(std::string& error);
