@@ -8,22 +8,59 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/debug/DebugOverlay.h"
+#include "engine/input/Keyboard.h"
 #include "engine/input/Pointer.h"
 #include "engine/platform/Window.h"
 #include "engine/scene/Scene.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/storage/PreferenceStore.h"
 #include "engine/ui/gl/UiRenderer.h"
 #include "game/scene/ErrorScreen.h"
 #include "game/scene/GameScene.h"
 
 namespace upsling {
+namespace {
+
+std::optional<engine::WindowPlacement> LoadPlacement(const engine::PreferenceStore* prefs) {
+    if (!prefs || !prefs->HasKey(WindowPrefs::WIDTH) || !prefs->HasKey(WindowPrefs::HEIGHT)) return std::nullopt;
+    engine::WindowPlacement p;
+    p.rect.x = prefs->GetInt(WindowPrefs::X, 0);
+    p.rect.y = prefs->GetInt(WindowPrefs::Y, 0);
+    p.rect.width = prefs->GetInt(WindowPrefs::WIDTH, 0);
+    p.rect.height = prefs->GetInt(WindowPrefs::HEIGHT, 0);
+    p.fullscreen = prefs->GetInt(WindowPrefs::FULLSCREEN, 0) != 0;
+    if (p.rect.width <= 0 || p.rect.height <= 0) return std::nullopt;
+    return p;
+}
+
+void StorePlacement(engine::PreferenceStore* prefs, const engine::WindowPlacement& p) {
+    if (!prefs || p.rect.width <= 0 || p.rect.height <= 0) return;
+    prefs->SetInt(WindowPrefs::X, p.rect.x);
+    prefs->SetInt(WindowPrefs::Y, p.rect.y);
+    prefs->SetInt(WindowPrefs::WIDTH, p.rect.width);
+    prefs->SetInt(WindowPrefs::HEIGHT, p.rect.height);
+    prefs->SetInt(WindowPrefs::FULLSCREEN, p.fullscreen ? 1 : 0);
+}
+
+}  // namespace
 
 int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
-    engine::WindowSettings windowSettings;
-    windowSettings.width += options.sidePanelWidth;
-    windowSettings.sidePanelWidth = options.sidePanelWidth;
-    windowSettings.title = options.title;
-    engine::Window window(windowSettings);
+    engine::WindowSettings settings;
+    settings.sidePanelWidth = options.sidePanelWidth;
+    settings.title = options.title;
+    // The editor's window (a game view and its panel) is not the player's:
+    // it neither takes nor changes the remembered placement.
+    const bool playerWindow = options.sidePanelWidth == 0;
+    if (options.width > 0 && options.height > 0) {
+        settings.width = options.width + options.sidePanelWidth;
+        settings.height = options.height;
+    } else if (!playerWindow) {
+        settings.width += options.sidePanelWidth;
+    } else {
+        settings.fitDisplay = true;
+        settings.placement = LoadPlacement(game.Preferences());
+    }
+    engine::Window window(settings);
     std::string error;
     if (!window.Open(error)) {
         std::cerr << "upsling: cannot open a window: " << error
@@ -78,7 +115,14 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
     });
     window.OnFocusChanged.Subscribe([&](bool focused) {
         game.Scene().BroadcastFocus(focused);
-        if (!focused) game.SavePreferences();
+        if (!focused) {
+            if (playerWindow) StorePlacement(game.Preferences(), window.Placement());
+            game.SavePreferences();
+        }
+    });
+    // Until the game has menus and popups to go back through, Escape leaves.
+    const engine::EventToken escapeToken = engine::KeyboardInput::OnKey.Subscribe([&](const engine::KeyEvent& e) {
+        if (e.IsDown(engine::Key::Escape) && !e.repeat) app.RequestQuit();
     });
     // Game time stands still while the window is minimised.
     float timeScaleBeforeMinimise = 1.0f;
@@ -120,6 +164,9 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
         window.Present();
     }
     engine::PointerInput::SetFilter(nullptr);
+    engine::KeyboardInput::OnKey.Unsubscribe(escapeToken);
+    engine::KeyboardInput::Clear();
+    if (playerWindow) StorePlacement(game.Preferences(), window.Placement());
     if (frames > 0) {
         engine::LogInfo("window: {} frames, {:.2f} ms CPU per frame, first frame {:.0f} ms after start", frames,
                         1000.0 * frameCpuSeconds / static_cast<double>(frames), 1000.0 * firstFrameSeconds);

@@ -21,8 +21,21 @@ struct WindowedOptions {
     std::string screenshot;           // PNG written after the last frame, when set
     int sidePanelWidth = 0;           // points beside the game view for the editor panel
     std::string title = "Upsling";
+    int width = 0;                    // with height: open the game view at this size (window points)
+    int height = 0;                   // instead of the remembered or largest portrait one
 };
 
+// Where the window's size, place and fullscreen flag are kept between starts.
+struct WindowPrefs {
+    static constexpr const char* X = "WindowX";
+    static constexpr const char* Y = "WindowY";
+    static constexpr const char* WIDTH = "WindowWidth";
+    static constexpr const char* HEIGHT = "WindowHeight";
+    static constexpr const char* FULLSCREEN = "WindowFullscreen";
+};
+
+// Keys: F11 or Alt+Enter toggle fullscreen; the close button and Ctrl+Q save
+// and quit; Escape quits while the game has nothing else for it.
 // Exit code: 0 after a normal close, 3 when there is no display or no OpenGL 3.3.
 int RunWindowed(const WindowedOptions& options, game::GameScene& game);
 

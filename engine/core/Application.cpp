@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Time.h"
+#include "engine/input/Keyboard.h"
 #include "engine/input/Pointer.h"
 
 namespace engine {
@@ -23,6 +24,7 @@ void Application::Frame(float realDeltaSeconds) {
 
     // 1. Input.
     for (IInputSource* s : inputs) s->Poll();
+    KeyboardInput::Dispatch();
     PointerInput::Dispatch();
 
     // 2. Fixed steps of scaled time; none while time is frozen.

@@ -29,7 +29,7 @@ public:
 class IInputSource {
 public:
     virtual ~IInputSource() = default;
-    // Pushes this frame's events (PointerInput::Push).
+    // Pushes this frame's events (PointerInput::Push, KeyboardInput::Push).
     virtual void Poll() = 0;
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// One finger: pointer events in screen pixels, origin bottom-left, y up. The
+// One finger: pointer events in play-area pixels, origin bottom-left, y up. The
 // window (mouse or touch) and scripted input push events; the application
 // loop dispatches them at the start of the frame, in order. Main thread.
 
@@ -15,7 +15,7 @@ enum class PointerPhase { Down, Drag, Up };
 
 struct PointerEvent {
     PointerPhase phase = PointerPhase::Down;
-    Vec2 position{0.0f};  // screen pixels
+    Vec2 position{0.0f};  // play-area pixels (Screen); may lie outside it during a drag
     int pointerId = 0;
 };
 
@@ -26,11 +26,16 @@ struct ScreenInsets {
     float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
 };
 
-// The drawable size. The window updates it when it is resized; whatever lays
-// out by the screen reads it each frame, so a resize shows at once.
+// The play area: the portrait rectangle the game draws in and its pointer
+// coordinates refer to. In a window of another shape it sits centred in the
+// drawable with backdrop around it; x, y is its lower-left corner there. The
+// window updates it when it is resized; whatever lays out by the screen reads
+// it each frame, so a resize shows at once.
 struct Screen {
     static inline int width = 540;   // pixels
     static inline int height = 960;
+    static inline int x = 0;         // drawable pixels from the left
+    static inline int y = 0;         // drawable pixels from the bottom
     static inline ScreenInsets safeArea;
 };
 

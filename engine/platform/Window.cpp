@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Keyboard.h"
 #include "engine/input/Pointer.h"
 
 namespace engine {
@@ -34,6 +35,40 @@ void SetGlAttributes(int samples) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+}
+
+Key KeyFromSdl(SDL_Keycode sym) {
+    if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (sym - SDLK_a));
+    if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (sym - SDLK_0));
+    if (sym >= SDLK_F1 && sym <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (sym - SDLK_F1));
+    switch (sym) {
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_DELETE: return Key::Delete;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_END: return Key::End;
+    case SDLK_PAGEUP: return Key::PageUp;
+    case SDLK_PAGEDOWN: return Key::PageDown;
+    default: return Key::Unknown;
+    }
+}
+
+std::uint8_t ModsFromSdl(Uint16 mod) {
+    std::uint8_t m = KeyModNone;
+    if (mod & KMOD_SHIFT) m |= KeyModShift;
+    if (mod & KMOD_CTRL) m |= KeyModCtrl;
+    if (mod & KMOD_ALT) m |= KeyModAlt;
+    if (mod & KMOD_GUI) m |= KeyModSuper;
+    return m;
 }
 
 // Keeps every library loaded so far (the GL driver among them) mapped until
@@ -63,7 +98,8 @@ bool Window::Open(std::string& error) {
     }
     sdlVideoInit = true;
 
-    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN |
+    // Hidden until it has its size and place, so it never shows up twice.
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
                          (settings.resizable ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE) : 0u);
     // Multisampling first, then without it: some drivers have no such visual.
     // Not on the offscreen (EGL pbuffer) driver: Mesa never frees a
@@ -101,6 +137,10 @@ bool Window::Open(std::string& error) {
     if (settings.vsync) vsyncOn = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
     else SDL_GL_SetSwapInterval(0);
 
+    fullscreen = false;
+    PlaceAtOpening();
+    SDL_ShowWindow(window);
+    if (settings.placement && settings.placement->fullscreen) SetFullscreen(true);
     RefreshDrawableSize();
     focused = true;
     minimized = false;
@@ -127,6 +167,57 @@ void Window::Close() {
     }
 }
 
+void Window::PlaceAtOpening() {
+    if (!settings.fitDisplay && !settings.placement) {
+        SDL_GetWindowPosition(window, &windowedRect.x, &windowedRect.y);
+        SDL_GetWindowSize(window, &windowedRect.width, &windowedRect.height);
+        return;
+    }
+    std::vector<IntRect> usable;
+    const int displays = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) usable.push_back({r.x, r.y, r.w, r.h});
+    }
+    // The display the window was created on goes first: it is where a new
+    // window belongs.
+    const int own = SDL_GetWindowDisplayIndex(window);
+    if (own > 0 && own < static_cast<int>(usable.size())) std::swap(usable[0], usable[static_cast<std::size_t>(own)]);
+    WindowBorders borders;
+    // Unknown before the window manager has framed the window on some
+    // systems (then zero, and the frame may overlap a panel by its height).
+    SDL_GetWindowBordersSize(window, &borders.top, &borders.left, &borders.bottom, &borders.right);
+    std::optional<WindowPlacement> saved = settings.placement;
+    const IntRect r = OpeningRect(usable, borders, saved);
+    SDL_SetWindowSize(window, r.width, r.height);
+    SDL_SetWindowPosition(window, r.x, r.y);
+    windowedRect = r;
+}
+
+void Window::RememberWindowedRect() {
+    if (!window || fullscreen) return;
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    if (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+    IntRect r;
+    SDL_GetWindowPosition(window, &r.x, &r.y);
+    SDL_GetWindowSize(window, &r.width, &r.height);
+    if (r.width > 0 && r.height > 0) windowedRect = r;
+}
+
+void Window::SetFullscreen(bool on) {
+    if (!window || on == fullscreen) return;
+    if (on) RememberWindowedRect();
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        LogWarning("fullscreen {} refused: {}", on ? "on" : "off", SDL_GetError());
+        return;
+    }
+    fullscreen = on;
+    RefreshDrawableSize();
+    OnFullscreenChanged.Raise(on);
+}
+
+WindowPlacement Window::Placement() const { return WindowPlacement{windowedRect, fullscreen}; }
+
 void Window::RefreshDrawableSize() {
     if (!window) return;
     SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
@@ -136,15 +227,29 @@ void Window::RefreshDrawableSize() {
     if (drawableWidth > 0 && drawableHeight > 0) {
         const float scale = windowWidth > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(windowWidth) : 1.0f;
         const int panel = static_cast<int>(static_cast<float>(settings.sidePanelWidth) * scale);
-        Screen::width = std::max(1, drawableWidth - panel);
-        Screen::height = drawableHeight;
+        // The play area fits what the tool panel leaves, at the left.
+        playArea = FitAspect(std::max(1, drawableWidth - panel), drawableHeight);
+        Screen::width = playArea.width;
+        Screen::height = playArea.height;
+        Screen::x = playArea.x;
+        Screen::y = playArea.y;
     }
 }
 
 Vec2 Window::ToPixels(float windowX, float windowY) const {
     const float sx = windowWidth > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(windowWidth) : 1.0f;
     const float sy = windowHeight > 0 ? static_cast<float>(drawableHeight) / static_cast<float>(windowHeight) : 1.0f;
-    return Vec2(windowX * sx, static_cast<float>(drawableHeight) - windowY * sy);
+    return Vec2(windowX * sx - static_cast<float>(playArea.x),
+                static_cast<float>(drawableHeight) - windowY * sy - static_cast<float>(playArea.y));
+}
+
+bool Window::InPlayArea(Vec2 p) const {
+    return p.x >= 0.0f && p.y >= 0.0f && p.x < static_cast<float>(playArea.width) && p.y < static_cast<float>(playArea.height);
+}
+
+Vec2 Window::FingerToPixels(float x, float y) const {
+    return Vec2(x * static_cast<float>(drawableWidth) - static_cast<float>(playArea.x),
+                (1.0f - y) * static_cast<float>(drawableHeight) - static_cast<float>(playArea.y));
 }
 
 void Window::PollEvents() {
@@ -197,9 +302,13 @@ void Window::Handle(const SDL_Event& e) {
             }
             RefreshDrawableSize();
             break;
+        case SDL_WINDOWEVENT_MOVED:
+            RememberWindowedRect();
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED: {
             const int w = drawableWidth, h = drawableHeight;
+            RememberWindowedRect();
             RefreshDrawableSize();
             if (w != drawableWidth || h != drawableHeight) OnResized.Raise(drawableWidth, drawableHeight);
             break;
@@ -208,11 +317,34 @@ void Window::Handle(const SDL_Event& e) {
             break;
         }
         break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        KeyEvent key;
+        key.phase = e.type == SDL_KEYDOWN ? KeyPhase::Down : KeyPhase::Up;
+        key.key = KeyFromSdl(e.key.keysym.sym);
+        key.mods = ModsFromSdl(e.key.keysym.mod);
+        key.repeat = e.key.repeat != 0;
+        if (key.key == Key::Unknown) break;
+        const WindowShortcut shortcut = ShortcutFor(key);
+        if (shortcut != WindowShortcut::None && key.phase == KeyPhase::Down) {
+            if (key.repeat) break;
+            if (shortcut == WindowShortcut::ToggleFullscreen) SetFullscreen(!fullscreen);
+            if (shortcut == WindowShortcut::Quit) {
+                quitRequested = true;
+                OnQuit.Raise();
+            }
+            break;
+        }
+        KeyboardInput::Push(key);
+        break;
+    }
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
         if (e.button.button == SDL_BUTTON_LEFT && activeFinger < 0) {
+            const Vec2 p = ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            if (!InPlayArea(p)) break;  // the backdrop is not the game
             mouseDown = true;
-            lastPointer = ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            lastPointer = p;
             PointerInput::Push(PointerEvent{PointerPhase::Down, lastPointer, 0});
         } else if (e.button.button == SDL_BUTTON_RIGHT) {
             OnRightClick.Raise(ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
@@ -232,19 +364,20 @@ void Window::Handle(const SDL_Event& e) {
     case SDL_FINGERDOWN:
         // One finger at a time: later fingers are ignored until the first lifts.
         if (activeFinger >= 0 || mouseDown) break;
+        if (!InPlayArea(FingerToPixels(e.tfinger.x, e.tfinger.y))) break;
         activeFinger = static_cast<std::int64_t>(e.tfinger.fingerId);
-        lastPointer = Vec2(e.tfinger.x * static_cast<float>(drawableWidth), (1.0f - e.tfinger.y) * static_cast<float>(drawableHeight));
+        lastPointer = FingerToPixels(e.tfinger.x, e.tfinger.y);
         PointerInput::Push(PointerEvent{PointerPhase::Down, lastPointer, 0});
         break;
     case SDL_FINGERMOTION:
         if (static_cast<std::int64_t>(e.tfinger.fingerId) != activeFinger) break;
-        lastPointer = Vec2(e.tfinger.x * static_cast<float>(drawableWidth), (1.0f - e.tfinger.y) * static_cast<float>(drawableHeight));
+        lastPointer = FingerToPixels(e.tfinger.x, e.tfinger.y);
         PointerInput::Push(PointerEvent{PointerPhase::Drag, lastPointer, 0});
         break;
     case SDL_FINGERUP:
         if (static_cast<std::int64_t>(e.tfinger.fingerId) != activeFinger) break;
         activeFinger = -1;
-        lastPointer = Vec2(e.tfinger.x * static_cast<float>(drawableWidth), (1.0f - e.tfinger.y) * static_cast<float>(drawableHeight));
+        lastPointer = FingerToPixels(e.tfinger.x, e.tfinger.y);
         PointerInput::Push(PointerEvent{PointerPhase::Up, lastPointer, 0});
         break;
     default:

@@ -1,8 +1,10 @@
 #pragma once
 // The desktop window: SDL2 with an OpenGL 3.3 core context. It owns the GL
-// context, keeps Screen::width/height equal to the drawable size in pixels
-// (less a side panel when one is asked for)
-// and turns mouse and touch into PointerInput events. Main thread only.
+// context, keeps Screen (the portrait play area, see WindowLayout.h) fitted
+// in the drawable (less a side panel when one is asked for), turns mouse and
+// touch into PointerInput events in play-area pixels and keys into
+// KeyboardInput events. It handles its own shortcuts: F11 and Alt+Enter
+// toggle fullscreen, Ctrl+Q asks to quit like the close button. Main thread only.
 //
 // Intended use (windowed mode):
 //   engine::Window window;
@@ -15,6 +17,7 @@
 //   window.OnFocusChanged.Subscribe([&](bool focus) { scene.BroadcastFocus(focus); if (!focus) prefs.Save(); });
 //   window.OnMinimizedChanged.Subscribe([&](bool m) { scene.BroadcastPause(m); });
 //   window.OnRawEvent.Subscribe([](const SDL_Event& e) { ImGui_ImplSDL2_ProcessEvent(&e); });
+//   // at exit: store window.Placement() and hand it back in settings.placement next time
 //   while (!window.QuitRequested() && !app.QuitRequested()) {
 //       app.Frame(window.TakeFrameSeconds());
 //       window.Present();               // swap, then hold the frame rate
@@ -23,12 +26,14 @@
 // (SDL_GLContext). The window must outlive the renderers that use its context.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Event.h"
 #include "engine/math/Math.h"
+#include "engine/platform/WindowLayout.h"
 
 union SDL_Event;
 struct SDL_Window;
@@ -45,6 +50,12 @@ struct WindowSettings {
     // Points at the right edge kept for tool panels (the overlay draws there):
     // Screen::width, the 3D view and the UI stop short of them.
     int sidePanelWidth = 0;
+    // Open at the largest portrait size the display's usable area holds,
+    // instead of width × height.
+    bool fitDisplay = false;
+    // Where the player left the window last time; used when it still fits a
+    // display (it wins over fitDisplay and width × height).
+    std::optional<WindowPlacement> placement;
 };
 
 class Window final : public IInputSource {
@@ -85,6 +96,15 @@ public:
     bool Minimized() const { return minimized; }
     int DrawableWidth() const { return drawableWidth; }
     int DrawableHeight() const { return drawableHeight; }
+    // The portrait play area inside the drawable (pixels, origin bottom-left).
+    const IntRect& PlayArea() const { return playArea; }
+
+    // Borderless fullscreen on the window's display, or back to the window.
+    void SetFullscreen(bool on);
+    bool IsFullscreen() const { return fullscreen; }
+    // The window's size and place to restore next time (its windowed
+    // rectangle even while fullscreen), and whether it is fullscreen.
+    WindowPlacement Placement() const;
     // The GL driver's renderer string, for logs.
     const std::string& GlRendererName() const { return glRendererName; }
 
@@ -96,12 +116,17 @@ public:
     Event<bool> OnMinimizedChanged;  // true: minimised, false: restored
     Event<Vec2> OnRightClick;        // drawable pixels, origin bottom-left
     Event<int, int> OnResized;       // new drawable size in pixels
+    Event<bool> OnFullscreenChanged;  // true: now fullscreen
     Event<const SDL_Event&> OnRawEvent;  // every SDL event, before our handling
 
 private:
     void Handle(const SDL_Event& e);
     void RefreshDrawableSize();
-    Vec2 ToPixels(float windowX, float windowY) const;
+    void RememberWindowedRect();
+    void PlaceAtOpening();
+    Vec2 ToPixels(float windowX, float windowY) const;  // window points -> play-area pixels
+    Vec2 FingerToPixels(float x, float y) const;        // SDL's 0-1 touch position -> play-area pixels
+    bool InPlayArea(Vec2 p) const;
 
     WindowSettings settings;
     SDL_Window* window = nullptr;
@@ -111,6 +136,9 @@ private:
     int drawableHeight = 0;
     int windowWidth = 0;
     int windowHeight = 0;
+    IntRect playArea;
+    IntRect windowedRect;  // last size and place while neither fullscreen nor maximised
+    bool fullscreen = false;
     bool quitRequested = false;
     bool focused = true;
     bool minimized = false;

@@ -262,6 +262,10 @@ public:
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     Color backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
+    // Optional: a gradient renderer ("_TopColor" / "_BottomColor") whose
+    // colours continue into the bars around the play area when the window is
+    // not portrait-shaped. Without it the bars show backgroundColor.
+    const Renderer* backdrop = nullptr;
 
     // Width over height of the screen (Screen::width / Screen::height).
     float Aspect() const;

@@ -87,6 +87,9 @@ public:
     std::string SummaryLine(long long frames, const std::string& exit) const;
     // The game's debug callbacks draw inside the overlay's pass.
     void AttachOverlay(engine::DebugOverlay& overlay);
+    // The player's store (null before Build); the desktop window keeps its
+    // size and place there.
+    engine::PreferenceStore* Preferences() const { return prefs.get(); }
     // Makes buffered preference writes durable (the window lost focus).
     void SavePreferences();
     // Orderly exit: the quit notification, then the store is saved.

@@ -77,6 +77,8 @@ SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, 
     parts.camera->orthographicSize = 5.0f;
     CameraController& cam = cameraNode.AddComponent<CameraController>();
     Background& background = MakeBackground(cameraNode, backCanvas, settings.visuals.background, materials.background);
+    // A window of another shape than the play area shows the gradient around it.
+    parts.camera->backdrop = background.renderer;
 
     // The configuration copies its tuning before anything reads it; the picker reads its table.
     parts.config = &scene.CreateNode("GameConfig").AddComponent<GameConfig>(config);

@@ -122,6 +122,26 @@ void main() {
 }
 )";
 
+// The bars around the play area: one triangle over the whole drawable,
+// continuing the backdrop's vertical gradient (its end colours beyond the
+// play area's top and bottom).
+const char* BACKDROP_VS = R"(#version 330 core
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* BACKDROP_FS = R"(#version 330 core
+uniform vec4 uTop;
+uniform vec4 uBottom;
+uniform vec2 uSpan;  // play area's bottom and height, drawable pixels
+out vec4 fragColor;
+void main() {
+    fragColor = mix(uBottom, uTop, clamp((gl_FragCoord.y - uSpan.x) / uSpan.y, 0.0, 1.0));
+}
+)";
+
 bool Compile(GLenum type, const char* source, GLuint& out, std::string& error) {
     out = glCreateShader(type);
     glShaderSource(out, 1, &source, nullptr);
@@ -216,6 +236,8 @@ void GlRenderer::ReleaseGl() {
     glDeleteBuffers(1, &stripVbo);
     glDeleteProgram(meshProgram);
     glDeleteProgram(stripProgram);
+    glDeleteProgram(backdropProgram);
+    glDeleteVertexArrays(1, &backdropVao);
     initialized = false;
 }
 
@@ -233,6 +255,15 @@ bool GlRenderer::Init(std::string& error) {
     uMeshOrtho = glGetUniformLocation(meshProgram, "uOrtho");
     uMeshLight = glGetUniformLocation(meshProgram, "uLight");
     uStripViewProj = glGetUniformLocation(stripProgram, "uViewProj");
+    if (!Link(BACKDROP_VS, BACKDROP_FS, backdropProgram, error)) {
+        glDeleteProgram(meshProgram);
+        glDeleteProgram(stripProgram);
+        return false;
+    }
+    uBackdropTop = glGetUniformLocation(backdropProgram, "uTop");
+    uBackdropBottom = glGetUniformLocation(backdropProgram, "uBottom");
+    uBackdropSpan = glGetUniformLocation(backdropProgram, "uSpan");
+    glGenVertexArrays(1, &backdropVao);  // core GL draws nothing without one bound
 
     glGenBuffers(1, &instanceVbo);
     glGenVertexArrays(1, &stripVao);
@@ -540,16 +571,39 @@ void GlRenderer::DrawBatches(const Mat4& viewProj, const ViewBasis& view) {
     }
 }
 
+void GlRenderer::DrawBackdrop(const Renderer& r) {
+    // Only where there are bars: inside the play area the scene draws it.
+    if (Screen::x <= 0 && Screen::y <= 0) return;
+    const Color top = r.EffectiveColor(Prop(P_TOP));
+    const Color bottom = r.EffectiveColor(Prop(P_BOTTOM));
+    // The whole drawable: the play area and its centred bars (a spare pixel
+    // for an odd split is clipped away).
+    const int drawableWidth = Screen::width + 2 * Screen::x + 1, drawableHeight = Screen::height + 2 * Screen::y + 1;
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(backdropProgram);
+    glUniform4f(uBackdropTop, top.r, top.g, top.b, 1.0f);
+    glUniform4f(uBackdropBottom, bottom.r, bottom.g, bottom.b, 1.0f);
+    glUniform2f(uBackdropSpan, static_cast<float>(Screen::y), static_cast<float>(std::max(Screen::height, 1)));
+    glBindVertexArray(backdropVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
 void GlRenderer::Render(Scene& scene) {
     stats = FrameStats{};
     if (!initialized) return;
     const int width = std::max(Screen::width, 1), height = std::max(Screen::height, 1);
-    glViewport(0, 0, width, height);
     Camera* camera = Camera::Main();
     const Color bg = camera ? camera->backgroundColor : Color(0, 0, 0, 1);
+    glDisable(GL_SCISSOR_TEST);
     glClearColor(bg.r, bg.g, bg.b, bg.a);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (camera && camera->backdrop) DrawBackdrop(*camera->backdrop);
+    glViewport(Screen::x, Screen::y, width, height);
     if (!camera) return;
 
     const ViewBasis view = ViewBasis::Of(*camera);

@@ -90,12 +90,15 @@ private:
     void AppendStrip(const TransparentItem& item, const ViewBasis& view);
     void DrawBatches(const Mat4& viewProj, const ViewBasis& view);
     void ReleaseGl();
+    void DrawBackdrop(const Renderer& r);
 
     bool initialized = false;
     std::uint32_t meshProgram = 0;
     std::uint32_t stripProgram = 0;
     int uMeshViewProj = -1, uMeshMode = -1, uMeshCamPos = -1, uMeshCamForward = -1, uMeshOrtho = -1, uMeshLight = -1;
     int uStripViewProj = -1;
+    std::uint32_t backdropProgram = 0, backdropVao = 0;
+    int uBackdropTop = -1, uBackdropBottom = -1, uBackdropSpan = -1;
     std::uint32_t instanceVbo = 0;
     std::size_t instanceCapacity = 0;  // bytes
     std::uint32_t stripVao = 0, stripVbo = 0;

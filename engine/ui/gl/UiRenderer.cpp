@@ -261,7 +261,7 @@ struct UiRenderer::Gl {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, Screen::width, Screen::height);
+        glViewport(Screen::x, Screen::y, Screen::width, Screen::height);
 
         glUseProgram(program);
         glUniform2f(screenLoc, static_cast<float>(Screen::width), static_cast<float>(Screen::height));

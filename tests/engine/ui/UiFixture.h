@@ -13,17 +13,23 @@
 
 namespace enginetest {
 
-// Screen size for one test, restored afterwards.
+// Screen size for one test, restored afterwards. The play area is the whole
+// drawable, whatever shape the test's window has.
 struct ScreenSize {
-    ScreenSize(int w, int h) : oldW(engine::Screen::width), oldH(engine::Screen::height) {
+    ScreenSize(int w, int h)
+        : oldW(engine::Screen::width), oldH(engine::Screen::height), oldX(engine::Screen::x), oldY(engine::Screen::y) {
         engine::Screen::width = w;
         engine::Screen::height = h;
+        engine::Screen::x = 0;
+        engine::Screen::y = 0;
     }
     ~ScreenSize() {
         engine::Screen::width = oldW;
         engine::Screen::height = oldH;
+        engine::Screen::x = oldX;
+        engine::Screen::y = oldY;
     }
-    int oldW, oldH;
+    int oldW, oldH, oldX, oldY;
 };
 
 struct UiScene {

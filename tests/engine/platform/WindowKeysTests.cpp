@@ -1,0 +1,250 @@
+// Keys and window shapes through a real window's event path: SDL events are
+// pushed into its queue and read back as the game sees them. Skipped where no
+// window can be opened (ctest also runs these under xvfb-run).
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/Application.h"
+#include "engine/input/Keyboard.h"
+#include "engine/input/Pointer.h"
+#include "engine/platform/Window.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+using engine::Key;
+using engine::KeyEvent;
+using engine::KeyPhase;
+
+class WindowKeys : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        if (!window.Open(error)) GTEST_SKIP() << "no window: " << error;
+        engine::KeyboardInput::Clear();
+        engine::PointerInput::Clear();
+        keyToken = engine::KeyboardInput::OnKey.Subscribe([this](const KeyEvent& e) { keys.push_back(e); });
+        pointerToken = engine::PointerInput::OnPointer.Subscribe([this](const engine::PointerEvent& e) { pointers.push_back(e); });
+        Pump();
+        keys.clear();
+        pointers.clear();
+    }
+    void TearDown() override {
+        engine::KeyboardInput::OnKey.Unsubscribe(keyToken);
+        engine::PointerInput::OnPointer.Unsubscribe(pointerToken);
+        engine::KeyboardInput::Clear();
+        engine::PointerInput::Clear();
+        window.Close();
+        engine::Screen::width = 540;
+        engine::Screen::height = 960;
+        engine::Screen::x = 0;
+        engine::Screen::y = 0;
+    }
+    void Pump() {
+        window.PollEvents();
+        engine::KeyboardInput::Dispatch();
+        engine::PointerInput::Dispatch();
+    }
+    static void PushKey(Uint32 type, SDL_Keycode sym, Uint16 mod = KMOD_NONE, bool repeat = false) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat ? 1 : 0;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+    static void Tap(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+        PushKey(SDL_KEYDOWN, sym, mod);
+        PushKey(SDL_KEYUP, sym, mod);
+    }
+    static void Mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.x = x;
+            e.button.y = y;
+            e.button.button = SDL_BUTTON_LEFT;
+        }
+        SDL_PushEvent(&e);
+    }
+    // Resizes and waits until the window reports the new size.
+    bool Resize(int w, int h) {
+        SDL_SetWindowSize(static_cast<SDL_Window*>(window.NativeWindow()), w, h);
+        for (int i = 0; i < 200; ++i) {
+            Pump();
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(static_cast<SDL_Window*>(window.NativeWindow()), &ww, &wh);
+            if (ww == w && wh == h && window.DrawableWidth() >= w) return true;
+            SDL_Delay(5);
+        }
+        return false;
+    }
+
+    engine::Window window;
+    std::vector<KeyEvent> keys;
+    std::vector<engine::PointerEvent> pointers;
+    engine::EventToken keyToken{}, pointerToken{};
+};
+
+TEST_F(WindowKeys, GameKeysArriveWithPhaseModifiersAndRepeat) {
+    Tap(SDLK_ESCAPE);
+    PushKey(SDL_KEYDOWN, SDLK_SPACE);
+    PushKey(SDL_KEYDOWN, SDLK_SPACE, KMOD_NONE, true);
+    PushKey(SDL_KEYUP, SDLK_SPACE);
+    Tap(SDLK_RETURN);
+    Tap(SDLK_KP_ENTER);            // the keypad's Enter is Enter
+    Tap(SDLK_q, KMOD_LCTRL | KMOD_LSHIFT);  // not the quit shortcut: the game gets a Q
+    Tap(SDLK_F11, KMOD_RSHIFT);    // not the fullscreen shortcut either
+    Tap(SDLK_CAPSLOCK);            // no code of ours: dropped
+    Pump();
+    struct Seen {
+        KeyPhase phase;
+        Key key;
+        std::uint8_t mods;
+        bool repeat;
+    };
+    const std::vector<Seen> expected{
+        {KeyPhase::Down, Key::Escape, engine::KeyModNone, false}, {KeyPhase::Up, Key::Escape, engine::KeyModNone, false},
+        {KeyPhase::Down, Key::Space, engine::KeyModNone, false},  {KeyPhase::Down, Key::Space, engine::KeyModNone, true},
+        {KeyPhase::Up, Key::Space, engine::KeyModNone, false},    {KeyPhase::Down, Key::Enter, engine::KeyModNone, false},
+        {KeyPhase::Up, Key::Enter, engine::KeyModNone, false},    {KeyPhase::Down, Key::Enter, engine::KeyModNone, false},
+        {KeyPhase::Up, Key::Enter, engine::KeyModNone, false},
+        {KeyPhase::Down, Key::Q, engine::KeyModCtrl | engine::KeyModShift, false},
+        {KeyPhase::Up, Key::Q, engine::KeyModCtrl | engine::KeyModShift, false},
+        {KeyPhase::Down, Key::F11, engine::KeyModShift, false},   {KeyPhase::Up, Key::F11, engine::KeyModShift, false},
+    };
+    ASSERT_EQ(keys.size(), expected.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i].phase, expected[i].phase) << i;
+        EXPECT_EQ(keys[i].key, expected[i].key) << i;
+        EXPECT_EQ(keys[i].mods, expected[i].mods) << i;
+        EXPECT_EQ(keys[i].repeat, expected[i].repeat) << i;
+    }
+    EXPECT_FALSE(window.QuitRequested());
+    EXPECT_FALSE(window.IsFullscreen());
+}
+
+TEST_F(WindowKeys, CtrlQAsksToQuitLikeTheCloseButtonAndIsNotPassedOn) {
+    int quits = 0;
+    window.OnQuit.Subscribe([&] { ++quits; });
+    PushKey(SDL_KEYDOWN, SDLK_q, KMOD_RCTRL);
+    Pump();
+    EXPECT_TRUE(window.QuitRequested());
+    EXPECT_EQ(quits, 1);
+    for (const KeyEvent& k : keys) EXPECT_FALSE(k.phase == KeyPhase::Down && k.key == Key::Q) << "the game never sees it";
+}
+
+TEST_F(WindowKeys, F11AndAltEnterToggleFullscreenOncePerPress) {
+    std::vector<bool> changes;
+    window.OnFullscreenChanged.Subscribe([&](bool on) { changes.push_back(on); });
+    PushKey(SDL_KEYDOWN, SDLK_F11);
+    PushKey(SDL_KEYDOWN, SDLK_F11, KMOD_NONE, true);  // held: no second toggle
+    PushKey(SDL_KEYUP, SDLK_F11);
+    Pump();
+    EXPECT_TRUE(window.IsFullscreen());
+    EXPECT_TRUE(window.Placement().fullscreen);
+    PushKey(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
+    PushKey(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT, true);
+    Pump();
+    EXPECT_FALSE(window.IsFullscreen());
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+    for (const KeyEvent& k : keys) {
+        EXPECT_FALSE(k.phase == KeyPhase::Down && (k.key == Key::F11 || k.key == Key::Enter))
+            << "a shortcut press must not also press the focused button";
+    }
+    // The windowed size to come back to is the one from before fullscreen.
+    EXPECT_EQ(window.Placement().rect.width, 540);
+    EXPECT_EQ(window.Placement().rect.height, 960);
+}
+
+TEST_F(WindowKeys, WideWindowIsPillarboxedAndThePointerMapsIntoThePlayArea) {
+    if (!Resize(1280, 720)) GTEST_SKIP() << "the window manager refused the size";
+    const engine::IntRect area = window.PlayArea();
+    EXPECT_EQ(engine::Screen::height, window.DrawableHeight()) << "full height";
+    EXPECT_EQ(engine::Screen::width, area.width);
+    EXPECT_NEAR(static_cast<double>(area.width) / area.height, 9.0 / 16.0, 0.01) << "never stretched";
+    EXPECT_EQ(engine::Screen::x, area.x);
+    EXPECT_GT(area.x, 0);
+
+    Mouse(SDL_MOUSEBUTTONDOWN, 10, 300);  // on the left bar: not the game
+    Mouse(SDL_MOUSEBUTTONUP, 10, 300);
+    Mouse(SDL_MOUSEBUTTONDOWN, 640, 360);  // the middle of the window
+    Mouse(SDL_MOUSEMOTION, 20, 360);       // a drag may leave the play area
+    Mouse(SDL_MOUSEBUTTONUP, 20, 360);
+    Pump();
+    ASSERT_EQ(pointers.size(), 3u);
+    EXPECT_EQ(pointers[0].phase, engine::PointerPhase::Down);
+    EXPECT_NEAR(pointers[0].position.x, static_cast<float>(area.width) / 2.0f, 1.0f) << "centre of the play area";
+    EXPECT_NEAR(pointers[0].position.y, static_cast<float>(area.height) / 2.0f, 1.0f);
+    EXPECT_LT(pointers[1].position.x, 0.0f);
+    EXPECT_EQ(pointers[2].phase, engine::PointerPhase::Up);
+}
+
+TEST_F(WindowKeys, TallWindowIsLetterboxed) {
+    if (!Resize(540, 1200)) GTEST_SKIP() << "the window manager refused the size";
+    const engine::IntRect area = window.PlayArea();
+    EXPECT_EQ(area.width, window.DrawableWidth());
+    EXPECT_GT(area.y, 0);
+    EXPECT_EQ(engine::Screen::y, area.y);
+    EXPECT_EQ(engine::Screen::height, area.height);
+    Mouse(SDL_MOUSEBUTTONDOWN, 270, 5);  // on the top bar
+    Mouse(SDL_MOUSEBUTTONDOWN, 270, 600);
+    Pump();
+    ASSERT_EQ(pointers.size(), 1u);
+    EXPECT_NEAR(pointers[0].position.y, static_cast<float>(area.height) / 2.0f, 1.0f);
+}
+
+// A window that was fullscreen when the game last closed opens fullscreen,
+// with the windowed size it had kept for later.
+TEST(WindowPlacement, FullscreenAndTheWindowedSizeComeBack) {
+    engine::WindowSettings settings;
+    settings.placement = engine::WindowPlacement{{40, 30, 270, 480}, true};  // fits any test display
+    engine::Window window(settings);
+    std::string error;
+    if (!window.Open(error)) GTEST_SKIP() << "no window: " << error;
+    window.PollEvents();
+    EXPECT_TRUE(window.IsFullscreen());
+    EXPECT_EQ(window.Placement().rect.width, 270);
+    EXPECT_EQ(window.Placement().rect.height, 480);
+    window.SetFullscreen(false);
+    EXPECT_FALSE(window.Placement().fullscreen);
+    window.Close();
+    engine::Screen::width = 540;
+    engine::Screen::height = 960;
+    engine::Screen::x = 0;
+    engine::Screen::y = 0;
+}
+
+// Keys pushed before a frame reach their handlers in the input phase, before
+// any Update of that frame, whoever pushed them (the window or a test).
+TEST(KeyboardDispatch, InjectedKeysAreDeliveredInTheInputPhase) {
+    struct Recorder final : engine::Component {
+        std::vector<std::string>* log = nullptr;
+        void Update() override { log->push_back("update"); }
+    };
+    std::vector<std::string> log;
+    engine::Scene scene;
+    scene.CreateNode("r").AddComponent<Recorder>().log = &log;
+    engine::Application app(scene);
+    const engine::EventToken token = engine::KeyboardInput::OnKey.Subscribe([&](const KeyEvent& e) {
+        log.push_back(std::string(e.phase == KeyPhase::Down ? "down " : "up ") + (e.key == Key::Escape ? "escape" : "?"));
+    });
+    engine::KeyboardInput::Push(KeyEvent{KeyPhase::Down, Key::Escape});
+    app.Frame(engine::Application::HEADLESS_FRAME_TIME);
+    engine::KeyboardInput::Push(KeyEvent{KeyPhase::Up, Key::Escape});
+    app.Frame(engine::Application::HEADLESS_FRAME_TIME);
+    app.Frame(engine::Application::HEADLESS_FRAME_TIME);
+    engine::KeyboardInput::OnKey.Unsubscribe(token);
+    EXPECT_EQ(log, (std::vector<std::string>{"down escape", "update", "up escape", "update", "update"}));
+}
+
+}  // namespace
