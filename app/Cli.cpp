@@ -22,6 +22,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/io/Paths.h"
+#include "upsling/Version.h"
 #include "app/Windowed.h"
 #include "game/bot/AutoPlayer.h"
 #include "game/bot/PointerRecorder.h"
@@ -53,6 +54,7 @@ struct Options {
     bool bot = false;
     std::string script;
     std::string record;
+    std::string windowSize;
 };
 
 // A count or a length of time: a finite number, 0 or more. CLI11's own range
@@ -67,6 +69,16 @@ const CLI::Validator NonNegative(
         return {};
     },
     "NUMBER >= 0");
+// "540x960" -> 540, 960; false for anything else.
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    if (w < 64 || h < 64 || w > 16384 || h > 16384) return false;
+    width = w;
+    height = h;
+    return true;
+}
 
 // Two games on one data folder each save over the other's progress. The
 // first takes an advisory lock on <data-dir>/upsling.lock (released by the
@@ -124,12 +136,36 @@ int RunHeadless(const Options& opt, game::GameScene& game, engine::IInputSource*
     return EXIT_OK;
 }
 
+// The data folder for this run: --assets, else the first candidate that
+// holds the game's resources. Empty, with the places tried, when none does.
+std::string ResolveAssets(const Options& opt, const std::string& exe) {
+    if (!opt.assetsDir.empty()) return opt.assetsDir;
+    const std::string found = engine::Paths::FindAssetsDir(exe);
+    if (found.empty()) {
+        std::cerr << "upsling: no game data found (a folder with resources/); looked in:\n";
+        for (const std::string& c : engine::Paths::AssetsCandidates(exe)) std::cerr << "  " << c << "\n";
+        std::cerr << "Give the folder with --assets DIR.\n";
+    }
+    return found;
+}
+
+std::string AssetsHelp(const std::string& exe) {
+    std::string text = "Game data (--assets): without it, the first of these that holds resources/:\n";
+    const std::vector<std::string> candidates = engine::Paths::AssetsCandidates(exe);
+    const std::string found = engine::Paths::FindAssetsDir(exe);
+    for (const std::string& c : candidates) text += "  " + c + (c == found ? "  (found)" : "  (not there)") + "\n";
+    return text;
+}
+
 }  // namespace
 
 int RunCli(int argc, char** argv) {
     Options opt;
+    const std::string exe = engine::Paths::ExecutablePath(argc > 0 ? argv[0] : nullptr);
     CLI::App cli{"Upsling: pull the sling, climb the tower."};
+    cli.footer(AssetsHelp(exe));
     cli.set_help_flag("-h,--help", "Show this help and exit");
+    cli.set_version_flag("--version", std::string("upsling ") + VERSION, "Print the version and exit");
     cli.add_flag("--headless", opt.headless, "Run without a window, as fast as the CPU allows");
     cli.add_flag("--debug", opt.debug, "Allow the debug overlay (right mouse button) in any build");
     auto* framesOpt = cli.add_option("--frames", opt.frames, "Stop after N frames")->check(NonNegative);
@@ -139,6 +175,11 @@ int RunCli(int argc, char** argv) {
     framesOpt->excludes(floorsOpt);
     secondsOpt->excludes(floorsOpt);
     cli.add_option("--screenshot", opt.screenshot, "Windowed: save the last frame as a PNG");
+    cli.add_option("--window-size", opt.windowSize, "Windowed: open at WxH points instead of the remembered size")
+        ->check([](const std::string& v) {
+            int w = 0, h = 0;
+            return ParseWindowSize(v, w, h) ? std::string() : std::string("expected WIDTHxHEIGHT, 64 to 16384 each");
+        });
     auto* botOpt = cli.add_flag("--bot", opt.bot, "Let the auto-player play");
     auto* scriptOpt = cli.add_option("--script", opt.script, "Replay input from FILE: '<seconds> down|drag|up <x> <y>' or '<seconds> press <button>' a line");
     botOpt->excludes(scriptOpt);
@@ -182,6 +223,8 @@ int RunCli(int argc, char** argv) {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return cli.exit(e);
     } catch (const CLI::ParseError& e) {
         cli.exit(e);
         return EXIT_USAGE;
@@ -223,7 +266,9 @@ int RunCli(int argc, char** argv) {
         }
         engine::Log::Init("", level);
         // The game's own data (transition height, the scene for --play) comes from the assets folder.
-        engine::Paths::SetAssetsPath(opt.assetsDir.empty() ? engine::Paths::FindAssetsDir(argv[0]) : opt.assetsDir);
+        const std::string assets = ResolveAssets(opt, exe);
+        if (assets.empty()) return EXIT_DATA;
+        engine::Paths::SetAssetsPath(assets);
         if (!play) return game::RunValidatePacks(opt.packFiles, std::cout);
         if (opt.seed) playtest.seed = *opt.seed;
         return game::RunPackPlaytest(opt.packFiles, playtest, std::cout);
@@ -231,7 +276,9 @@ int RunCli(int argc, char** argv) {
 
     const std::string dataDir = opt.dataDir.empty() ? engine::Paths::DefaultDataDir() : opt.dataDir;
     engine::Paths::SetPersistentDataPath(dataDir);
-    engine::Paths::SetAssetsPath(opt.assetsDir.empty() ? engine::Paths::FindAssetsDir(argv[0]) : opt.assetsDir);
+    const std::string assets = ResolveAssets(opt, exe);
+    if (assets.empty()) return EXIT_DATA;
+    engine::Paths::SetAssetsPath(assets);
     std::string holder;
     if (!LockDataDir(dataDir, holder)) {
         std::cerr << "upsling: the data folder " << dataDir << " is in use by process " << holder
@@ -258,9 +305,7 @@ int RunCli(int argc, char** argv) {
     if (*edit) {
         sceneOptions.design = design;
         sceneOptions.editPack = design ? -1 : (editPack == "hard" ? 2 : editPack == "medium" ? 1 : 0);
-        std::error_code ec;
-        const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-        sceneOptions.playtestProgram = ec ? std::string(argv[0]) : self.string();
+        sceneOptions.playtestProgram = exe;
     }
     const int status = game.Build(sceneOptions);
     if (status != EXIT_OK) {
@@ -308,6 +353,7 @@ int RunCli(int argc, char** argv) {
         windowed.sidePanelWidth = 420;
         windowed.title = design ? "Upsling floor designer" : "Upsling floor editor";
     }
+    if (!opt.windowSize.empty()) ParseWindowSize(opt.windowSize, windowed.width, windowed.height);
     return finish(RunWindowed(windowed, game));
 }
 

@@ -22,20 +22,33 @@ std::string DefaultDataDir() {
     return (std::filesystem::path(home && *home ? home : ".") / ".local" / "share" / "upsling").string();
 }
 
-std::string FindAssetsDir(const std::string& executablePath) {
+std::string ExecutablePath(const char* argv0) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && !self.empty()) return self.string();
+    return argv0 ? argv0 : "";
+}
+
+std::vector<std::string> AssetsCandidates(const std::string& executablePath) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path exe = fs::weakly_canonical(fs::path(executablePath), ec);
-    // Walk up from the executable: build/app/upsling finds <root>/assets.
-    for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-        if (fs::is_directory(dir / "assets" / "resources", ec)) return (dir / "assets").string();
-        if (dir == dir.parent_path()) break;
-    }
+    const fs::path exe = fs::weakly_canonical(fs::path(executablePath), ec);
+    const fs::path dir = exe.parent_path();
+    std::vector<std::string> out;
 #ifdef UPSLING_SOURCE_ASSETS
-    return UPSLING_SOURCE_ASSETS;
-#else
-    return "assets";
+    if (fs::exists(dir / "CMakeCache.txt", ec) || fs::exists(dir.parent_path() / "CMakeCache.txt", ec))
+        out.emplace_back(UPSLING_SOURCE_ASSETS);
 #endif
+    out.push_back((dir.parent_path() / "share" / "upsling").string());
+    return out;
+}
+
+std::string FindAssetsDir(const std::string& executablePath) {
+    std::error_code ec;
+    for (const std::string& c : AssetsCandidates(executablePath)) {
+        if (std::filesystem::is_directory(std::filesystem::path(c) / "resources", ec)) return c;
+    }
+    return {};
 }
 
 }  // namespace engine::Paths

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <algorithm>
@@ -21,6 +22,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/ImageFile.h"
+#include "engine/storage/PreferenceStore.h"
+#include "upsling/Version.h"
 #include "tests/app/RunUpsling.h"
 
 namespace {
@@ -71,7 +74,9 @@ TEST(Cli, BadUsageExitsWithTwo) {
                                    // These ran on: a NaN limit for ever, a negative seed wrapped round, a
                                    // headless screenshot silently never written.
                                    "--headless --seconds nan", "--headless --seconds inf", "--headless --frames 1 --seed -1",
-                                   "--headless --frames 1 --screenshot x.png"}) {
+                                   "--headless --frames 1 --screenshot x.png",
+                                   "--window-size 540", "--window-size 0x960", "--window-size 540x960x2",
+                                   "--window-size 540by960"}) {
         EXPECT_EQ(Upsling(args + d).exitCode, 2) << args;
     }
     EXPECT_EQ(Upsling("--headless --frames 1 --data-dir ''").exitCode, 2) << "an empty data folder name";
@@ -108,6 +113,15 @@ TEST(Cli, AStaleDisplayIsNoDisplayAndExitsWithThree) {
     const Outcome r = Upsling("--seconds 2 --data-dir " + data.path.string(), "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:987 ");
     EXPECT_EQ(r.exitCode, 3) << r.out;
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+}
+
+TEST(Cli, VersionComesFromTheProjectVersion) {
+    const Outcome r = Upsling("--version");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(LastLine(r.out), std::string("upsling ") + upsling::VERSION);
+    EXPECT_EQ(std::to_string(upsling::VERSION_MAJOR) + "." + std::to_string(upsling::VERSION_MINOR) + "." +
+                  std::to_string(upsling::VERSION_PATCH),
+              upsling::VERSION);
 }
 
 TEST(Cli, ValidatePacksAcceptsTheShippedPacksAndRejectsABrokenOne) {
@@ -187,7 +201,7 @@ TEST(Cli, WindowedScriptedShotLandsAndTheScreenshotIsARealPicture) {
     // The GL driver and the X client libraries keep caches to the end of the
     // process; they are not ours to free.
     const Outcome r = Upsling("--script " + std::string(UPSLING_TEST_DATA) + "/scripts/first-shot.txt --seconds 6 "
-                              "--screenshot " + shot.string() + " --seed 5 --data-dir " + data.path.string(),
+                              "--screenshot " + shot.string() + " --window-size 540x960 --seed 5 --data-dir " + data.path.string(),
                               "xvfb-run -a env ASAN_OPTIONS=detect_leaks=0 ");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     const auto summary = nlohmann::json::parse(LastLine(r.out), nullptr, false);
@@ -248,3 +262,76 @@ TEST(Cli, TheEditorOpensBesideTheGameView) {
 }
 
 }  // namespace
+
+namespace {
+
+engine::ImageData WindowedShot(const fs::path& data, const std::string& extra = "") {
+    const fs::path shot = data / "shot.png";
+    const Outcome r = Upsling("--frames 3 --screenshot " + shot.string() + " --seed 5 --data-dir " + data.string() + extra,
+                              "xvfb-run -a env ASAN_OPTIONS=detect_leaks=0 ");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    engine::ImageData image;
+    std::string error;
+    EXPECT_TRUE(engine::ReadImageFile(shot.string(), image, error)) << error;
+    return image;
+}
+
+}  // namespace
+
+// xvfb-run's screen is 1280×1024 with no panel: the largest portrait window
+// is 576×1024. The size is kept and a remembered one comes back; one that no
+// longer fits the screen is dropped.
+TEST(Cli, WindowOpensAtTheLargestPortraitSizeAndComesBackAsLeft) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    TempDir data;
+    const engine::ImageData first = WindowedShot(data.path);
+    EXPECT_EQ(first.width, 576);
+    EXPECT_EQ(first.height, 1024);
+    {
+        engine::PreferenceStore prefs((data.path / "prefs.sqlite").string());
+        EXPECT_EQ(prefs.GetInt("WindowWidth", 0), 576);
+        EXPECT_EQ(prefs.GetInt("WindowHeight", 0), 1024);
+        EXPECT_EQ(prefs.GetInt("WindowFullscreen", -1), 0);
+        // As if the player had made it wider and moved it.
+        prefs.SetInt("WindowWidth", 700);
+        prefs.SetInt("WindowHeight", 600);
+        prefs.SetInt("WindowX", 100);
+        prefs.SetInt("WindowY", 50);
+        ASSERT_TRUE(prefs.Save());
+    }
+    const engine::ImageData second = WindowedShot(data.path);
+    EXPECT_EQ(second.width, 700);
+    EXPECT_EQ(second.height, 600);
+    {
+        engine::PreferenceStore prefs((data.path / "prefs.sqlite").string());
+        prefs.SetInt("WindowWidth", 3000);  // bigger than the screen now
+        ASSERT_TRUE(prefs.Save());
+    }
+    const engine::ImageData third = WindowedShot(data.path);
+    EXPECT_EQ(third.width, 576);
+    EXPECT_EQ(third.height, 1024);
+}
+
+// The bars of a wide window continue the background's gradient: the same
+// colour as the play area's edge at the same height, and a gradient from
+// top to bottom, not one flat colour.
+TEST(Cli, WideWindowKeepsThePortraitPlayAreaWithTheBackdropBeside) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    TempDir data;
+    const engine::ImageData image = WindowedShot(data.path, " --window-size 1280x720");
+    ASSERT_EQ(image.width, 1280);
+    ASSERT_EQ(image.height, 720);
+    const auto pixel = [&](int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4;
+        return std::array<int, 3>{image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
+    };
+    const auto close = [](std::array<int, 3> a, std::array<int, 3> b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 12;
+    };
+    const int playLeft = (1280 - 405) / 2;
+    for (int y : {40, 360, 680}) {
+        EXPECT_TRUE(close(pixel(20, y), pixel(playLeft + 2, y))) << "left bar matches the play area's edge at y " << y;
+        EXPECT_TRUE(close(pixel(1260, y), pixel(playLeft + 402, y))) << "right bar at y " << y;
+    }
+    EXPECT_FALSE(close(pixel(20, 10), pixel(20, 710))) << "the bars carry the gradient";
+}

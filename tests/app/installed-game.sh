@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The game as a player gets it: installed into a fresh prefix, started from
+# another working folder, finding its data in the prefix; the desktop entry,
+# the metadata and the icons are where a desktop looks for them and valid.
+#   tests/app/installed-game.sh BUILD_DIR
+set -euo pipefail
+build="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+fail() { echo "installed-game: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+exe="$prefix/bin/upsling"
+[ -x "$exe" ] || fail "no executable at bin/upsling"
+[ -f "$prefix/share/upsling/resources/easyPack.txt" ] || fail "no game data under share/upsling"
+[ -f "$prefix/share/upsling/scene/game_config.json" ] || fail "no scene settings under share/upsling"
+for size in 16 32 48 64 128 256 512; do
+  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/upsling.png"
+  [ -f "$icon" ] || fail "no ${size}x${size} icon"
+  # The PNG header's width field says the size it is filed under.
+  width=$(od -An -tu1 -j16 -N4 "$icon" | awk '{print $1*16777216 + $2*65536 + $3*256 + $4}')
+  [ "$width" = "$size" ] || fail "the ${size}x${size} icon is $width wide"
+done
+
+# From another folder, through PATH, as a menu would start it: the data must
+# come from the prefix, not from the source tree this was built in.
+mkdir -p "$work/elsewhere" "$work/data"
+cd "$work/elsewhere"
+help="$(PATH="$prefix/bin:$PATH" upsling --help)"
+grep -qF "$prefix/share/upsling  (found)" <<<"$help" || fail "--help does not show the installed data as found:
+$help"
+if grep -qF "CMakeCache" <<<"$help"; then fail "--help mentions the build tree"; fi
+version="$(PATH="$prefix/bin:$PATH" upsling --version)"
+[[ "$version" == upsling\ [0-9]*.[0-9]*.[0-9]* ]] || fail "--version printed '$version'"
+
+summary="$(PATH="$prefix/bin:$PATH" upsling --headless --bot --floors 20 --seed 7 --data-dir "$work/data" | tail -n 1)"
+python3 - "$summary" <<'PY' || fail "headless run: $summary"
+import json, sys
+s = json.loads(sys.argv[1])
+assert s["exit"] == "floors", s
+assert s["floors"] >= 20, s
+PY
+[ -f "$work/data/prefs.sqlite" ] || fail "the run kept no preferences"
+
+# Without its data the installed game says where it looked.
+mv "$prefix/share/upsling" "$prefix/share/upsling.away"
+if err="$("$exe" --headless --frames 1 --data-dir "$work/data" 2>&1 >/dev/null)"; then fail "ran without data"; fi
+grep -qF "$prefix/share/upsling" <<<"$err" || fail "no word of where it looked: $err"
+mv "$prefix/share/upsling.away" "$prefix/share/upsling"
+
+desktop-file-validate "$prefix/share/applications/upsling.desktop" || fail "desktop entry"
+grep -qx "Categories=Game;ArcadeGame;" "$prefix/share/applications/upsling.desktop" || fail "categories"
+# Errors fail; the one warning allowed is the id that is not a reverse domain
+# name (the game has no domain of its own yet).
+appstream="$(appstreamcli validate --no-net --no-color "$prefix/share/metainfo/upsling.metainfo.xml" 2>&1 || true)"
+if grep -E '^[EW]:' <<<"$appstream" | grep -qv 'cid-desktopapp-is-not-rdns'; then fail "AppStream metadata:
+$appstream"; fi
+grep -q 'Validation was successful\|warnings: 1$' <<<"$appstream" || fail "AppStream metadata: $appstream"
+echo "installed-game: ok ($version, $summary)"
