@@ -113,7 +113,6 @@ bool HasDisplay() {
 
 int RunHeadless(const Options& opt, game::GameScene& game, engine::IInputSource* input = nullptr) {
     engine::Application app(game.Scene());
-    game.Attach(app);
     if (input) app.AddInputSource(input);
     const long long maxFrames = opt.frames.value_or(-1);
     const double maxSeconds = opt.seconds.value_or(-1.0);

@@ -95,7 +95,6 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
     engine::PointerInput::SetFilter([&](const engine::PointerEvent& e) { return overlay.PassPointer(e); });
 
     engine::Application app(game.Scene());
-    game.Attach(app);
     app.AddInputSource(&window);
     app.AddRenderer(&renderer);
     app.AddRenderer(&ui);

@@ -50,8 +50,7 @@ struct BotTower {
         ok = game.Build() == 0;
         if (!ok) return;
         app = std::make_unique<engine::Application>(game.Scene());
-        game.Attach(*app);
-        timed = std::make_unique<TimedPhysics>(*engine::PhysicsWorld::Current());
+        timed = std::make_unique<TimedPhysics>(*game.Scene().Physics());
         app->SetPhysics(timed.get());
         bot = &game::AddAutoPlayer(game.Scene(), *game.GetTower());
     }

@@ -37,7 +37,6 @@ struct Tower {
         ok = game.Build() == 0;
         if (!ok) return;
         app = std::make_unique<engine::Application>(game.Scene());
-        game.Attach(*app);
         fx = game::GameFX::Instance();
         for (int i = 0; i < 120; ++i) app->Frame(FRAME);
     }

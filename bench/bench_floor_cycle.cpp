@@ -56,10 +56,8 @@ void BM_CompoundFloorCycle(benchmark::State& state) {
     engine::Log::SetLevel(engine::LogLevel::Error);
     engine::Time::Reset();
     engine::PhysicsWorld world;
-    engine::PhysicsWorld::SetCurrent(&world);
-    engine::Scene scene;
+    engine::Scene scene({.physics = &world});
     engine::Application app(scene);
-    app.SetPhysics(&world);
 
     PrefabSettings settings;
     engine::Node& tower = scene.CreateNode("Tower");
@@ -92,7 +90,6 @@ void BM_CompoundFloorCycle(benchmark::State& state) {
         ++cycles;
     }
     state.counters["allocs_per_cycle"] = static_cast<double>(allocations) / static_cast<double>(cycles);
-    engine::PhysicsWorld::SetCurrent(nullptr);
 }
 BENCHMARK(BM_CompoundFloorCycle)->Unit(benchmark::kMillisecond);
 

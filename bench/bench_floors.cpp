@@ -111,17 +111,14 @@ struct Rig {
         engine::Time::Reset();
         engine::Log::SetLevel(engine::LogLevel::Error);
         Tower::ObstacleSpeed = 1.0f;
-        engine::PhysicsWorld::SetCurrent(&world);
-        app.SetPhysics(&world);
     }
-    ~Rig() { engine::PhysicsWorld::SetCurrent(nullptr); }
 
     void Steps(int n) {
         for (int i = 0; i < n; ++i) app.Frame(engine::Time::fixedDeltaTime);
     }
 
     engine::PhysicsWorld world;
-    engine::Scene scene;
+    engine::Scene scene{{.physics = &world}};
     engine::Application app{scene};
     PoolCreator creator{scene};
 };

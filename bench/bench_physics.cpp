@@ -124,8 +124,8 @@ struct Tower {
         if (p.y < -2.0f || p.y > top || std::abs(p.x) > 10.0f) Shoot();
     }
 
-    engine::PhysicsWorld world;  // before the scene: colliders register with it
-    engine::Scene scene;
+    engine::PhysicsWorld world;  // before the scene, which carries it
+    engine::Scene scene{{.physics = &world}};
     std::vector<Moving> moving;
     Node* ball = nullptr;
     engine::RigidBody* body = nullptr;

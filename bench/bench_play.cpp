@@ -27,7 +27,6 @@ struct ShotScene {
         engine::Time::Reset();
         game::Sling::AIM_RADIUS = 2.2f;
         game::Sling::MIN_SLING_TENSION = 0.3f;
-        app.SetPhysics(&physics);
         game::ConfigurePhysicsLayers(physics);
         ball = &game::MakeBall(scene.CreateNode("BallRoot"));
         // A model to spin, as a loaded skin would be.
@@ -52,8 +51,8 @@ struct ShotScene {
         const float a = static_cast<float>(i % 360) * engine::DEG2RAD;
         return {std::sin(a) * 1.5f, -1.0f - 0.5f * std::fabs(std::cos(a))};
     }
-    engine::Scene scene;
     engine::PhysicsWorld physics;
+    engine::Scene scene{{.physics = &physics}};
     engine::Application app{scene};
     game::Ball* ball = nullptr;
     game::LineSling* sling = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Keyboard.h"
 #include "engine/input/Pointer.h"
+#include "engine/physics/Physics.h"
 
 namespace engine {
 
@@ -38,7 +39,7 @@ void Application::Frame(float realDeltaSeconds) {
         Time::deltaTime = Time::fixedDeltaTime;
         Time::inFixedStep = true;
         scene->FixedUpdate();
-        if (physics) physics->Step(Time::fixedDeltaTime);
+        if (IPhysicsStep* step = physics ? physics : scene->Physics()) step->Step(Time::fixedDeltaTime);
         scene->RunFixedStepRoutines();
         Time::inFixedStep = false;
     }

@@ -37,6 +37,8 @@ class Application {
 public:
     explicit Application(Scene& scene);
 
+    // Steps the scene's physics world unless another step is given (tests
+    // give a probe).
     void SetPhysics(IPhysicsStep* p) { physics = p; }
     // Render passes run in the order added (3D, UI, overlay, then present).
     void AddRenderer(IRenderer* r) { renderers.push_back(r); }

@@ -59,6 +59,7 @@ public:
     static inline Event<const KeyEvent&> OnKey;
 
 private:
+    friend class EngineContext;  // captures and restores the queue
     static inline std::vector<KeyEvent> queue;
     static inline std::vector<KeyEvent> dispatching;
 };

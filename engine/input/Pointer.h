@@ -52,6 +52,7 @@ public:
     static inline Event<const PointerEvent&> OnPointer;
 
 private:
+    friend class EngineContext;  // captures and restores the queue and the filter
     static inline std::function<bool(const PointerEvent&)> filter;
     static inline std::vector<PointerEvent> queue;
     static inline std::vector<PointerEvent> dispatching;

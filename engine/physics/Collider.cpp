@@ -1,6 +1,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsImpl.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 
@@ -14,7 +15,7 @@ Collider::~Collider() {
 
 void Collider::OnEnable() {
     if (impl->world) return;
-    if (PhysicsWorld* w = PhysicsWorld::Current()) w->GetImpl().Register(*impl);
+    if (PhysicsWorld* w = GetNode().GetScene().Physics()) w->GetImpl().Register(*impl);
 }
 
 void Collider::OnDisable() {

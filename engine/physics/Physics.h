@@ -1,13 +1,14 @@
 #pragma once
-// Rigid bodies and colliders over Bullet. One PhysicsWorld per scene steps
-// every enabled collider at the fixed step and raises the contact callbacks on
+// Rigid bodies and colliders over Bullet. One PhysicsWorld per scene (the
+// scene's SceneServices::physics; colliders register with their own scene's
+// world when enabled) steps every enabled collider at the fixed step and raises the contact callbacks on
 // the components of both nodes, after the step, once per new contact or
 // overlap. Colliders without a RigidBody on their node are static or moved by
 // code: the world reads their node's world pose (and scale) before each step.
 // A body's node may also be moved by code: the body is teleported there.
 // Contacts are reported after the step that found them, so they describe the
-// poses at the start of that step. Colliders enabled while no world exists
-// take no part in physics until they are enabled again. Main thread only.
+// poses at the start of that step. Colliders enabled while their scene has no
+// world take no part in physics until they are enabled again. Main thread only.
 //
 // Who meets whom (after the layer matrix): a solid pair only when one side is
 // a dynamic body; a trigger and any solid; two triggers when one has a body.
@@ -193,10 +194,6 @@ public:
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
-
-    // The world colliders register with when they are enabled.
-    static PhysicsWorld* Current();
-    static void SetCurrent(PhysicsWorld* world);
 
     void Step(float dt) override;
 

@@ -8,11 +8,6 @@
 namespace engine {
 namespace {
 
-std::vector<PhysicsWorld*>& LiveWorlds() {
-    static std::vector<PhysicsWorld*> worlds;
-    return worlds;
-}
-PhysicsWorld* currentWorld = nullptr;
 
 constexpr float MIN_EXTENT = 1e-4f;  // shapes scaled to nothing keep a sliver so Bullet stays finite
 constexpr std::size_t EVENT_CAPACITY = 256;
@@ -94,8 +89,6 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& w)
 PhysicsWorld::PhysicsWorld() : impl(std::make_unique<Impl>(*this)) {
     layerMatrix.fill(0xFFFFFFFFu);
     impl->world.setGravity(ToBt(gravity));
-    LiveWorlds().push_back(this);
-    currentWorld = this;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -105,13 +98,7 @@ PhysicsWorld::~PhysicsWorld() {
         c->world = nullptr;
     }
     impl->colliders.clear();
-    auto& worlds = LiveWorlds();
-    std::erase(worlds, this);
-    if (currentWorld == this) currentWorld = worlds.empty() ? nullptr : worlds.back();
 }
-
-PhysicsWorld* PhysicsWorld::Current() { return currentWorld; }
-void PhysicsWorld::SetCurrent(PhysicsWorld* world) { currentWorld = world; }
 
 void PhysicsWorld::SetGravity(const Vec3& g) {
     gravity = g;

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Pointer.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 
@@ -323,32 +324,23 @@ void ParticleSystem::Update() { Simulate(Time::deltaTime); }
 
 // ---- Camera -------------------------------------------------------------------
 
-namespace {
-// Enabled cameras in the order they were enabled; Main is the last one.
-std::vector<Camera*>& Cameras() {
-    static std::vector<Camera*> cameras;
-    return cameras;
+// Enabled cameras sit in their scene's list in the order they were enabled;
+// the scene's main camera is the last one.
+void Camera::Unregister() {
+    if (!registeredIn) return;
+    std::erase(registeredIn->cameras, this);
+    registeredIn = nullptr;
 }
 
-void Unregister(Camera* c) {
-    auto& cams = Cameras();
-    cams.erase(std::remove(cams.begin(), cams.end(), c), cams.end());
-}
-}  // namespace
-
-Camera* Camera::Main() {
-    auto& cams = Cameras();
-    return cams.empty() ? nullptr : cams.back();
-}
-
-Camera::~Camera() { Unregister(this); }
+Camera::~Camera() { Unregister(); }
 
 void Camera::OnEnable() {
-    Unregister(this);
-    Cameras().push_back(this);
+    Unregister();
+    registeredIn = &GetNode().GetScene();
+    registeredIn->cameras.push_back(this);
 }
 
-void Camera::OnDisable() { Unregister(this); }
+void Camera::OnDisable() { Unregister(); }
 
 float Camera::Aspect() const {
     return Screen::height > 0 ? static_cast<float>(Screen::width) / static_cast<float>(Screen::height) : 1.0f;

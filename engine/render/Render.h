@@ -248,10 +248,9 @@ private:
 // ViewMatrix mirrors z after inverting the node's pose; that mirror flips
 // triangle winding, which the GL backend accounts for.
 // Main() is the most recently enabled camera still enabled.
+// The scene's main camera is Scene::MainCamera(): the last one enabled.
 class Camera final : public Component {
 public:
-    static Camera* Main();
-
     ~Camera() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -275,6 +274,10 @@ public:
     Vec3 ViewportToWorldPoint(const Vec3& viewport) const;
     Vec3 WorldToScreenPoint(const Vec3& world) const;
     Vec3 ScreenToWorldPoint(const Vec3& screen) const;
+
+private:
+    void Unregister();
+    Scene* registeredIn = nullptr;
 };
 
 }  // namespace engine

@@ -15,7 +15,7 @@ std::vector<Scene*>& LiveScenes() {
 }
 }  // namespace
 
-Scene::Scene() : root(std::make_unique<Node>(*this, "<root>")) {
+Scene::Scene(const SceneServices& services) : services(services), root(std::make_unique<Node>(*this, "<root>")) {
     root->activeInHierarchy = true;
     live.reserve(256);
     pendingStarts.reserve(64);

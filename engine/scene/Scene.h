@@ -1,12 +1,34 @@
 #pragma once
 // The scene: owns the node tree, runs the component hooks and the routines in
 // the frame order of the application loop, and applies deferred destroys at
-// the end of the frame. Scene::Current() is the most recently created scene
-// that still exists. Main thread only.
+// the end of the frame. Main thread only.
 //
 // Structural changes while the tree is being walked are safe: components
 // enabled during a pass first run in the next pass (after their Start), and
 // destroys wait for FlushDestroys.
+//
+// Services. The scene carries the services its components use; a component
+// reaches them through GetNode().GetScene():
+//
+//   engine::PhysicsWorld world;                       // owners: the game, or a test
+//   engine::PreferenceStore store = engine::PreferenceStore::OpenInMemory();
+//   engine::Scene scene({.physics = &world, .prefs = &store});
+//   ...   // colliders enabled in this scene register with `world`
+//
+// The scene does not own them: whoever builds the scene keeps them alive
+// longer than it (declare them before the scene). Give them before the first
+// node is built; SetServices later is for a slot nothing has used yet (the
+// platform services, say). An empty slot is null: physics-less scenes are
+// fine, a component that needs a slot checks it once when it wakes.
+//
+// Registries. Cameras and canvases register with their own scene while they
+// are enabled (MainCamera(), Canvases()), so two scenes never see each other's.
+//
+// What is truly process-wide (game time, the screen size, the pointer queue,
+// the assets and data paths) is not here: engine::EngineContext captures and
+// restores it in one scope. Scene::Current() is the most recently created
+// scene that still exists; static facades of the game (preferences) reach
+// the scene's services through it. Nothing else sets it.
 
 #include <memory>
 #include <string>
@@ -18,14 +40,44 @@
 
 namespace engine {
 
+class AudioDevice;
+class Camera;
+class Canvas;
+class Clock;
+class PhysicsWorld;
+class PlatformServices;
+class PreferenceStore;
+
+// Non-owning; null means "this scene has none".
+struct SceneServices {
+    PhysicsWorld* physics = nullptr;       // colliders register here when enabled
+    PreferenceStore* prefs = nullptr;      // what CustomPrefs and the settings read and write
+    AudioDevice* audio = nullptr;          // null: silent
+    Clock* clock = nullptr;                // wall and monotonic time; tests give a settable one
+    PlatformServices* platform = nullptr;  // reachability, app id, opener
+};
+
 class Scene {
 public:
-    Scene();
+    explicit Scene(const SceneServices& services = {});
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     static Scene* Current() { return current; }
+
+    const SceneServices& Services() const { return services; }
+    void SetServices(const SceneServices& value) { services = value; }
+    PhysicsWorld* Physics() const { return services.physics; }
+    PreferenceStore* Prefs() const { return services.prefs; }
+    AudioDevice* Audio() const { return services.audio; }
+    engine::Clock* Clock() const { return services.clock; }
+    PlatformServices* Platform() const { return services.platform; }
+
+    // The last enabled camera of this scene, or null.
+    Camera* MainCamera() const { return cameras.empty() ? nullptr : cameras.back(); }
+    // Enabled canvases of this scene, in the order they were enabled.
+    const std::vector<Canvas*>& Canvases() const { return canvases; }
 
     // A new active top-level node, or a child of parent.
     Node& CreateNode(std::string name, Node* parent = nullptr);
@@ -67,6 +119,8 @@ public:
 private:
     friend class Node;
     friend class Component;
+    friend class Camera;
+    friend class Canvas;
 
     void Enable(Component& c);
     void Disable(Component& c);
@@ -76,8 +130,11 @@ private:
     void RunPass(Hook hook);
 
     static inline Scene* current = nullptr;
-    Scene* previousCurrent = nullptr;
 
+    SceneServices services;
+    std::vector<Camera*> cameras;
+    std::vector<Canvas*> canvases;
+    mutable std::vector<Canvas*> canvasDrawOrder;  // Canvas::InDrawOrder's scratch
     RoutineScheduler routines;
     std::unique_ptr<Node> root;
     std::vector<Component*> live;  // null slots are removed by Compact

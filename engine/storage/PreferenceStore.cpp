@@ -16,8 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-PreferenceStore* current = nullptr;
-
 // One prepared statement, finalized on scope exit.
 class Statement {
 public:
@@ -78,12 +76,8 @@ PreferenceStore::PreferenceStore(std::string path_, int busyTimeoutMs_)
 }
 
 PreferenceStore::~PreferenceStore() {
-    if (current == this) current = nullptr;
     CloseDb();
 }
-
-PreferenceStore* PreferenceStore::Current() { return current; }
-void PreferenceStore::SetCurrent(PreferenceStore* store) { current = store; }
 
 std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
     const auto it = values.find(key);

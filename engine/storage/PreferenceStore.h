@@ -4,9 +4,8 @@
 //
 // Contract:
 //  - Owner: whoever creates it (the application, or a test). Not copyable.
-//    Current() is the process-wide store the game's static facades use; the
-//    owner sets it and clears it before destroying the store (the destructor
-//    also clears it when it is still current).
+//    The game reaches it through its scene (SceneServices::prefs); the owner
+//    keeps it alive longer than that scene.
 //  - Thread: main thread only; no locks.
 //  - Reads never touch the disk: every row is loaded once at open. Writes and
 //    deletes are buffered in memory, seen by reads at once, and become durable
@@ -53,9 +52,6 @@ public:
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
-
-    static PreferenceStore* Current();
-    static void SetCurrent(PreferenceStore* store);
 
     std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const;
     float GetFloat(std::string_view key, float defaultValue) const;

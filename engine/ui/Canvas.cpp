@@ -4,6 +4,7 @@
 
 #include "engine/input/Pointer.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 
@@ -37,14 +38,24 @@ bool Canvas::IsRootCanvas() const {
 
 void Canvas::OnEnable() {
     serial = ++nextSerial;
-    live.push_back(this);
+    registeredIn = &GetNode().GetScene();
+    registeredIn->canvases.push_back(this);
 }
 
-void Canvas::OnDisable() { std::erase(live, this); }
+void Canvas::OnDisable() { Unregister(); }
 
-const std::vector<Canvas*>& Canvas::InDrawOrder() {
+Canvas::~Canvas() { Unregister(); }
+
+void Canvas::Unregister() {
+    if (!registeredIn) return;
+    std::erase(registeredIn->canvases, this);
+    registeredIn = nullptr;
+}
+
+const std::vector<Canvas*>& Canvas::InDrawOrder(const Scene& scene) {
+    std::vector<Canvas*>& ordered = scene.canvasDrawOrder;
     ordered.clear();
-    for (Canvas* c : live) {
+    for (Canvas* c : scene.canvases) {
         if (c->IsRootCanvas()) ordered.push_back(c);
     }
     // Insertion sort: a handful of canvases, stable, and no temporary buffer

@@ -12,7 +12,7 @@
 // the height (1). Without a scaler one canvas unit is one pixel.
 //
 // The canvas area in canvas units is Screen::width/height / ScaleFactor().
-// Main thread; the live list holds enabled canvases only.
+// Main thread; each scene lists its enabled canvases (Scene::Canvases()).
 
 #include <vector>
 
@@ -38,18 +38,19 @@ public:
     Vec2 Size() const;            // canvas units
     bool IsRootCanvas() const;    // no enabled Canvas above it
 
+    ~Canvas() override;
     void OnEnable() override;
     void OnDisable() override;
 
-    // Enabled root canvases in drawing order (bottom first). The vector is
-    // reused: valid until the next call.
-    static const std::vector<Canvas*>& InDrawOrder();
+    // The scene's enabled root canvases in drawing order (bottom first). The
+    // vector is the scene's scratch: valid until the next call.
+    static const std::vector<Canvas*>& InDrawOrder(const Scene& scene);
 
 private:
-    static inline std::vector<Canvas*> live;
-    static inline std::vector<Canvas*> ordered;
-    static inline unsigned nextSerial = 0;
+    void Unregister();
+    static inline unsigned nextSerial = 0;  // enable order, for equal sorting orders
     unsigned serial = 0;
+    Scene* registeredIn = nullptr;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/Scene.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiWalk.h"
 
@@ -58,7 +59,7 @@ void Deliver(const TargetVec& targets, Call call) {
 }  // namespace
 
 void EventSystem::OnEnable() {
-    current = this;
+    enabled.push_back(this);
     token = PointerInput::OnPointer.Subscribe([this](const PointerEvent& e) { HandlePointer(e); });
 }
 
@@ -66,21 +67,21 @@ void EventSystem::OnDisable() {
     PointerInput::OnPointer.Unsubscribe(token);
     token = {};
     Cancel();
-    if (current == this) current = nullptr;
+    std::erase(enabled, this);
 }
 
 void EventSystem::Forget(PointerHandler* handler) {
-    EventSystem* es = current;
-    if (!es) return;
-    for (auto* list : {&es->downTargets, &es->dragTargets, &es->upTargets, &es->clickTargets}) {
-        std::erase_if(*list, [handler](const Target& t) { return t.base == handler; });
+    for (EventSystem* es : enabled) {
+        for (auto* list : {&es->downTargets, &es->dragTargets, &es->upTargets, &es->clickTargets}) {
+            std::erase_if(*list, [handler](const Target& t) { return t.base == handler; });
+        }
     }
 }
 
 Graphic* EventSystem::Raycast(const Vec2& screenPoint) const {
     Graphic* top = nullptr;
     if (!IsFinite(screenPoint)) return nullptr;
-    for (Canvas* canvas : Canvas::InDrawOrder()) {
+    for (Canvas* canvas : Canvas::InDrawOrder(GetNode().GetScene())) {
         const Vec2 point = screenPoint / canvas->ScaleFactor();
         auto visit = [&](Node& n, const ui_detail::WalkState& s) {
             if (!s.blocksRaycasts) return false;

@@ -35,9 +35,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    // The enabled EventSystem, or null.
-    static EventSystem* Current() { return current; }
-
     // What OnPointer calls; tests may call it directly.
     void HandlePointer(const PointerEvent& e);
     // The topmost raycast target under a screen point, or null.
@@ -58,7 +55,8 @@ private:
     void Release(const PointerEvent& e);
     void Cancel();
 
-    static inline EventSystem* current = nullptr;
+    // Enabled systems, so a handler going away leaves no gesture pointing at it.
+    static inline std::vector<EventSystem*> enabled;
     EventToken token;
     bool pressed = false;
     int pointerId = 0;

@@ -7,8 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
-#include "game/core/GameScreen.h"
-#include "game/core/Tower.h"
+#include "game/core/TuningStatics.h"
 #include "game/floors/Crystal.h"
 #include "game/floors/FloorProvider.h"
 #include "game/play/LineSling.h"
@@ -143,36 +142,13 @@ void GameConfig::OnDestroy() {
 }
 
 void GameConfig::CopyTuningValues() {
-    Tower::SpeedStep = SpeedStep;
-    Tower::MaxSpeed = MaxSpeed;
-    Sling::MAX_FORCE = MaxShootForce;
-    Sling::MIN_FORCE = MinShootForce;
-    Sling::AIM_RADIUS = AimRadius;
-    LineSling::DEMP_TIME = SlingDempferTime;
-    LineSling::EASE_TYPE = SlingDempEaseType;
-    Sling::MIN_SLING_TENSION = MinShootTension;
-    FloorProvider::TRANSIT_FLOOR_HEIGHT = std::max(MIN_TRANSIT_FLOOR_HEIGHT, TransitFloorHeight);
-    GameScreen::MinFloorsToRevive = MinFloorsToRevive;
-    GameScreen::MinFloorsToRevivePercent = MinFloorsToRevivePercent;
-    GameScreen::interstitialAfterDeathCount = interstitialAfterDeathCount;
-    GameScreen::firstInterstitialAfterStageCount = firstInterstitialAfterStageCount;
-    TransitSling::RotationAxes = TransitAxesRotation;
-    TransitSling::RotationSpeed = TransitRotationSpeed;
-    LineSling::MinRotationSpeed = NormalMinRotationSpeed;
-    LineSling::MaxRotationSpeed = NormalMaxRotationSpeed;
-    LineSling::RotationAxes = NormalRotationAxes;
-    // Shop::REWARDED_GEMS_AMOUNT = RewardedGemsAmount goes here once the shop exists.
+    // Every static goes through the one list that test snapshots restore.
+    ApplyTuning(*this);
     std::string rewardedText = std::to_string(RewardedGemsAmount);
     rewardedText.insert(rewardedText.begin(), '+');
     for (engine::Text* label : rewardedTextLabels) {
         if (label) label->text = rewardedText;
     }
-    Crystal::GEM_BONUS = GemBonus;
-    GEM_CHANCE = GemPlacementChance;
-    GIFT_GEMS = GiftGemsAmount;
-    MAX_BALL_IDLE_TIME = maxIdleTime;
-    PULSE_AFTER_IDLE_TIME = pulseIdleTime;
-    PULSE_INTERVALS = deathPulseIntervals;
 }
 
 std::optional<GameConfigValues> GameConfig::ReadValues(std::string_view text, std::string_view file,

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "game/core/DeathZone.h"
 #include "game/core/FloorManager.h"
 #include "game/core/GameConfig.h"
@@ -29,9 +30,8 @@
 
 namespace game {
 
-ScreenConfig Tower::CreateScreenConfig() {
+ScreenConfig Tower::CreateScreenConfig(engine::Camera* camera) {
     ScreenConfig config;
-    engine::Camera* camera = engine::Camera::Main();
     const float aspect = camera ? camera->Aspect() : 9.0f / 16.0f;
     if (camera && camera->orthographic) {
         const float s0 = camera->orthographicSize;
@@ -49,7 +49,7 @@ ScreenConfig Tower::CreateScreenConfig() {
 }
 
 void Tower::OnCreate() {
-    screenConfig = CreateScreenConfig();
+    screenConfig = CreateScreenConfig(GetNode().GetScene().MainCamera());
     if (!floorManager) {
         engine::LogError("Tower has no floor manager; nothing to play");
         return;

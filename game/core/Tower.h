@@ -63,7 +63,8 @@ public:
     bool BgDeathPulseStarted() const { return bgDeathPulseStarted; }
     const ScreenConfig& GetScreenConfig() const { return screenConfig; }
 
-    static ScreenConfig CreateScreenConfig();
+    // From the scene's main camera (null: a 9:16 frame 8 units wide).
+    static ScreenConfig CreateScreenConfig(engine::Camera* camera);
     static void SetStageSpeed(int stage);
     static void UpdateSpeed();
 

@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "game/play/Ball.h"
 #include "game/play/ObjectShaker.h"
 #include "game/util/Ease.h"
@@ -11,7 +12,7 @@ namespace game {
 
 void CameraController::Start() {
     if (!camera) camera = GetComponent<engine::Camera>();
-    if (!camera) camera = engine::Camera::Main();
+    if (!camera) camera = GetNode().GetScene().MainCamera();
     // The scene's field of view is authored for 9:16; narrower screens widen it.
     if (camera) {
         const float aspect = camera->Aspect();

@@ -63,17 +63,18 @@ GameScene::GameScene() = default;
 
 GameScene::~GameScene() {
     Shutdown();
+    // The scene goes first: its components still reach these while it is torn down.
     scene.reset();
     audio.reset();
-    if (engine::PhysicsWorld::Current() == physics.get()) engine::PhysicsWorld::SetCurrent(nullptr);
     physics.reset();
-    if (engine::PreferenceStore::Current() == prefs.get()) engine::PreferenceStore::SetCurrent(nullptr);
+    prefs.reset();
 }
 
 int GameScene::Build(const SceneOptions& options) {
     const auto prefsPath = std::filesystem::path(engine::Paths::PersistentDataPath()) / "prefs.sqlite";
     prefs = std::make_unique<engine::PreferenceStore>(prefsPath.string());
-    engine::PreferenceStore::SetCurrent(prefs.get());
+    physics = std::make_unique<engine::PhysicsWorld>();
+    scene = std::make_unique<engine::Scene>(engine::SceneServices{.physics = physics.get(), .prefs = prefs.get()});
 
     // Scene data first: without it there is no game to build.
     std::string error;
@@ -86,11 +87,11 @@ int GameScene::Build(const SceneOptions& options) {
     if (options.audio) {
         audio = std::make_unique<engine::AudioDevice>(settings.audio.effectChannels);
         audio->Open();
+        engine::SceneServices services = scene->Services();
+        services.audio = audio.get();
+        scene->SetServices(services);
     }
-    physics = std::make_unique<engine::PhysicsWorld>();
-    engine::PhysicsWorld::SetCurrent(physics.get());
     ConfigurePhysicsLayers(*physics, settings.play);
-    scene = std::make_unique<engine::Scene>();
     const SceneParts parts = BuildGameScene(*scene, *config, settings, *physics, audio.get());
     // The design tool plays no run and is where a broken pack gets mended: it
     // opens anyway and reports the packs it cannot load itself.
@@ -162,8 +163,6 @@ int GameScene::Build(const SceneOptions& options) {
     countersNode.SetActive(true);
     return 0;
 }
-
-void GameScene::Attach(engine::Application& app) { app.SetPhysics(physics.get()); }
 
 bool GameScene::QuitRequested() const { return quitRequested || (counters && counters->Done()); }
 

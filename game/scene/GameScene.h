@@ -65,8 +65,6 @@ public:
     // (the message has gone to the error log).
     int Build(const SceneOptions& options = {});
     engine::Scene& Scene() { return *scene; }
-    // Gives the loop its physics.
-    void Attach(engine::Application& app);
     bool QuitRequested() const;
     // The player asked to leave (Back on the menu), as opposed to a floor limit.
     bool QuitAsked() const { return quitRequested; }

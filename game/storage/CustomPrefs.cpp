@@ -3,16 +3,18 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
 #include "engine/storage/PreferenceStore.h"
 
 namespace game {
 
 engine::PreferenceStore& CustomPrefs::Store() {
-    if (auto* store = engine::PreferenceStore::Current()) return *store;
+    if (engine::Scene* scene = engine::Scene::Current())
+        if (engine::PreferenceStore* store = scene->Prefs()) return *store;
     // Keeps a missing set-up from crashing the game; nothing is persisted.
     static std::unique_ptr<engine::PreferenceStore> standIn;
     if (!standIn) {
-        engine::LogWarning("No preference store is set; preferences are kept in memory only");
+        engine::LogWarning("The scene has no preference store; preferences are kept in memory only");
         standIn = std::make_unique<engine::PreferenceStore>(engine::PreferenceStore::IN_MEMORY_PATH);
     }
     return *standIn;

@@ -1,10 +1,10 @@
 #pragma once
-// Typed wrapper over the process-wide preference store
-// (engine::PreferenceStore::Current()): booleans, dates and strings with
+// Typed wrapper over the running scene's preference store
+// (engine::Scene::Current()->Prefs()): booleans, dates and strings with
 // defaults. All static; main thread only. Setters buffer the write and flush
 // the store only when saveImmediately is true; DeleteKey and DeleteAll always
-// flush. With no current store (a test that forgot to set one) a temporary
-// in-memory store is used and a warning is logged once.
+// flush. With no scene or a scene without a store (a test that forgot to give
+// one) a temporary in-memory store is used and a warning is logged once.
 
 #include <cstdint>
 #include <string>

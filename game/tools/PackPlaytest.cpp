@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -23,6 +24,7 @@
 #include "game/core/FloorManager.h"
 #include "game/core/GameConfig.h"
 #include "game/core/Tower.h"
+#include "game/core/TuningStatics.h"
 #include "game/floors/Floor.h"
 #include "game/floors/FloorProvider.h"
 #include "game/floors/PackJson.h"
@@ -54,21 +56,17 @@ constexpr int SCREEN_HEIGHT = 960;
 // Puts back what an attempt changes in the process, whatever way it ends.
 class ProcessState {
 public:
-    ProcessState() : width(engine::Screen::width), height(engine::Screen::height) {}
+    ProcessState() = default;
     ~ProcessState() {
-        engine::PhysicsWorld::SetCurrent(nullptr);
-        engine::PreferenceStore::SetCurrent(nullptr);
+        tuning.Restore();
         SingletonRegistry::ResetAll();
-        engine::Time::Reset();
-        engine::Screen::width = width;
-        engine::Screen::height = height;
     }
     ProcessState(const ProcessState&) = delete;
     ProcessState& operator=(const ProcessState&) = delete;
 
 private:
-    int width;
-    int height;
+    engine::EngineContext context;  // time, screen, pointer queue, paths
+    TuningSnapshot tuning = TuningSnapshot::Capture();
 };
 
 // Watches one attempt: landings on the tested floor, deaths and their cause.
@@ -179,17 +177,13 @@ AttemptResult PackPlaytest::PlayFloor(const FloorData& floor, unsigned long long
     ProcessState restore;
     // The game's info and warning lines of every attempt would bury the report.
     engine::LogCapture quiet;
-    engine::Time::Reset();
     engine::Random::SeedGlobal(seed);
     SingletonRegistry::ResetAll();
     engine::Screen::width = SCREEN_WIDTH;
     engine::Screen::height = SCREEN_HEIGHT;
 
     engine::PreferenceStore store = engine::PreferenceStore::OpenInMemory();
-    engine::PreferenceStore::SetCurrent(&store);
-    GeneralSettings::SetCurrentStage(std::max(1, options.stage));
     engine::PhysicsWorld world;
-    engine::PhysicsWorld::SetCurrent(&world);
     ConfigurePhysicsLayers(world, data->settings.play);
 
     // What the scene's events write to outlives the scene.
@@ -198,9 +192,9 @@ AttemptResult PackPlaytest::PlayFloor(const FloorData& floor, unsigned long long
     double seatedAt = -1.0;  // the setup landing's time
     int unsafeBefore = 0;
     {
-        engine::Scene scene;
+        engine::Scene scene({.physics = &world, .prefs = &store});
         engine::Application app(scene);
-        app.SetPhysics(&world);
+        GeneralSettings::SetCurrentStage(std::max(1, options.stage));
         const SceneParts parts = BuildGameScene(scene, data->config, data->settings, world);
         Tower* tower = parts.tower;
         FloorManager* stack = parts.floorManager;

@@ -7,6 +7,7 @@
 #include "engine/render/Render.h"
 #include "engine/scene/Tween.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "game/core/GameConfig.h"
@@ -68,7 +69,7 @@ engine::Renderer* Background::Quad() const { return renderer ? renderer : GetCom
 void Background::Start() { PositionBackgroundToCamera(); }
 
 void Background::PositionBackgroundToCamera() {
-    engine::Camera* cam = camera ? camera : engine::Camera::Main();
+    engine::Camera* cam = camera ? camera : GetNode().GetScene().MainCamera();
     if (!cam) return;
     engine::Node& camNode = cam->GetNode();
     // Measured as if the camera were level; its tilt is put back afterwards.

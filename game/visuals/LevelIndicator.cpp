@@ -2,6 +2,7 @@
 
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/visuals/ScaleTween.h"
@@ -40,7 +41,7 @@ void LevelIndicator::LateUpdate() {
         game::SetNumber(*label, number);
         shown = number;
     }
-    engine::Camera* cam = camera ? camera : engine::Camera::Main();
+    engine::Camera* cam = camera ? camera : GetNode().GetScene().MainCamera();
     auto* rect = label->GetRectTransform();
     if (!cam || !rect) return;
     const engine::Vec3 screen = cam->WorldToScreenPoint(GetNode().Position());

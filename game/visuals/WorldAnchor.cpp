@@ -1,12 +1,13 @@
 #include "game/visuals/WorldAnchor.h"
 
 #include "engine/render/Render.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
 
 namespace game {
 
 void WorldAnchor::Place() {
-    engine::Camera* cam = camera ? camera : engine::Camera::Main();
+    engine::Camera* cam = camera ? camera : GetNode().GetScene().MainCamera();
     auto* rect = GetComponent<engine::RectTransform>();
     if (!cam || !rect) return;
     const engine::Vec3 screen = cam->WorldToScreenPoint(position);

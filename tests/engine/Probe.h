@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
@@ -45,13 +46,16 @@ public:
     bool frames;
 };
 
-// A scene with the loop around it; time starts from zero for every test.
+// A scene with the loop around it, inside its own engine context: time
+// starts from zero for every test and what the test changes in the process
+// (time, screen, pointer queue, paths) is put back afterwards. Services the
+// scene carries are the fixture's, declared before the driver.
 struct SceneDriver {
-    SceneDriver() { engine::Time::Reset(); }
-    ~SceneDriver() { engine::Time::Reset(); }
+    explicit SceneDriver(const engine::SceneServices& services = {}) : scene(services) {}
     void Frames(int n, float dt = engine::Application::HEADLESS_FRAME_TIME) {
         for (int i = 0; i < n; ++i) app.Frame(dt);
     }
+    engine::EngineContext context;
     engine::Scene scene;
     engine::Application app{scene};
 };

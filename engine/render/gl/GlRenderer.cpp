@@ -596,7 +596,7 @@ void GlRenderer::Render(Scene& scene) {
     stats = FrameStats{};
     if (!initialized) return;
     const int width = std::max(Screen::width, 1), height = std::max(Screen::height, 1);
-    Camera* camera = Camera::Main();
+    Camera* camera = scene.MainCamera();
     const Color bg = camera ? camera->backgroundColor : Color(0, 0, 0, 1);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(bg.r, bg.g, bg.b, bg.a);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiWalk.h"
@@ -38,13 +39,13 @@ std::vector<float> IconTexels(int& width, int& height) {
     return texels;
 }
 
-void UiMeshBuilder::Build(IGlyphSource* glyphs, ITextureSource* textures) {
+void UiMeshBuilder::Build(const Scene& scene, IGlyphSource* glyphs, ITextureSource* textures) {
     glyphSource = glyphs;
     textureSource = textures;
     vertices.clear();
     indices.clear();
     batches.clear();
-    for (Canvas* canvas : Canvas::InDrawOrder()) {
+    for (Canvas* canvas : Canvas::InDrawOrder(scene)) {
         const float scale = canvas->ScaleFactor();
         auto visit = [&](Node& n, const ui_detail::WalkState& s) {
             if (!s.hasRect) return true;

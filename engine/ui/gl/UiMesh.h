@@ -20,6 +20,7 @@
 namespace engine {
 
 class Image;
+class Scene;
 
 namespace ui_gl {
 
@@ -66,8 +67,8 @@ std::vector<float> IconTexels(int& width, int& height);
 
 class UiMeshBuilder {
 public:
-    // Either source may be null: text or textures are then left out.
-    void Build(IGlyphSource* glyphs, ITextureSource* textures);
+    // The scene's canvases. Either source may be null: text or textures are then left out.
+    void Build(const Scene& scene, IGlyphSource* glyphs, ITextureSource* textures);
 
     const std::vector<UiVertex>& Vertices() const { return vertices; }
     const std::vector<std::uint32_t>& Indices() const { return indices; }

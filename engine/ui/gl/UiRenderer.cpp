@@ -247,8 +247,8 @@ struct UiRenderer::Gl {
         program = vao = vbo = ebo = 0;
     }
 
-    int Draw() {
-        mesh.Build(&atlas, &textures);
+    int Draw(const Scene& scene) {
+        mesh.Build(scene, &atlas, &textures);
         const auto& verts = mesh.Vertices();
         const auto& idx = mesh.Indices();
         if (idx.empty()) return 0;
@@ -315,7 +315,7 @@ void UiRenderer::ReleaseGl() {
     gl.reset();
 }
 
-void UiRenderer::Render(Scene&) {
+void UiRenderer::Render(Scene& scene) {
     drawCalls = 0;
     quads = 0;
     // Headless: no context, no GL at all.
@@ -324,7 +324,7 @@ void UiRenderer::Render(Scene&) {
         gl = std::make_unique<Gl>();
         gl->Create();
     }
-    drawCalls = gl->Draw();
+    drawCalls = gl->Draw(scene);
     quads = gl->mesh.QuadCount();
 }
 

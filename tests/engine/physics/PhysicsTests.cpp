@@ -62,7 +62,7 @@ public:
 // A scene, its loop and a world. The world goes before the scene, so every
 // test also covers colliders that outlive their world.
 struct PhysicsScene : enginetest::SceneDriver {
-    PhysicsScene() { app.SetPhysics(&physics); }
+    PhysicsScene() : SceneDriver({.physics = &physics}) {}
 
     Node& Ball(const Vec3& at, float radius = 0.5f, bool continuous = false) {
         Node& n = scene.CreateNode("ball");
@@ -573,10 +573,33 @@ TEST(PhysicsCallbacks, DisabledComponentsHearNothing) {
 
 // ---- lifetime ----------------------------------------------------------------
 
+// Two scenes side by side (a playtest beside the game) must not share bodies.
+TEST(PhysicsLifetime, CollidersJoinTheWorldOfTheirOwnScene) {
+    engine::PhysicsWorld first, second;
+    engine::Scene a({.physics = &first});
+    engine::Scene b({.physics = &second});
+    engine::Scene none;
+    for (engine::Scene* s : {&a, &b, &none}) {
+        Node& n = s->CreateNode("floor");
+        n.SetPosition({0, 0, 0});
+        n.AddComponent<BoxCollider>().SetSize({10, 1, 10});
+    }
+    Node& inA = a.CreateNode("wall");
+    inA.SetPosition({20, 0, 0});
+    inA.AddComponent<BoxCollider>().SetSize({1, 10, 10});
+    first.Step(STEP);
+    second.Step(STEP);
+    engine::RaycastHit hit;
+    EXPECT_TRUE(first.Raycast({0, 10, 0}, {0, -1, 0}, 100, hit));
+    EXPECT_TRUE(second.Raycast({0, 10, 0}, {0, -1, 0}, 100, hit));
+    EXPECT_TRUE(first.Raycast({10, 0, 0}, {1, 0, 0}, 100, hit));
+    EXPECT_FALSE(second.Raycast({10, 0, 0}, {1, 0, 0}, 100, hit)) << "a collider of scene a joined scene b's world";
+}
+
 TEST(PhysicsLifetime, WorldAndCollidersEndInEitherOrder) {
     enginetest::SceneDriver d;
     auto world = std::make_unique<engine::PhysicsWorld>();
-    d.app.SetPhysics(world.get());
+    d.scene.SetServices({.physics = world.get()});
     Node& n = d.scene.CreateNode("ball");
     n.AddComponent<SphereCollider>();
     RigidBody& rb = n.AddComponent<RigidBody>();
@@ -584,15 +607,14 @@ TEST(PhysicsLifetime, WorldAndCollidersEndInEitherOrder) {
     d.Frames(10);
     const Vec3 v = rb.Velocity();
 
-    d.app.SetPhysics(nullptr);
+    d.scene.SetServices({});
     world.reset();
-    EXPECT_EQ(engine::PhysicsWorld::Current(), nullptr);
     EXPECT_FLOAT_EQ(rb.Velocity().y, v.y) << "the body's state goes back to the component";
     n.SetActive(false);  // disabling after the world is gone is harmless
     n.SetActive(true);
 
     engine::PhysicsWorld next;
-    d.app.SetPhysics(&next);
+    d.scene.SetServices({.physics = &next});
     n.SetActive(false);
     n.SetActive(true);  // registers with the new world, velocity kept
     d.Frames(6);

@@ -277,39 +277,43 @@ TEST(RenderParticles, EmissionRateEmitsWhilePlayingWithinTheDuration) {
 
 class RenderCamera : public testing::Test {
 protected:
-    void SetUp() override {
-        savedW = engine::Screen::width;
-        savedH = engine::Screen::height;
+    void SetUp() override {  // the driver's context puts the screen back
         engine::Screen::width = 540;
         engine::Screen::height = 960;
-    }
-    void TearDown() override {
-        engine::Screen::width = savedW;
-        engine::Screen::height = savedH;
     }
     engine::Camera& MakeCamera(const Vec3& at) {
         engine::Node& n = d.scene.CreateNode("camera");
         n.SetPosition(at);
         return n.AddComponent<engine::Camera>();
     }
-    int savedW = 0, savedH = 0;
     SceneDriver d;
 };
 
 TEST_F(RenderCamera, MainIsTheLastEnabledCameraStillEnabled) {
-    EXPECT_EQ(engine::Camera::Main(), nullptr);
+    EXPECT_EQ(d.scene.MainCamera(), nullptr);
     engine::Camera& a = MakeCamera(Vec3(0, 0, -10));
     engine::Camera& b = MakeCamera(Vec3(0, 0, -20));
-    EXPECT_EQ(engine::Camera::Main(), &b);
+    EXPECT_EQ(d.scene.MainCamera(), &b);
     b.SetEnabled(false);
-    EXPECT_EQ(engine::Camera::Main(), &a);
+    EXPECT_EQ(d.scene.MainCamera(), &a);
     b.SetEnabled(true);
-    EXPECT_EQ(engine::Camera::Main(), &b);
+    EXPECT_EQ(d.scene.MainCamera(), &b);
     b.GetNode().SetActive(false);
-    EXPECT_EQ(engine::Camera::Main(), &a);
+    EXPECT_EQ(d.scene.MainCamera(), &a);
     d.scene.Destroy(a.GetNode());
     d.Frames(1);
-    EXPECT_EQ(engine::Camera::Main(), nullptr) << "a destroyed camera must not stay main";
+    EXPECT_EQ(d.scene.MainCamera(), nullptr) << "a destroyed camera must not stay main";
+}
+
+TEST_F(RenderCamera, EachSceneHasItsOwnMainCamera) {
+    engine::Camera& mine = MakeCamera(Vec3(0, 0, -10));
+    {
+        engine::Scene other;
+        engine::Camera& theirs = other.CreateNode("camera").AddComponent<engine::Camera>();
+        EXPECT_EQ(other.MainCamera(), &theirs);
+        EXPECT_EQ(d.scene.MainCamera(), &mine) << "a camera enabled in another scene must not take over";
+    }
+    EXPECT_EQ(d.scene.MainCamera(), &mine);
 }
 
 TEST_F(RenderCamera, OrthographicSizeFiveShowsTenHighAndTenTimesAspectWide) {

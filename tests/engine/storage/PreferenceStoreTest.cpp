@@ -207,17 +207,6 @@ TEST_F(PreferenceStoreTest, KeysAndValuesWithQuotesAreStoredVerbatim) {
     EXPECT_EQ(stored, expected);
 }
 
-TEST_F(PreferenceStoreTest, CurrentIsClearedWhenItsStoreIsDestroyed) {
-    {
-        auto store = PreferenceStore::OpenInMemory();
-        PreferenceStore::SetCurrent(&store);
-        EXPECT_EQ(PreferenceStore::Current(), &store);
-        store.SetInt("x", 1);
-        EXPECT_TRUE(store.Save());
-    }
-    EXPECT_EQ(PreferenceStore::Current(), nullptr);
-}
-
 TEST_F(PreferenceStoreTest, UnopenablePathKeepsWorkingInMemoryAndSaveReportsFailure) {
     // A folder where the file should be: SQLite cannot open it.
     std::filesystem::create_directories(temp.PrefsPath());

@@ -13,36 +13,27 @@
 
 namespace enginetest {
 
-// Screen size for one test, restored afterwards. The play area is the whole
-// drawable, whatever shape the test's window has.
+// A screen size for one test; the context puts the old one back.
 struct ScreenSize {
-    ScreenSize(int w, int h)
-        : oldW(engine::Screen::width), oldH(engine::Screen::height), oldX(engine::Screen::x), oldY(engine::Screen::y) {
+    ScreenSize(int w, int h) {
         engine::Screen::width = w;
         engine::Screen::height = h;
         engine::Screen::x = 0;
         engine::Screen::y = 0;
     }
-    ~ScreenSize() {
-        engine::Screen::width = oldW;
-        engine::Screen::height = oldH;
-        engine::Screen::x = oldX;
-        engine::Screen::y = oldY;
-    }
-    int oldW, oldH, oldX, oldY;
+    engine::EngineContext context;
 };
 
 struct UiScene {
     // A 1080x1920 reference canvas on a screen of the given size.
-    explicit UiScene(int screenW = 1080, int screenH = 1920) : screen(screenW, screenH) {
-        engine::PointerInput::Clear();
+    explicit UiScene(int screenW = 1080, int screenH = 1920, const engine::SceneServices& services = {})
+        : screen(screenW, screenH), driver(services) {
         canvasNode = &driver.scene.CreateNode("canvas");
         canvas = &canvasNode->AddComponent<engine::Canvas>();
         scaler = &canvasNode->AddComponent<engine::CanvasScaler>();
         canvasNode->AddComponent<engine::RectTransform>();
         events = &driver.scene.CreateNode("events").AddComponent<engine::EventSystem>();
     }
-    ~UiScene() { engine::PointerInput::Clear(); }
 
     // A node with a RectTransform placed by its bottom-left corner in its parent (canvas units).
     engine::Node& Box(const std::string& name, engine::Node* parent, engine::Vec2 min, engine::Vec2 size) {

@@ -39,7 +39,7 @@ TEST(UiMesh, QuadsLandOnScreenInDrawOrderWithGroupAlpha) {
     back.GetNode().AddComponent<engine::CanvasGroup>().alpha = 0.5f;
     back.color = engine::Color(1, 0, 0, 1);
     UiMeshBuilder mesh;
-    mesh.Build(nullptr, nullptr);
+    mesh.Build(ui.driver.scene, nullptr, nullptr);
     ASSERT_EQ(mesh.QuadCount(), 2u);
     const engine::Rect r = QuadBounds(mesh, 0);
     EXPECT_NEAR(r.x, 50, 1e-3f);
@@ -51,7 +51,7 @@ TEST(UiMesh, QuadsLandOnScreenInDrawOrderWithGroupAlpha) {
 
     front.GetNode().SetActive(false);
     back.GetNode().GetComponent<engine::CanvasGroup>()->alpha = 0.0f;
-    mesh.Build(nullptr, nullptr);
+    mesh.Build(ui.driver.scene, nullptr, nullptr);
     EXPECT_EQ(mesh.QuadCount(), 0u) << "inactive and fully transparent graphics are not drawn";
 }
 
@@ -79,7 +79,7 @@ TEST(UiMesh, FillCutsTheQuadOrPassesTheSweep) {
         img.fillOrigin = c.origin;
         img.fillAmount = c.amount;
         UiMeshBuilder mesh;
-        mesh.Build(nullptr, nullptr);
+        mesh.Build(ui.driver.scene, nullptr, nullptr);
         ASSERT_EQ(mesh.QuadCount(), 1u);
         const engine::Rect r = QuadBounds(mesh, 0);
         EXPECT_NEAR(r.x, c.x0, 1e-3f) << c.amount;
@@ -91,7 +91,7 @@ TEST(UiMesh, FillCutsTheQuadOrPassesTheSweep) {
     empty.type = engine::Image::Type::Filled;
     empty.fillAmount = 0.0f;
     UiMeshBuilder mesh;
-    mesh.Build(nullptr, nullptr);
+    mesh.Build(ui.driver.scene, nullptr, nullptr);
     EXPECT_EQ(mesh.QuadCount(), 0u);
 }
 
@@ -106,7 +106,7 @@ TEST(UiMesh, BatchesBreakOnlyWhereTheTextureChanges) {
     }
     FakeTextures textures;
     UiMeshBuilder mesh;
-    mesh.Build(nullptr, &textures);
+    mesh.Build(ui.driver.scene, nullptr, &textures);
     EXPECT_EQ(mesh.QuadCount(), 6u) << "a texture that cannot load is not drawn";
     ASSERT_EQ(mesh.Batches().size(), 3u);
     EXPECT_EQ(mesh.Batches()[0].texture, textures.ids["gem"]);
@@ -114,7 +114,7 @@ TEST(UiMesh, BatchesBreakOnlyWhereTheTextureChanges) {
     EXPECT_EQ(mesh.Batches()[1].texture, textures.ids["skin"]);
     EXPECT_EQ(mesh.Batches()[2].texture, textures.ids["gem"]);
 
-    mesh.Build(nullptr, nullptr);
+    mesh.Build(ui.driver.scene, nullptr, nullptr);
     EXPECT_EQ(mesh.QuadCount(), 2u) << "no texture source: only shapes";
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 // The whole game scene, headless, in a fresh data folder with a fixed seed,
-// driven frame by frame like `upsling --headless`. Puts back the statics the
-// scene writes, so runs do not leak into each other or into other tests.
+// driven frame by frame like `upsling --headless`. Puts back what the scene
+// changes in the process (engine context, tuning statics), so runs do not
+// leak into each other or into other tests.
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/core/Application.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Pointer.h"
@@ -23,20 +25,15 @@ class GameRun {
 public:
     explicit GameRun(std::uint64_t seed, game::SceneOptions options = {},
                      const std::string& assets = UPSLING_TEST_ASSETS) {
-        engine::Time::Reset();
-        engine::PointerInput::Clear();
         engine::Paths::SetAssetsPath(assets);
         engine::Paths::SetPersistentDataPath(dir.Dir().string());
         game::GeneralSettings::ResetCacheForTests();
         engine::Random::SeedGlobal(seed);
         built = game.Build(options) == 0;
         app = std::make_unique<engine::Application>(game.Scene());
-        game.Attach(*app);
     }
     ~GameRun() {
         app.reset();
-        engine::PointerInput::Clear();
-        engine::Time::Reset();
         game::GeneralSettings::ResetCacheForTests();
     }
 
@@ -53,6 +50,7 @@ public:
         ++frames;
     }
 
+    engine::EngineContext context;
     TuningStatics statics;
     TempPrefsDir dir{"bot"};
     game::GameScene game;

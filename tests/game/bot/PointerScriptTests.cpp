@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Time.h"
 #include "engine/input/Pointer.h"
 #include "game/bot/PointerScript.h"
@@ -89,16 +90,13 @@ TEST(PointerScriptParse, MissingFileIsAnErrorNamingIt) {
     EXPECT_NE(error.find("/nonexistent/dir/moves.txt"), std::string::npos) << error;
 }
 
+// A screen size for one test; the context puts the old one back.
 struct ScreenSize {
-    ScreenSize(int w, int h) : savedW(engine::Screen::width), savedH(engine::Screen::height) {
+    ScreenSize(int w, int h) {
         engine::Screen::width = w;
         engine::Screen::height = h;
     }
-    ~ScreenSize() {
-        engine::Screen::width = savedW;
-        engine::Screen::height = savedH;
-    }
-    int savedW, savedH;
+    engine::EngineContext context;
 };
 
 TEST(ScriptedInput, PushesEachEventInTheFrameThatReachesItsTimeInScreenPixels) {

@@ -57,10 +57,7 @@ std::shared_ptr<FloorData> PackFloor(const std::string& name, float height, bool
 class FloorStackTest : public ::testing::Test {
 protected:
     FloorStackTest() {
-        engine::PreferenceStore::SetCurrent(&store);
         engine::Paths::SetAssetsPath(UPSLING_TEST_ASSETS);
-        engine::PhysicsWorld::SetCurrent(&world);
-        driver.app.SetPhysics(&world);
         engine::Random::SeedGlobal(7);
 
         std::string error;
@@ -87,8 +84,6 @@ protected:
         manager->Init(Frame());
     }
     ~FloorStackTest() override {
-        engine::PhysicsWorld::SetCurrent(nullptr);
-        engine::PreferenceStore::SetCurrent(nullptr);
     }
 
     Floor& At(int i) const { return *manager->Floors()[static_cast<std::size_t>(i)]; }
@@ -100,7 +95,7 @@ protected:
     upsling_test::TuningStatics statics;
     engine::PreferenceStore store = engine::PreferenceStore::OpenInMemory();
     engine::PhysicsWorld world;
-    enginetest::SceneDriver driver;
+    enginetest::SceneDriver driver{{.physics = &world, .prefs = &store}};
     GameConfig* config = nullptr;
     FloorPicker* picker = nullptr;
     FloorProvider* provider = nullptr;

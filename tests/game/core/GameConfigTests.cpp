@@ -6,7 +6,9 @@
 #include "engine/io/Paths.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
+#include "game/core/StageController.h"
 #include "game/core/Tower.h"
+#include "game/core/TuningStatics.h"
 #include "game/services/RemoteConfigManager.h"
 #include "tests/game/core/TuningFixture.h"
 
@@ -192,8 +194,8 @@ TEST(GameConfigSceneFiles, MissingFileIsAnErrorNamingIt) {
     EXPECT_NE(error.find("game_config.json: the file cannot be read"), std::string::npos) << error;
 }
 
-TEST(GameConfigStart, CopiesTuningIntoTheStaticsAndLabels) {
-    TuningStatics statics;
+// Tuning unlike every default, so a value that is not copied shows.
+GameConfigValues DistinctTuning() {
     GameConfigValues values;
     values.SpeedStep = 1.2f;
     values.MaxSpeed = 2.5f;
@@ -203,6 +205,7 @@ TEST(GameConfigStart, CopiesTuningIntoTheStaticsAndLabels) {
     values.SlingDempferTime = 0.7f;
     values.SlingDempEaseType = EaseType::EaseInOutSine;
     values.MinShootTension = 0.2f;
+    values.TransitFloorHeight = 21.0f;
     values.TransitAxesRotation = {1, 0, 0};
     values.TransitRotationSpeed = 90.0f;
     values.NormalMinRotationSpeed = 10.0f;
@@ -216,7 +219,36 @@ TEST(GameConfigStart, CopiesTuningIntoTheStaticsAndLabels) {
     values.deathPulseIntervals = {0.9f, 0.1f};
     values.RewardedGemsAmount = 75;
     values.diffuclties = Table({0, 10, 25});
+    return values;
+}
 
+void ExpectStaticsHold(const GameConfigValues& v) {
+    EXPECT_FLOAT_EQ(Tower::SpeedStep, v.SpeedStep);
+    EXPECT_FLOAT_EQ(Tower::MaxSpeed, v.MaxSpeed);
+    EXPECT_FLOAT_EQ(Sling::MAX_FORCE, v.MaxShootForce);
+    EXPECT_FLOAT_EQ(Sling::MIN_FORCE, v.MinShootForce);
+    EXPECT_FLOAT_EQ(Sling::AIM_RADIUS, v.AimRadius);
+    EXPECT_FLOAT_EQ(Sling::MIN_SLING_TENSION, v.MinShootTension);
+    EXPECT_FLOAT_EQ(LineSling::DEMP_TIME, v.SlingDempferTime);
+    EXPECT_EQ(LineSling::EASE_TYPE, v.SlingDempEaseType);
+    EXPECT_FLOAT_EQ(FloorProvider::TRANSIT_FLOOR_HEIGHT,
+                    std::max(GameConfig::MIN_TRANSIT_FLOOR_HEIGHT, v.TransitFloorHeight));
+    EXPECT_FLOAT_EQ(LineSling::MinRotationSpeed, v.NormalMinRotationSpeed);
+    EXPECT_FLOAT_EQ(LineSling::MaxRotationSpeed, v.NormalMaxRotationSpeed);
+    EXPECT_EQ(LineSling::RotationAxes, v.NormalRotationAxes);
+    EXPECT_FLOAT_EQ(TransitSling::RotationSpeed, v.TransitRotationSpeed);
+    EXPECT_EQ(TransitSling::RotationAxes, v.TransitAxesRotation);
+    EXPECT_EQ(Crystal::GEM_BONUS, v.GemBonus);
+    EXPECT_FLOAT_EQ(GameConfig::GEM_CHANCE, v.GemPlacementChance);
+    EXPECT_EQ(GameConfig::GIFT_GEMS, v.GiftGemsAmount);
+    EXPECT_FLOAT_EQ(GameConfig::MAX_BALL_IDLE_TIME, v.maxIdleTime);
+    EXPECT_FLOAT_EQ(GameConfig::PULSE_AFTER_IDLE_TIME, v.pulseIdleTime);
+    EXPECT_EQ(GameConfig::PULSE_INTERVALS, v.deathPulseIntervals);
+}
+
+TEST(GameConfigStart, CopiesTuningIntoTheStaticsAndLabels) {
+    TuningStatics statics;
+    const GameConfigValues values = DistinctTuning();
     engine::Text first, second;
     first.text = "old";
     engine::Scene scene;
@@ -226,29 +258,34 @@ TEST(GameConfigStart, CopiesTuningIntoTheStaticsAndLabels) {
     config.rewardedTextLabels = {&first, nullptr, &second};
     node.SetActive(true);
 
-    EXPECT_FLOAT_EQ(Tower::SpeedStep, 1.2f);
-    EXPECT_FLOAT_EQ(Tower::MaxSpeed, 2.5f);
-    EXPECT_FLOAT_EQ(Sling::MAX_FORCE, 40.0f);
-    EXPECT_FLOAT_EQ(Sling::MIN_FORCE, 12.0f);
-    EXPECT_FLOAT_EQ(Sling::AIM_RADIUS, 3.0f);
-    EXPECT_FLOAT_EQ(Sling::MIN_SLING_TENSION, 0.2f);
-    EXPECT_FLOAT_EQ(LineSling::DEMP_TIME, 0.7f);
-    EXPECT_EQ(LineSling::EASE_TYPE, EaseType::EaseInOutSine);
-    EXPECT_FLOAT_EQ(LineSling::MinRotationSpeed, 10.0f);
-    EXPECT_FLOAT_EQ(LineSling::MaxRotationSpeed, 20.0f);
-    EXPECT_EQ(LineSling::RotationAxes, engine::Vec3(0, 1, 1));
-    EXPECT_FLOAT_EQ(TransitSling::RotationSpeed, 90.0f);
-    EXPECT_EQ(TransitSling::RotationAxes, engine::Vec3(1, 0, 0));
-    EXPECT_EQ(Crystal::GEM_BONUS, 9);
-    EXPECT_FLOAT_EQ(GameConfig::GEM_CHANCE, 0.25f);
-    EXPECT_EQ(GameConfig::GIFT_GEMS, 30);
-    EXPECT_FLOAT_EQ(GameConfig::MAX_BALL_IDLE_TIME, 7.0f);
-    EXPECT_FLOAT_EQ(GameConfig::PULSE_AFTER_IDLE_TIME, 3.0f);
-    EXPECT_EQ(GameConfig::PULSE_INTERVALS, (std::vector<float>{0.9f, 0.1f}));
+    ExpectStaticsHold(values);
     EXPECT_EQ(first.text, "+75");
     EXPECT_EQ(second.text, "+75") << "a missing label is skipped, not the end of the list";
     ASSERT_EQ(config.difficulties.difficulties.size(), 3u);
     EXPECT_EQ(config.difficulties.difficulties[2].startFloor, 25);
+}
+
+// A fixture restores one snapshot: nothing a scene or play tunes may leak out of it.
+TEST(GameConfigStart, ASnapshotPutsBackEveryTunedStaticAndThePlayState) {
+    TuningStatics statics;
+    const GameConfigValues before;
+    ApplyTuning(before);
+    Tower::ObstacleSpeed = 1.0f;
+    StageController::CurrentLevel = 2;
+    StageController::LevelsInStage = 5;
+    const TuningSnapshot saved = TuningSnapshot::Capture();
+    {
+        engine::Scene scene;
+        scene.CreateNode("config").AddComponent<GameConfig>(DistinctTuning());
+        Tower::ObstacleSpeed = 1.7f;
+        StageController::CurrentLevel = 9;
+        StageController::LevelsInStage = 12;
+    }
+    saved.Restore();
+    ExpectStaticsHold(before);
+    EXPECT_FLOAT_EQ(Tower::ObstacleSpeed, 1.0f);
+    EXPECT_EQ(StageController::CurrentLevel, 2);
+    EXPECT_EQ(StageController::LevelsInStage, 5);
 }
 
 TEST(GameConfigStart, RemoteSubscriptionEndsWithTheComponent) {

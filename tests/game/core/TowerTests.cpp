@@ -31,11 +31,8 @@ protected:
     TowerTest() {
         engine::Screen::width = 540;
         engine::Screen::height = 960;
-        engine::PreferenceStore::SetCurrent(&store);
         GeneralSettings::ResetCacheForTests();
         engine::Paths::SetAssetsPath(UPSLING_TEST_ASSETS);
-        engine::PhysicsWorld::SetCurrent(&world);
-        driver.app.SetPhysics(&world);
         engine::Random::SeedGlobal(11);
         std::string error;
         const auto config = GameConfig::LoadSceneValues(error);
@@ -51,8 +48,6 @@ protected:
         tower->CreateTower(false, true);
     }
     ~TowerTest() override {
-        engine::PhysicsWorld::SetCurrent(nullptr);
-        engine::PreferenceStore::SetCurrent(nullptr);
         GeneralSettings::ResetCacheForTests();
     }
 
@@ -63,7 +58,7 @@ protected:
     upsling_test::TuningStatics statics;
     engine::PreferenceStore store = engine::PreferenceStore::OpenInMemory();
     engine::PhysicsWorld world;
-    enginetest::SceneDriver driver;
+    enginetest::SceneDriver driver{{.physics = &world, .prefs = &store}};
     SceneParts parts;
     Tower* tower = nullptr;
     std::vector<int> died;

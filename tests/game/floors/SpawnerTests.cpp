@@ -41,12 +41,9 @@ SpawnerData StreamData(std::vector<Vec2> wp, float speed, Vec3 dist) {
 struct SpawnerTest : ::testing::Test {
     SpawnerTest() {
         Tower::ObstacleSpeed = 1.0f;
-        engine::PhysicsWorld::SetCurrent(&world);
-        driver.app.SetPhysics(&world);
     }
     ~SpawnerTest() override {
         Tower::ObstacleSpeed = 1.0f;
-        engine::PhysicsWorld::SetCurrent(nullptr);
     }
 
     // A typical stream: (-6, 0) to (6, 0) at speed 3, one obstacle every 2 units.
@@ -59,7 +56,7 @@ struct SpawnerTest : ::testing::Test {
     void Run(float seconds) { driver.Frames(static_cast<int>(std::lround(seconds * 60.0f))); }
 
     engine::PhysicsWorld world;
-    enginetest::SceneDriver driver;
+    enginetest::SceneDriver driver{{.physics = &world}};
     engine::Node& floor = driver.scene.CreateNode("Floor");
     PoolCreator creator{driver.scene};
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EngineContext.h"
 #include "engine/input/Pointer.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
@@ -148,7 +149,7 @@ TEST(CameraFit, FieldOfViewWidensOnNarrowScreens) {
     };
     const Case cases[] = {{900, 1950, 73.125f}, {900, 1600, 60.0f}, {1200, 1600, 45.0f}};
     for (const Case& c : cases) {
-        const int oldW = engine::Screen::width, oldH = engine::Screen::height;
+        engine::EngineContext context;  // puts the screen back
         engine::Screen::width = c.width;
         engine::Screen::height = c.height;
         enginetest::SceneDriver driver;
@@ -158,8 +159,6 @@ TEST(CameraFit, FieldOfViewWidensOnNarrowScreens) {
         node.AddComponent<CameraController>();
         driver.Frames(1);
         EXPECT_NEAR(camera.fieldOfView, c.fov, 1e-3f) << c.width << "x" << c.height;
-        engine::Screen::width = oldW;
-        engine::Screen::height = oldH;
     }
 }
 

@@ -97,8 +97,7 @@ struct Tuning {
 };
 
 struct PlayScene : Tuning, enginetest::SceneDriver {
-    PlayScene() {
-        app.SetPhysics(&physics);
+    PlayScene() : SceneDriver({.physics = &physics}) {
         game::ConfigurePhysicsLayers(physics, settings);
         engine::Node& services = scene.CreateNode("Services");
         score = &services.AddComponent<ScoreLog>();

@@ -48,9 +48,9 @@ struct Climb {
         : run(seed, {}, assets), tower(*run.game.GetTower()), bot(AddAutoPlayer(run.game.Scene(), tower)) {
         std::string error;
         const std::optional<PrefabSettings> settings = LoadPrefabSettings(error);
-        if (settings && engine::PhysicsWorld::Current()) {
-            engine::PhysicsWorld::Current()->SetLayerCollision(settings->play.ballLayer, settings->play.obstacleLayer,
-                                                               false);
+        if (settings && run.game.Scene().Physics()) {
+            run.game.Scene().Physics()->SetLayerCollision(settings->play.ballLayer, settings->play.obstacleLayer,
+                                                          false);
         } else {
             run.built = false;
         }

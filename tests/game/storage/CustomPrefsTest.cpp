@@ -107,8 +107,8 @@ TEST_F(CustomPrefsTest, DatesRoundTripExactlyAndBadTextGivesTheDefault) {
     EXPECT_TRUE(cap.Contains(engine::LogLevel::Warning, "'bad'"));
 }
 
-TEST_F(CustomPrefsTest, WithoutACurrentStoreAnInMemoryStandInIsUsed) {
-    engine::PreferenceStore::SetCurrent(nullptr);
+TEST_F(CustomPrefsTest, ASceneWithoutAStoreGetsAnInMemoryStandIn) {
+    scene.SetServices({});
     CustomPrefs::SetInt("standIn", 3, true);
     EXPECT_EQ(CustomPrefs::GetInt("standIn"), 3);
     EXPECT_FALSE(store->HasKey("standIn"));

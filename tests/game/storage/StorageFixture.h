@@ -1,11 +1,12 @@
 #pragma once
-// A preference store in a temp folder made current for the test, with the
+// A preference store in a temp folder carried by the test's scene, with the
 // purchases cache cleared, so every test starts as a fresh install.
 
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include "engine/scene/Scene.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/storage/GeneralSettings.h"
 #include "tests/engine/storage/TempPrefsDir.h"
@@ -16,22 +17,23 @@ class StorageFixture : public ::testing::Test {
 protected:
     void SetUp() override { Reopen(); }
     void TearDown() override {
-        engine::PreferenceStore::SetCurrent(nullptr);
+        scene.SetServices({});
         store.reset();
         game::GeneralSettings::ResetCacheForTests();
     }
 
     // As after a relaunch: drops whatever was not flushed.
     void Reopen() {
-        engine::PreferenceStore::SetCurrent(nullptr);
+        scene.SetServices({});
         store.reset();
         store = std::make_unique<engine::PreferenceStore>(temp.PrefsPath());
-        engine::PreferenceStore::SetCurrent(store.get());
+        scene.SetServices({.prefs = store.get()});
         game::GeneralSettings::ResetCacheForTests();
     }
 
     TempPrefsDir temp{"settings"};
     std::unique_ptr<engine::PreferenceStore> store;
+    engine::Scene scene;  // what the static preference facades reach
 };
 
 }  // namespace upsling_test

@@ -52,7 +52,6 @@ public:
         built = game.Build(options) == 0;
         if (!built) return;
         app = std::make_unique<engine::Application>(game.Scene());
-        game.Attach(*app);
         game.AttachOverlay(overlay);
         app->AddRenderer(&overlay);
     }

@@ -246,7 +246,7 @@ TEST(FloorConfigEditor, TheMouseSelectsAnObstacleAndDragsItsWaypoint) {
     ASSERT_NE(StepOntoPackFloor(run), nullptr);
     ASSERT_TRUE(run.Click("edit with the mouse (Tab)"));
     ASSERT_TRUE(run.game.EditorPanel()->mouseEditing);
-    engine::Camera* camera = engine::Camera::Main();
+    engine::Camera* camera = run.game.Scene().MainCamera();
     ASSERT_NE(camera, nullptr);
     const auto toPanel = [&](engine::Vec3 world) {
         const engine::Vec3 s = camera->WorldToScreenPoint(world);

@@ -29,14 +29,12 @@ std::shared_ptr<const AudioClip> Beep(const char* name, float seconds) {
 
 struct AudioTest : ::testing::Test {
     AudioTest() {
-        engine::PreferenceStore::SetCurrent(&store);
         device.SetOpenAttemptForTests([](bool, std::string& error) {
             error = "no device";
             return false;
         });
         device.Open();
     }
-    ~AudioTest() override { engine::PreferenceStore::SetCurrent(nullptr); }
 
     // The manager as the prefab makes it, with short clips of its own.
     AudioManager& Make() {
@@ -54,7 +52,7 @@ struct AudioTest : ::testing::Test {
 
     engine::PreferenceStore store = engine::PreferenceStore::OpenInMemory();
     engine::AudioDevice device{3};
-    enginetest::SceneDriver driver;
+    enginetest::SceneDriver driver{{.prefs = &store, .audio = &device}};
 };
 
 TEST_F(AudioTest, SoundsOverlapAcrossChannelsAndRestartOnTheirOwn) {

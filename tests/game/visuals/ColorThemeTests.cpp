@@ -52,7 +52,6 @@ ColorPreset Preset(int id) {
 
 struct ThemeTest : ::testing::Test {
     ThemeTest() {
-        engine::PreferenceStore::SetCurrent(&store);
         game::GeneralSettings::ResetCacheForTests();
         game::SingletonRegistry::ResetAll();
         ColorTheme::Current = ColorPreset{};
@@ -73,7 +72,6 @@ struct ThemeTest : ::testing::Test {
     ~ThemeTest() override {
         ColorTheme::OnApplyColorPreset.Unsubscribe(token);
         ColorTheme::Current = ColorPreset{};
-        engine::PreferenceStore::SetCurrent(nullptr);
         game::GeneralSettings::ResetCacheForTests();
     }
     int Shown() const { return static_cast<int>(ColorTheme::Current.ball.r * 10.0f + 0.5f) - 1; }
@@ -85,7 +83,7 @@ struct ThemeTest : ::testing::Test {
     }
 
     engine::PreferenceStore store = engine::PreferenceStore::OpenInMemory();
-    enginetest::SceneDriver driver;
+    enginetest::SceneDriver driver{{.prefs = &store}};
     ColorTheme* theme = nullptr;
     game::ThemeMaterials materials;
     std::vector<float> events;

@@ -28,7 +28,6 @@ constexpr float DT = 0.02f;
 
 struct ScoreTest : ::testing::Test {
     ScoreTest() {
-        engine::PreferenceStore::SetCurrent(&store);
         GeneralSettings::ResetCacheForTests();
         score = &driver.scene.CreateNode("Score").AddComponent<Score>();
         game::ScoreSettings s;
@@ -41,7 +40,6 @@ struct ScoreTest : ::testing::Test {
     }
     ~ScoreTest() override {
         Score::OnNewHighscore.Unsubscribe(token);
-        engine::PreferenceStore::SetCurrent(nullptr);
         GeneralSettings::ResetCacheForTests();
     }
     // A landing worth one point, checked by the sling that seats the ball.
@@ -52,7 +50,7 @@ struct ScoreTest : ::testing::Test {
     float ScoreScale() const { return score->scoreLabel->GetNode().LocalScale().x; }
 
     engine::PreferenceStore store = engine::PreferenceStore::OpenInMemory();
-    enginetest::UiScene ui;
+    enginetest::UiScene ui{1080, 1920, {.prefs = &store}};
     enginetest::SceneDriver& driver = ui.driver;
     Score* score = nullptr;
     std::vector<Vec3> raised;
@@ -187,7 +185,6 @@ TEST(LevelLabel, PulsesAndDrawsItsNumberOverTheFloor) {
 
 struct StageBarTest : ::testing::Test {
     StageBarTest() {
-        engine::PreferenceStore::SetCurrent(&store);
         GeneralSettings::ResetCacheForTests();
         game::StageController::LevelsInStage = 0;
         game::StageController::CurrentLevel = 0;
@@ -195,11 +192,10 @@ struct StageBarTest : ::testing::Test {
     ~StageBarTest() override {
         game::StageController::LevelsInStage = 0;
         game::StageController::CurrentLevel = 0;
-        engine::PreferenceStore::SetCurrent(nullptr);
         GeneralSettings::ResetCacheForTests();
     }
     engine::PreferenceStore store = engine::PreferenceStore::OpenInMemory();
-    enginetest::UiScene ui;
+    enginetest::UiScene ui{1080, 1920, {.prefs = &store}};
 };
 
 TEST_F(StageBarTest, FillFollowsProgressAndLabelsFollowTheStage) {

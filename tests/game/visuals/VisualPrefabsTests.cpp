@@ -69,7 +69,6 @@ TEST(VisualSettingsFile, DebugIndicesMustNamePresets) {
 struct VisualSceneTest : ::testing::Test {
     VisualSceneTest() {
         engine::Paths::SetAssetsPath(UPSLING_TEST_ASSETS);
-        engine::PreferenceStore::SetCurrent(&store);
         game::GeneralSettings::ResetCacheForTests();
         game::SingletonRegistry::ResetAll();
         std::string error;
@@ -82,13 +81,12 @@ struct VisualSceneTest : ::testing::Test {
     }
     ~VisualSceneTest() override {
         game::ColorTheme::Current = game::ColorPreset{};
-        engine::PreferenceStore::SetCurrent(nullptr);
         game::GeneralSettings::ResetCacheForTests();
     }
     engine::PreferenceStore store = engine::PreferenceStore::OpenInMemory();
     game::VisualSettings visuals;
     game::ThemePresets themes;
-    enginetest::SceneDriver driver;
+    enginetest::SceneDriver driver{{.prefs = &store}};
 };
 
 TEST_F(VisualSceneTest, ThemePaintsTheBackdropThatPulsesAndComesBack) {
