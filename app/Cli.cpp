@@ -331,7 +331,7 @@ int RunCli(int argc, char** argv) {
         return code == EXIT_OK ? EXIT_DATA : code;
     };
     if (opt.headless) {
-        game::ScriptedInput script(std::move(scriptEvents));
+        game::ScriptedInput script(std::move(scriptEvents), &game.Scene());
         const int code = RunHeadless(opt, game, opt.script.empty() ? nullptr : &script);
         if (bot) {
             const game::AutoPlayer::Stats& st = bot->GetStats();

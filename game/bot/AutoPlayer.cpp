@@ -139,13 +139,13 @@ bool AutoPlayer::PressShellButtons() {
     }
     // As a player would: take the revive when it is offered, else restart.
     bool pressed = false;
-    if (takeRevive && PushButtonPress(ButtonNames::REVIVE)) {
+    if (takeRevive && PushButtonPress(GetNode().GetScene(), ButtonNames::REVIVE)) {
         ++stats.revivesTaken;
         pressed = true;
-    } else if (takeRevive && PushButtonPress(ButtonNames::RESURRECT_REVIVE)) {
+    } else if (takeRevive && PushButtonPress(GetNode().GetScene(), ButtonNames::RESURRECT_REVIVE)) {
         ++stats.revivesTaken;
         pressed = true;
-    } else if (PushButtonPress(ButtonNames::RESTART) || PushButtonPress(ButtonNames::RESUME)) {
+    } else if (PushButtonPress(GetNode().GetScene(), ButtonNames::RESTART) || PushButtonPress(GetNode().GetScene(), ButtonNames::RESUME)) {
         ++stats.buttons;
         pressed = true;
     }

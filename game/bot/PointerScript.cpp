@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/scene/Node.h"
 #include "game/bot/UiButtons.h"
 
 namespace game {
@@ -134,7 +135,8 @@ engine::Vec2 PointerScript::CanvasToScreen(engine::Vec2 canvas) {
     return engine::Vec2(static_cast<float>(canvas.x * sx), static_cast<float>(canvas.y * sy));
 }
 
-ScriptedInput::ScriptedInput(std::vector<ScriptEvent> script) : events(std::move(script)) {}
+ScriptedInput::ScriptedInput(std::vector<ScriptEvent> script, const engine::Scene* pressIn)
+    : events(std::move(script)), buttons(pressIn) {}
 
 void ScriptedInput::Poll() {
     // Poll runs at the start of a frame: this frame brings game time to this.
@@ -145,7 +147,7 @@ void ScriptedInput::PushDue(double now) {
     while (next < events.size() && events[next].seconds <= now + TIME_EPSILON) {
         const ScriptEvent& e = events[next++];
         if (!e.button.empty()) {
-            if (!PushButtonPress(e.button)) {
+            if (!buttons || !PushButtonPress(*buttons, e.button)) {
                 ++missedPresses;
                 engine::LogWarning("Script: no button '{}' on screen to press at {} s", e.button, e.seconds);
             }
@@ -158,5 +160,6 @@ void ScriptedInput::PushDue(double now) {
 }  // namespace game
 
 namespace game {
+void ScriptedInputPlayer::OnCreate() { input.buttons = &GetNode().GetScene(); }
 void ScriptedInputPlayer::LateUpdate() { input.PushDue(engine::Time::time); }
 }  // namespace game

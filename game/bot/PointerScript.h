@@ -47,9 +47,10 @@ public:
 
 // Pushes each event in the frame whose game time reaches the event's time.
 // Add it to the application as an input source; it must outlive its use.
+// `press` lines look for their button in `buttons` (none: every press misses).
 class ScriptedInput final : public engine::IInputSource {
 public:
-    explicit ScriptedInput(std::vector<ScriptEvent> events);
+    explicit ScriptedInput(std::vector<ScriptEvent> events, const engine::Scene* buttons = nullptr);
 
     void Poll() override;
     // Pushes every event due by `now` (game seconds) not pushed yet.
@@ -60,7 +61,9 @@ public:
     int MissedPresses() const { return missedPresses; }
 
 private:
+    friend class ScriptedInputPlayer;
     std::vector<ScriptEvent> events;
+    const engine::Scene* buttons = nullptr;
     std::size_t next = 0;
     int missedPresses = 0;
 };
@@ -72,6 +75,7 @@ private:
 class ScriptedInputPlayer final : public engine::Component {
 public:
     explicit ScriptedInputPlayer(std::vector<ScriptEvent> events) : input(std::move(events)) {}
+    void OnCreate() override;
     void LateUpdate() override;
     const ScriptedInput& Input() const { return input; }
 

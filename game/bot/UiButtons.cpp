@@ -23,9 +23,9 @@ void Search(engine::Node& node, std::string_view name, engine::Selectable*& foun
 }
 }  // namespace
 
-engine::Selectable* FindPressableButton(std::string_view name) {
+engine::Selectable* FindPressableButton(const engine::Scene& scene, std::string_view name) {
     engine::Selectable* found = nullptr;
-    for (engine::Canvas* canvas : engine::Canvas::InDrawOrder()) Search(canvas->GetNode(), name, found);
+    for (engine::Canvas* canvas : engine::Canvas::InDrawOrder(scene)) Search(canvas->GetNode(), name, found);
     return found;
 }
 
@@ -34,8 +34,8 @@ engine::Vec2 ButtonScreenCentre(const engine::Selectable& button) {
     return rt ? rt->ScreenRect().Center() : engine::Vec2(0.0f);
 }
 
-bool PushButtonPress(std::string_view name) {
-    const engine::Selectable* button = FindPressableButton(name);
+bool PushButtonPress(const engine::Scene& scene, std::string_view name) {
+    const engine::Selectable* button = FindPressableButton(scene, name);
     if (!button) return false;
     const engine::Vec2 at = ButtonScreenCentre(*button);
     engine::PointerInput::Push({engine::PointerPhase::Down, at, 0});

@@ -10,19 +10,20 @@
 #include "engine/math/Math.h"
 
 namespace engine {
+class Scene;
 class Selectable;
 }
 
 namespace game {
 
-// The topmost button (or toggle) of that name on an enabled canvas whose
+// The topmost button (or toggle) of that name on an enabled canvas of the scene whose
 // node is active and that takes input now (interactable, and its groups
 // visible and interactable); null when there is none.
-engine::Selectable* FindPressableButton(std::string_view name);
+engine::Selectable* FindPressableButton(const engine::Scene& scene, std::string_view name);
 // The button's centre in screen pixels.
 engine::Vec2 ButtonScreenCentre(const engine::Selectable& button);
 // Pushes a down and an up at the button's centre; false when no such button
 // can be pressed now.
-bool PushButtonPress(std::string_view name);
+bool PushButtonPress(const engine::Scene& scene, std::string_view name);
 
 }  // namespace game

@@ -89,7 +89,7 @@ struct Shell {
     // Down and to the right: the ball leaves the column sideways and the life ends.
     void MissSideways() { Pull({900, 750}); }
     bool Press(std::string_view button) {
-        if (!PushButtonPress(button)) return false;
+        if (!PushButtonPress(run.game.Scene(), button)) return false;
         run.Frame();
         return true;
     }
@@ -113,10 +113,10 @@ TEST(ShellScenario, MenuPlayDieReviveDieRestartThroughTheRealButtons) {
     ASSERT_TRUE(s.Until([&] { return p.game->sessionCount == 1; }, 1.0));
     EXPECT_TRUE(p.menu->IsOpened());
     EXPECT_EQ(s.Active(), nullptr);
-    EXPECT_EQ(FindPressableButton(ButtonNames::PAUSE), nullptr) << "no top controls behind the menu";
-    ASSERT_NE(FindPressableButton(ButtonNames::PLAY), nullptr);
-    EXPECT_EQ(FindPressableButton(ButtonNames::SHOP), nullptr) << "shown but not usable yet";
-    EXPECT_EQ(FindPressableButton(ButtonNames::GIFT), nullptr);
+    EXPECT_EQ(FindPressableButton(s.run.game.Scene(), ButtonNames::PAUSE), nullptr) << "no top controls behind the menu";
+    ASSERT_NE(FindPressableButton(s.run.game.Scene(), ButtonNames::PLAY), nullptr);
+    EXPECT_EQ(FindPressableButton(s.run.game.Scene(), ButtonNames::SHOP), nullptr) << "shown but not usable yet";
+    EXPECT_EQ(FindPressableButton(s.run.game.Scene(), ButtonNames::GIFT), nullptr);
     s.Wait(0.5);
 
     // The first drag closes the menu and play begins; a life lost sideways.
@@ -126,7 +126,7 @@ TEST(ShellScenario, MenuPlayDieReviveDieRestartThroughTheRealButtons) {
     EXPECT_EQ(s.Active(), nullptr) << "the result waits 0.8 s";
     ASSERT_TRUE(s.Until([&] { return s.Active() == p.popups->gameover; }, 1.5));
     EXPECT_TRUE(p.result->OfferMade());
-    EXPECT_EQ(FindPressableButton(ButtonNames::RESTART), nullptr) << "restart waits while the offer runs";
+    EXPECT_EQ(FindPressableButton(s.run.game.Scene(), ButtonNames::RESTART), nullptr) << "restart waits while the offer runs";
     EXPECT_FALSE(s.Press(ButtonNames::REVIVE)) << "the buttons ignore taps for the first moments";
     s.Wait(0.6);
 
@@ -143,7 +143,7 @@ TEST(ShellScenario, MenuPlayDieReviveDieRestartThroughTheRealButtons) {
     ASSERT_TRUE(s.Until([&] { return s.Active() == p.popups->gameover; }, 5.0));
     EXPECT_FALSE(p.result->OfferMade());
     s.Wait(0.6);
-    EXPECT_EQ(FindPressableButton(ButtonNames::REVIVE), nullptr);
+    EXPECT_EQ(FindPressableButton(s.run.game.Scene(), ButtonNames::REVIVE), nullptr);
     ASSERT_TRUE(s.Press(ButtonNames::RESTART));
     EXPECT_EQ(s.Active(), nullptr);
     EXPECT_TRUE(p.menu->IsOpened()) << "back to the menu over a fresh run";
@@ -191,7 +191,7 @@ TEST(ShellScenario, CancelledVideoKeepsTheOfferAndAnyOtherStatusRevives) {
         EXPECT_EQ(s.Active() == nullptr, c.revived);
         EXPECT_EQ(s.run.game.Counters()->Revives(), c.revived ? 1 : 0);
         if (!c.revived) {
-            EXPECT_NE(FindPressableButton(ButtonNames::REVIVE), nullptr) << "the offer stays";
+            EXPECT_NE(FindPressableButton(s.run.game.Scene(), ButtonNames::REVIVE), nullptr) << "the offer stays";
         }
     }
 }
@@ -216,8 +216,8 @@ TEST(ShellScenario, NoVideoNoOfferAndTheTimeoutEndsAnOffer) {
     ASSERT_TRUE(s.Until([&] { return s.Active() == s.parts().popups->gameover; }, 5.0));
     ASSERT_TRUE(s.parts().result->OfferMade());
     s.Wait(6.0);
-    EXPECT_EQ(FindPressableButton(ButtonNames::REVIVE), nullptr) << "the countdown hid the offer";
-    EXPECT_NE(FindPressableButton(ButtonNames::RESTART), nullptr);
+    EXPECT_EQ(FindPressableButton(s.run.game.Scene(), ButtonNames::REVIVE), nullptr) << "the countdown hid the offer";
+    EXPECT_NE(FindPressableButton(s.run.game.Scene(), ButtonNames::RESTART), nullptr);
 }
 
 TEST(ShellScenario, PauseResumeRestartAndMenuFromThePausePopup) {
