@@ -9,8 +9,20 @@
 //   OnDestroy  once, when destroyed (only if OnCreate ran)
 // Physics raises OnCollisionEnter / OnTriggerEnter; the application raises the
 // focus, pause and quit notifications on every component. Main thread only.
+//
+// Scene links (pointers to other components, set by whoever builds the scene
+// before the node wakes) are checked once, in OnCreate, and then used plainly:
+//
+//   void Tower::OnCreate() {
+//       if (!RequireWired("Tower", {{"floorManager", floorManager}, {"ball", ball}})) return;
+//       ...
+//   }
+//
+// Only links the design makes optional are tested where they are used; the
+// header marks them "optional".
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "engine/scene/Routine.h"
 
@@ -44,6 +56,17 @@ public:
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
     bool IsRoutineRunning(RoutineHandle handle) const;
+
+    // A required scene link: its name as the header spells it, and its value.
+    struct Link {
+        const char* name;
+        const void* target;
+    };
+    // Each null link is an error naming the component, its node and the link
+    // (and an assert in debug builds); a component with a missing link turns
+    // itself off, so the fault shows at once rather than as missing behaviour.
+    // True when every link is wired.
+    bool RequireWired(const char* component, std::initializer_list<Link> links);
 
     virtual void OnCreate() {}
     virtual void OnEnable() {}

@@ -23,6 +23,7 @@ AnalyticsManager* Analytics() { return AnalyticsManager::InstanceIfExist(); }
 
 void AppManager::OnCreate() {
     SingletonComponent<AppManager>::OnCreate();
+    wired = RequireWired("AppManager", {{"menu", menu}, {"game", game}});
     // Multi-touch needs no switch: the engine delivers one pointer at a time.
     for (const auto& make : managerTemplates) {
         if (!make) continue;
@@ -47,16 +48,17 @@ void AppManager::Start() {
     // 3.
     StartRoutine(DelayedAction(
         [this] {
-            if (game) game->StartNew(true);
-            if (menu) menu->ShowTip();
+            if (!wired) return;
+            game->StartNew(true);
+            menu->ShowTip();
         },
         FIRST_RUN_DELAY));
     // 4. The player starts straight from the menu by dragging on the first floor.
-    if (game) {
+    if (wired) {
         firstMoveToken = game->FirstMoveDone.Subscribe([this] {
-            if (!menu || !menu->IsOpened()) return;
+            if (!menu->IsOpened()) return;
             menu->Close();
-            if (game) game->OpenTopControls();
+            game->OpenTopControls();
         });
     }
 }
@@ -103,17 +105,17 @@ void AppManager::OnMenuClick() {
 }
 
 void AppManager::StartNeLevel() {
-    if (game) {
-        game->StartNew(true);
-        game->HideTopControls();
-    }
-    if (menu) menu->Open();
+    if (!wired) return;
+    game->StartNew(true);
+    game->HideTopControls();
+    menu->Open();
 }
 
 void AppManager::OnGameClick() {
     ButtonSound();
-    if (menu) menu->Close();
-    if (game) game->OpenTopControls();
+    if (!wired) return;
+    menu->Close();
+    game->OpenTopControls();
 }
 
 engine::Routine AppManager::DelayedAction(std::function<void()> action, float delay) {
@@ -122,8 +124,9 @@ engine::Routine AppManager::DelayedAction(std::function<void()> action, float de
 }
 
 void AppManager::OnBack() {
-    GamePopupManager* popups = game ? game->popupManager : nullptr;
-    if (popups && popups->ActivePopup()) {
+    if (!wired) return;
+    GamePopupManager* popups = game->popupManager;
+    if (popups->ActivePopup()) {
         FMPopup* top = popups->ActivePopup();
         if (top == popups->pause) game->OnPausePopupResumeClick();
         else if (top == popups->gameover) {
@@ -135,11 +138,11 @@ void AppManager::OnBack() {
         }
         return;
     }
-    if (menu && menu->IsOpened()) {
+    if (menu->IsOpened()) {
         if (quit) quit();
         return;
     }
-    if (game) game->OnPauseClick();
+    game->OnPauseClick();
 }
 
 void AppManager::OnConfirm() {

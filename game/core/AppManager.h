@@ -35,7 +35,7 @@ public:
 
     static inline engine::Event<NetworkReachability> OnNetworkReachabilityChange;
 
-    // Scene references and settings.
+    // Scene references (required, checked once in OnCreate) and settings.
     MenuScreen* menu = nullptr;
     GameScreen* game = nullptr;
     std::vector<std::function<engine::Node&(engine::Node&)>> managerTemplates;
@@ -70,6 +70,7 @@ public:
     void OnConfirm();
 
 private:
+    bool wired = false;  // menu and game were set when it woke
     void ReportFirstGameSession();
     engine::EventToken fetchToken, firstMoveToken;
 };

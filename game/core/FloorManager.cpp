@@ -22,11 +22,13 @@ FloorManager::FloorManager() {
 
 FloorManager::~FloorManager() = default;
 
+void FloorManager::OnCreate() { RequireWired("FloorManager", {{"floorProvider", floorProvider}}); }
+
 void FloorManager::Init(const ScreenConfig& config) {
     screenConfig = config;
     handler = std::make_unique<TouchHandler>();
     if (touchInput) touchInput->Init(handler.get(), nullptr, nullptr);
-    if (floorProvider) floorProvider->Init(config);
+    floorProvider->Init(config);
 }
 
 int FloorManager::Level() const { return current ? current->Level() : 0; }
@@ -50,7 +52,6 @@ void FloorManager::Unsubscribe(Floor& floor) {
 }
 
 Floor* FloorManager::GetFloor(bool isEmpty, bool isTutorial) {
-    if (!floorProvider) return nullptr;
     Floor* floor = isEmpty ? floorProvider->GetEmptyFloor(GetNode())
                  : isTutorial ? floorProvider->GetTutorialFloor(GetNode())
                               : floorProvider->GetFloor(GetNode());
@@ -96,14 +97,14 @@ void FloorManager::RemoveBottomFloor() {
     Floor* bottom = floors.front();
     Unsubscribe(*bottom);
     floors.erase(floors.begin());
-    if (floorProvider) floorProvider->RecycleFloor(*bottom);
+    floorProvider->RecycleFloor(*bottom);
 }
 
 void FloorManager::DeleteFloors() {
     while (!floors.empty()) RemoveBottomFloor();
     current = nullptr;
     if (handler) handler->sling = nullptr;
-    if (floorProvider) floorProvider->Reset();
+    floorProvider->Reset();
 }
 
 void FloorManager::OnSlingTouchBall(Floor& newFloor, const engine::Collision* /*collision*/) {

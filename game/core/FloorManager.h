@@ -34,9 +34,9 @@ public:
     engine::Event<float> MovedToNext;  // height of the floor the ball just left
     engine::Event<> ShootBall;
 
-    // Scene references.
+    // Scene references. floorProvider is required (checked in OnCreate).
     FloorProvider* floorProvider = nullptr;
-    TouchInput* touchInput = nullptr;
+    TouchInput* touchInput = nullptr;  // optional: without it no touch drives the slings (tests drive them)
 
     FloorManager();
     ~FloorManager() override;
@@ -47,6 +47,8 @@ public:
     void HardStopObstacle(const engine::Collision* collision);
     bool RessurectBallToLastFloor();
     void UpdateColorTheme();
+
+    void OnCreate() override;
 
     Floor* Current() const { return current; }
     int Level() const;

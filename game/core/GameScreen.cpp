@@ -21,13 +21,16 @@ void ButtonSound() {
 
 void GameScreen::OnCreate() {
     engine::Time::targetFrameRate = 60;
-    if (!tower) return;
+    if (!RequireWired("GameScreen", {{"topControls", topControls}, {"popupManager", popupManager}, {"tower", tower}})) {
+        return;
+    }
+    wired = true;
     diedToken = tower->PlayerDied.Subscribe([this](int score) { OnPlayerDeath(score); });
     firstMoveToken = tower->FirstMove.Subscribe([this] { FirstMoveDone.Raise(); });
 }
 
 void GameScreen::OnDestroy() {
-    if (!tower) return;
+    if (!wired) return;
     tower->PlayerDied.Unsubscribe(diedToken);
     tower->FirstMove.Unsubscribe(firstMoveToken);
 }
@@ -36,19 +39,19 @@ void GameScreen::StartNew(bool createFirstFloorEmpty) {
     rewardedUseCount = 0;
     ++sessionCount;
     if (Score* score = Score::Instance()) score->NewGame();
-    if (!tower) return;
+    if (!wired) return;
     tower->DeleteTower();
     tower->CreateTower(tutorialOnFirstRun && sessionCount == 1, createFirstFloorEmpty);
 }
 
 void GameScreen::OpenTopControls() {
-    if (!topControls) return;
+    if (!wired) return;
     if (topControls->IsAutoclosingPopup) topControls->currentShowTime = topControls->showTime;
     topControls->StartOpenAnimation();
 }
 
 void GameScreen::HideTopControls() {
-    if (!topControls) return;
+    if (!wired) return;
     if (topControls->IsAutoclosingPopup) topControls->currentShowTime = 0.0f;
     topControls->StartClosingAnimation();
 }
@@ -56,7 +59,7 @@ void GameScreen::HideTopControls() {
 void GameScreen::OnPlayerDeath(int score) {
     HideTopControls();
     StartRoutine(DelayedAction(GAMEOVER_DELAY, [this, score] {
-        if (popupManager) popupManager->OpenGameover(score);
+        popupManager->OpenGameover(score);
         if (AnalyticsManager* analytics = AnalyticsManager::InstanceIfExist()) {
             analytics->SendDesignEvent("player_death", static_cast<float>(score));
         }
@@ -64,8 +67,8 @@ void GameScreen::OnPlayerDeath(int score) {
 }
 
 void GameScreen::OnPauseClick() {
-    if (tower && tower->TransitStageRunning()) return;
-    if (popupManager) popupManager->OpenPause();
+    if (!wired || tower->TransitStageRunning()) return;
+    popupManager->OpenPause();
     ButtonSound();
 }
 
@@ -88,9 +91,10 @@ void GameScreen::OnGameoverPopupResurectClick() {
         // Only a video the player cancelled refuses the revive.
         if (status == ShowAdStatus::Cancelled) return;
         ++rewardedUseCount;
-        if (popupManager) popupManager->CloseActivePopup(true);
+        if (!wired) return;
+        popupManager->CloseActivePopup(true);
         OpenTopControls();
-        if (tower) tower->RessurectPlayer();
+        tower->RessurectPlayer();
         ButtonSound();
         PlayerRevived.Raise();
     });
@@ -98,23 +102,23 @@ void GameScreen::OnGameoverPopupResurectClick() {
 
 void GameScreen::OnPausePopupRestartClick() {
     // The score is kept: the run goes on from a fresh tower.
-    if (popupManager) popupManager->CloseActivePopup(true);
-    if (tower) {
-        tower->DeleteTower();
-        tower->CreateTower(false, true);
-    }
+    if (!wired) return;
+    popupManager->CloseActivePopup(true);
+    tower->DeleteTower();
+    tower->CreateTower(false, true);
     ButtonSound();
 }
 
 void GameScreen::OnPausePopupResumeClick() {
-    if (popupManager) popupManager->CloseActivePopup(true);
+    if (!wired) return;
+    popupManager->CloseActivePopup(true);
     ButtonSound();
 }
 
 void GameScreen::OnPausePopupMenuClick() {
     // Ends the run the way the menu button does (reopening the pause popup
     // from its own button would only stack pauses).
-    if (popupManager) {
+    if (wired) {
         popupManager->CloseActivePopup(false);
         popupManager->ClearQueue();
     }

@@ -35,7 +35,7 @@ public:
     int sessionCount = 0;  // runs started since launch
     bool tutorialOnFirstRun = true;  // scene setting; the floor editor plays without it
 
-    // Scene references.
+    // Scene references, all required (checked once in OnCreate).
     FMPopup* topControls = nullptr;
     GamePopupManager* popupManager = nullptr;
     Tower* tower = nullptr;
@@ -59,6 +59,7 @@ public:
 private:
     void OnPlayerDeath(int score);
     engine::EventToken diedToken, firstMoveToken;
+    bool wired = false;  // every scene reference was set when it woke
 };
 
 }  // namespace game

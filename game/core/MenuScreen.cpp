@@ -28,16 +28,20 @@ void ButtonSound() {
 
 void MenuScreen::OnCreate() {
     isOpened = true;
+    wired = RequireWired("MenuScreen", {{"ball", ball},
+                                        {"menuObj", menuObj},
+                                        {"soundToggle", soundToggle},
+                                        {"dragTip", dragTip},
+                                        {"canvas", canvas}});
+    if (!wired) return;
     if (theme) theme->StartStep(false);
     RefreshBest();
 }
 
 void MenuScreen::Start() {
-    if (ball) ball->LoadModel(0);
-    if (soundToggle) {
-        const AudioManager* audio = AudioManager::Instance();
-        soundToggle->UpdateState(audio ? audio->SoundEnabled() : AudioManager::SoundIsOnSetting());
-    }
+    ball->LoadModel(0);
+    const AudioManager* audio = AudioManager::Instance();
+    soundToggle->UpdateState(audio ? audio->SoundEnabled() : AudioManager::SoundIsOnSetting());
 }
 
 void MenuScreen::RefreshBest() {
@@ -45,18 +49,19 @@ void MenuScreen::RefreshBest() {
 }
 
 void MenuScreen::Open() {
-    if (menuObj) menuObj->SetActive(true);
+    if (!wired) return;
+    menuObj->SetActive(true);
     // A short fade rather than a pop; the menu takes touches at once.
     StopRoutine(fade);
-    if (canvas) fade = StartRoutine(CloseCr(canvas, canvas->alpha < 1.0f ? canvas->alpha : 0.0f, 1.0f, FADE_TIME, 0.0f));
+    fade = StartRoutine(CloseCr(canvas, canvas->alpha < 1.0f ? canvas->alpha : 0.0f, 1.0f, FADE_TIME, 0.0f));
     isOpened = true;
     RefreshBest();
     ShowTip();
 }
 
 void MenuScreen::ShowTip() {
-    if (!dragTip) return;
-    if (ball && camera) {
+    if (!wired) return;
+    if (camera) {
         const engine::Vec3 ballPos = ball->GetNode().Position();
         const engine::Vec3 world(0.0f, ballPos.y + TIP_ABOVE_BALL, ballPos.z);
         if (auto* rt = dragTip->GetComponent<engine::RectTransform>()) {
@@ -72,10 +77,11 @@ void MenuScreen::ShowTip() {
 }
 
 void MenuScreen::Close() {
-    StopRoutine(fade);
-    if (canvas) fade = StartRoutine(CloseCr(canvas, canvas->alpha, 0.0f, FADE_TIME, 0.0f));
-    if (dragTip) dragTip->Close();
     isOpened = false;
+    if (!wired) return;
+    StopRoutine(fade);
+    fade = StartRoutine(CloseCr(canvas, canvas->alpha, 0.0f, FADE_TIME, 0.0f));
+    dragTip->Close();
 }
 
 engine::Routine MenuScreen::CloseCr(engine::CanvasGroup* group, float from, float to, float duration, float delay) {
@@ -90,7 +96,7 @@ void MenuScreen::OnSoundToggleClick(bool isOn) {
     AudioManager* audio = AudioManager::Instance();
     if (audio) audio->SetSoundEnabled(isOn);
     else AudioManager::SetSoundIsOnSetting(isOn);
-    if (soundToggle) soundToggle->UpdateState(audio ? audio->SoundEnabled() : isOn);
+    if (wired) soundToggle->UpdateState(audio ? audio->SoundEnabled() : isOn);
     ButtonSound();
 }
 

@@ -28,7 +28,7 @@ public:
     static constexpr float FADE_TIME = 0.15f;     // seconds
     static constexpr float TIP_ABOVE_BALL = 2.5f;  // world units
 
-    // Scene references.
+    // Scene references; required unless marked optional (checked once in OnCreate).
     Ball* ball = nullptr;
     FMPopup* topControls = nullptr;   // optional
     engine::Node* menuObj = nullptr;  // the menu's root (carries `canvas`)
@@ -62,6 +62,7 @@ private:
     void RefreshBest();
     engine::RoutineHandle fade;
     bool isOpened = true;
+    bool wired = false;  // the required references were set when it woke
 };
 
 }  // namespace game

@@ -49,11 +49,20 @@ ScreenConfig Tower::CreateScreenConfig(engine::Camera* camera) {
 }
 
 void Tower::OnCreate() {
-    screenConfig = CreateScreenConfig(GetNode().GetScene().MainCamera());
-    if (!floorManager) {
-        engine::LogError("Tower has no floor manager; nothing to play");
+    if (!RequireWired("Tower", {{"popupManager", popupManager},
+                                {"flooring", flooring},
+                                {"deathZones[0]", deathZones[0]},
+                                {"deathZones[1]", deathZones[1]},
+                                {"cam", cam},
+                                {"ball", ball},
+                                {"floorManager", floorManager},
+                                {"bg", bg},
+                                {"stageController", stageController},
+                                {"theme", theme}})) {
         return;
     }
+    wired = true;
+    screenConfig = CreateScreenConfig(GetNode().GetScene().MainCamera());
     floorManager->Init(screenConfig);
     movedToken = floorManager->MovedToNext.Subscribe([this](float h) { OnMovedToNextFloor(h); });
     shootToken = floorManager->ShootBall.Subscribe([this] { OnShootBall(); });
@@ -64,30 +73,27 @@ void Tower::OnCreate() {
             }
         });
     }
-    if (flooring) flooring->Position(GetNode(), screenConfig.Width);
+    flooring->Position(GetNode(), screenConfig.Width);
     PlaceDeathZones();
     for (std::size_t i = 0; i < deathZones.size(); ++i) {
-        if (deathZones[i]) zoneTokens[i] = deathZones[i]->Enter.Subscribe([this] { OnDeathZoneEnter(); });
+        zoneTokens[i] = deathZones[i]->Enter.Subscribe([this] { OnDeathZoneEnter(); });
     }
 }
 
 void Tower::OnDestroy() {
-    if (floorManager) {
-        floorManager->MovedToNext.Unsubscribe(movedToken);
-        floorManager->ShootBall.Unsubscribe(shootToken);
-    }
-    for (std::size_t i = 0; i < deathZones.size(); ++i) {
-        if (deathZones[i]) deathZones[i]->Enter.Unsubscribe(zoneTokens[i]);
-    }
-    if (ball) ball->ObstacleHit.Unsubscribe(obstacleToken);
+    if (!wired) return;
+    floorManager->MovedToNext.Unsubscribe(movedToken);
+    floorManager->ShootBall.Unsubscribe(shootToken);
+    for (std::size_t i = 0; i < deathZones.size(); ++i) deathZones[i]->Enter.Unsubscribe(zoneTokens[i]);
+    ball->ObstacleHit.Unsubscribe(obstacleToken);
 }
 
 void Tower::CreateTower(bool createTutorial, bool createFirstFloorEmpty) {
-    if (stageController) stageController->Init();
+    if (!wired) return;
+    stageController->Init();
     stage = GeneralSettings::CurrentStage();
     gameoverSent = false;
     ballLostAbove = false;
-    if (!ball || !floorManager) return;
     ball->GetNode().SetPosition(engine::Vec3(0.0f));
     ball->ObstacleHit.Unsubscribe(obstacleToken);
     obstacleToken = ball->ObstacleHit.Subscribe([this](const engine::Collision* c) { OnBallObstacle(c); });
@@ -98,17 +104,17 @@ void Tower::CreateTower(bool createTutorial, bool createFirstFloorEmpty) {
 }
 
 void Tower::DeleteTower() {
-    if (ball) ball->ObstacleHit.Unsubscribe(obstacleToken);
+    if (!wired) return;
+    ball->ObstacleHit.Unsubscribe(obstacleToken);
     obstacleToken = {};
-    if (floorManager) floorManager->DeleteFloors();
+    floorManager->DeleteFloors();
     if (CrystalController* crystals = CrystalController::Instance()) crystals->Reset();
-    if (cam) cam->MoveToInitialPosition();
+    cam->MoveToInitialPosition();
     transitStageRunning = false;
     SetIsDeathCountdown(false);
 }
 
 void Tower::PlaceDeathZones() {
-    if (!floorManager) return;
     // Beside the active floor, wherever the tower has grown to: zones placed
     // once in world space end a few dozen floors up, and a ball shot sideways
     // above them would fly on for ever. Their lower end stays half a unit
@@ -117,15 +123,15 @@ void Tower::PlaceDeathZones() {
     const engine::Vec3 stack = floorManager->GetNode().Position();
     const Floor* current = floorManager->Current();
     const float minY = current ? current->GetNode().Position().y : stack.y + screenConfig.ActiveFloorPosition.y;
-    if (deathZones[0]) deathZones[0]->Position(minY, screenConfig.Height, screenConfig.Left.x, stack.z);
-    if (deathZones[1]) deathZones[1]->Position(minY, screenConfig.Height, screenConfig.Right.x, stack.z);
+    deathZones[0]->Position(minY, screenConfig.Height, screenConfig.Left.x, stack.z);
+    deathZones[1]->Position(minY, screenConfig.Height, screenConfig.Right.x, stack.z);
 }
 
 engine::Vec3 Tower::RestingCameraPosition() const {
     // The camera's start frames the active floor place; every later resting
     // place is that frame moved by how far the current floor sits above it.
-    engine::Vec3 at = cam ? cam->initialPosition : engine::Vec3(0.0f);
-    const Floor* current = floorManager ? floorManager->Current() : nullptr;
+    engine::Vec3 at = cam->initialPosition;
+    const Floor* current = floorManager->Current();
     if (!current) return at;
     const float restY = floorManager->GetNode().Position().y + screenConfig.ActiveFloorPosition.y;
     at.y += current->GetNode().Position().y - restY;
@@ -136,19 +142,19 @@ void Tower::SetIsDeathCountdown(bool value) {
     isDeathCountdown = value;
     idleTime = 0.0f;
     if (!value) {
-        if (bgDeathPulseStarted && bg) bg->StopDeathWarning();
+        if (bgDeathPulseStarted && wired) bg->StopDeathWarning();
         bgDeathPulseStarted = false;
     }
 }
 
 void Tower::Update() {
     CheckBallAboveScreen();
-    if (!idleCountdown || !isDeathCountdown || !ball || ball->IsDead()) return;
-    if (popupManager && popupManager->AnyPopupOpened()) return;
+    if (!idleCountdown || !isDeathCountdown || ball->IsDead()) return;
+    if (popupManager->AnyPopupOpened()) return;
     idleTime += engine::Time::deltaTime;
     if (idleTime > GameConfig::PULSE_AFTER_IDLE_TIME && !bgDeathPulseStarted) {
         bgDeathPulseStarted = true;
-        if (bg) bg->DeathWarning();
+        bg->DeathWarning();
     }
     if (idleTime > GameConfig::MAX_BALL_IDLE_TIME) {
         ball->ManualExplode();
@@ -161,7 +167,7 @@ void Tower::CheckBallAboveScreen() {
     // above (narrow custom ones, or the transit shot's straight line) never
     // comes back, and no side zone or countdown would end it. Above the top
     // of the column, by a screen height, it has left the playfield.
-    if (ballLostAbove || !ball || !floorManager || ball->IsDead() || floorManager->Floors().empty()) return;
+    if (ballLostAbove || ball->IsDead() || floorManager->Floors().empty()) return;
     const Floor* top = floorManager->Floors().back();
     const float columnTop = top->GetNode().Position().y + top->Height();
     if (ball->GetNode().Position().y < columnTop + screenConfig.Height) return;
@@ -171,7 +177,7 @@ void Tower::CheckBallAboveScreen() {
 
 void Tower::OnShootBall() {
     SetIsDeathCountdown(false);
-    if (cam) cam->ShootShake();
+    cam->ShootShake();
 }
 
 void Tower::OnMovedToNextFloor(float lastFloorHeight) {
@@ -181,15 +187,13 @@ void Tower::OnMovedToNextFloor(float lastFloorHeight) {
         // The ball left a transition floor: the stage is over.
         transitStageRunning = false;
         if (Score* score = Score::Instance()) score->NewStage();
-        if (cam) {
-            // The follow leaves the camera wherever the ball's flight put it;
-            // the climb goes to the landed floor's own place instead of
-            // adding the skipped height to that.
-            cam->StopFollow();
-            cam->ClimbTo(RestingCameraPosition());
-            cam->StageEnddShake();
-        }
-        if (stageController) stageController->NewStage();
+        // The follow leaves the camera wherever the ball's flight put it;
+        // the climb goes to the landed floor's own place instead of
+        // adding the skipped height to that.
+        cam->StopFollow();
+        cam->ClimbTo(RestingCameraPosition());
+        cam->StageEnddShake();
+        stageController->NewStage();
         UpdateSpeed();
         AdvertisingManager* ads = AdvertisingManager::InstanceIfExist();
         if (GeneralSettings::CurrentStage() > RemoteConfigManager::GetInt("FirstInterstitialAfterStageCount") && ads &&
@@ -199,24 +203,21 @@ void Tower::OnMovedToNextFloor(float lastFloorHeight) {
         SetIsDeathCountdown(false);
     } else if (dynamic_cast<TransitionFloor*>(floorManager->Current())) {
         transitStageRunning = true;
-        if (cam) cam->StageStartedShake();
-        if (stageController) stageController->NewLevel();
+        cam->StageStartedShake();
+        stageController->NewLevel();
         stage = GeneralSettings::CurrentStage();
-        const float delay =
-            bg ? bg->StageStartPulseUpTime + bg->StageStartPulseDownTime + bg->StageIdleTime + 0.1f : 0.1f;
+        const float delay = bg->StageStartPulseUpTime + bg->StageStartPulseDownTime + bg->StageIdleTime + 0.1f;
         ColorTheme* colorTheme = theme;
-        StartRoutine(DelayAction([colorTheme] {
-            if (colorTheme) colorTheme->NewStageTheme();
-        }, delay));
+        StartRoutine(DelayAction([colorTheme] { colorTheme->NewStageTheme(); }, delay));
         if (GameFX* fx = GameFX::Instance()) fx->SwipeStage(stage);
-        if (cam) cam->FollowWithOffset(ball, climb);
-        if (bg) bg->TransitStartPulse();
+        cam->FollowWithOffset(ball, climb);
+        bg->TransitStartPulse();
         if (AudioManager* audio = AudioManager::Instance()) audio->NextStageStarted();
         SetIsDeathCountdown(false);
     } else {
-        if (cam) cam->ClimbTo(RestingCameraPosition());
-        if (bg) bg->NewFloorPulse();
-        if (stageController) stageController->NewLevel();
+        cam->ClimbTo(RestingCameraPosition());
+        bg->NewFloorPulse();
+        stageController->NewLevel();
         if (!transitStageRunning) {
             isDeathCountdown = true;
             idleTime = 0.0f;
@@ -234,21 +235,21 @@ void Tower::SendPlayerDied() {
 }
 
 void Tower::OnBallObstacle(const engine::Collision* collision) {
-    if (cam) cam->HitShake();
-    if (bg) bg->GameoverPulse();
-    if (floorManager) floorManager->HardStopObstacle(collision);
+    cam->HitShake();
+    bg->GameoverPulse();
+    floorManager->HardStopObstacle(collision);
     SendPlayerDied();
 }
 
 void Tower::OnDeathZoneEnter() {
-    if (cam) cam->OutOfBoundsShake();
-    if (bg) bg->GameoverPulse();
+    cam->OutOfBoundsShake();
+    bg->GameoverPulse();
     engine::LogInfo("Dead");
     SendPlayerDied();
 }
 
 bool Tower::RessurectPlayer() {
-    const bool revived = floorManager && floorManager->RessurectBallToLastFloor();
+    const bool revived = wired && floorManager->RessurectBallToLastFloor();
     if (revived) {
         gameoverSent = false;
         ballLostAbove = false;
@@ -259,7 +260,7 @@ bool Tower::RessurectPlayer() {
 }
 
 void Tower::UpdateColorTheme() {
-    if (floorManager) floorManager->UpdateColorTheme();
+    if (wired) floorManager->UpdateColorTheme();
 }
 
 void Tower::SetStageSpeed(int stageNumber) {

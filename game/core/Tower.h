@@ -37,7 +37,7 @@ public:
     engine::Event<int> PlayerDied;  // the run's score; at most once per life
     engine::Event<> FirstMove;
 
-    // Scene references.
+    // Scene references, all required (checked once in OnCreate).
     GamePopupManager* popupManager = nullptr;
     Flooring* flooring = nullptr;
     std::array<DeathZone*, 2> deathZones{};  // left, right
@@ -93,6 +93,7 @@ private:
     bool bgDeathPulseStarted = false;
     bool gameoverSent = false;
     bool ballLostAbove = false;
+    bool wired = false;  // every scene reference was set when the tower woke
     engine::EventToken movedToken, shootToken, obstacleToken;
     std::array<engine::EventToken, 2> zoneTokens{};
 };

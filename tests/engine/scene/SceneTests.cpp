@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "tests/engine/Probe.h"
 
 using enginetest::Journal;
@@ -240,5 +241,67 @@ TEST(SceneTree, DestroyAllKeepsPersistentNodesWhenAsked) {
     EXPECT_EQ(d.scene.FindNode("temp"), nullptr);
     EXPECT_NE(d.scene.FindNode("keep"), nullptr);
 }
+
+}  // namespace
+
+namespace {
+
+// A component with two required links that counts its updates.
+struct Linked : engine::Component {
+    const int* first = nullptr;
+    const int* second = nullptr;
+    bool wired = false;
+    int updates = 0;
+    void OnCreate() override { wired = RequireWired("Linked", {{"first", first}, {"second", second}}); }
+    void Update() override { ++updates; }
+};
+
+Linked& AddWired(SceneDriver& d, const int* first, const int* second) {
+    engine::Node& n = d.scene.CreateNode("holder");
+    n.SetActive(false);  // links are set before the node wakes
+    Linked& c = n.AddComponent<Linked>();
+    c.first = first;
+    c.second = second;
+    n.SetActive(true);
+    return c;
+}
+
+TEST(RequireWired, AWiredComponentWakesQuietlyAndRuns) {
+    SceneDriver d;
+    const int a = 1, b = 2;
+    engine::LogCapture log;
+    Linked& c = AddWired(d, &a, &b);
+    d.Frames(2);
+    EXPECT_TRUE(c.wired);
+    EXPECT_EQ(c.updates, 2);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+#ifdef NDEBUG
+// Release builds carry on without the component; the error says what to mend.
+TEST(RequireWired, AMissingLinkIsNamedWithItsComponentAndNodeAndTurnsTheComponentOff) {
+    SceneDriver d;
+    const int a = 1;
+    engine::LogCapture log;
+    Linked& c = AddWired(d, &a, nullptr);
+    d.Frames(2);
+    EXPECT_FALSE(c.wired);
+    EXPECT_EQ(c.updates, 0) << "a half-wired component must not run as if nothing were wrong";
+    EXPECT_FALSE(c.Enabled());
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1) << "one line per missing link, none for the wired one";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Linked on 'holder'"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'second'"));
+}
+#else
+TEST(RequireWiredDeathTest, AMissingLinkAssertsInDebugBuilds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            SceneDriver d;
+            AddWired(d, nullptr, nullptr);
+        },
+        "required scene link");
+}
+#endif
 
 }  // namespace

@@ -71,8 +71,11 @@ protected:
         settings.floors.tutorialObstacle = PackFloor("t", 5.5f)->obst[0];
         engine::Node& tower = driver.scene.CreateNode("Tower");
         provider = &MakeFloorProvider(tower, settings, picker, nullptr);
-        manager = &tower.CreateChild("FloorManager").AddComponent<FloorManager>();
+        engine::Node& stack = tower.CreateChild("FloorManager");
+        stack.SetActive(false);  // wired before it wakes, as the scene assembly does
+        manager = &stack.AddComponent<FloorManager>();
         manager->floorProvider = provider;
+        stack.SetActive(true);
         ball = &MakeBall(tower, settings.play);
 
         engine::Node& gems = driver.scene.CreateNode("Gems");
