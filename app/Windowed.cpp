@@ -119,9 +119,11 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
             game.SavePreferences();
         }
     });
-    // Until the game has menus and popups to go back through, Escape leaves.
+    // The shell's application manager takes Escape (back), Space and Enter
+    // from the key queue the window fills; the design tool has no shell, and
+    // there Escape leaves.
     const engine::EventToken escapeToken = engine::KeyboardInput::OnKey.Subscribe([&](const engine::KeyEvent& e) {
-        if (e.IsDown(engine::Key::Escape) && !e.repeat) app.RequestQuit();
+        if (!game.Shell() && e.IsDown(engine::Key::Escape) && !e.repeat) app.RequestQuit();
     });
     // Game time stands still while the window is minimised.
     float timeScaleBeforeMinimise = 1.0f;

@@ -1,5 +1,7 @@
 #include "game/core/AppManager.h"
 
+#include "engine/input/Keyboard.h"
+
 #include "engine/core/Time.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Selectable.h"
@@ -30,10 +32,12 @@ void AppManager::OnCreate() {
         loadedManagers.push_back(&make(GetNode()));
     }
     fetchToken = RemoteConfigManager::OnRemoteFetchComplete.Subscribe([] {});
+    keyToken = engine::KeyboardInput::OnKey.Subscribe([this](const engine::KeyEvent& e) { OnKey(e); });
 }
 
 void AppManager::OnDestroy() {
     RemoteConfigManager::OnRemoteFetchComplete.Unsubscribe(fetchToken);
+    engine::KeyboardInput::OnKey.Unsubscribe(keyToken);
     SingletonComponent<AppManager>::OnDestroy();
 }
 
@@ -143,6 +147,12 @@ void AppManager::OnBack() {
         return;
     }
     game->OnPauseClick();
+}
+
+void AppManager::OnKey(const engine::KeyEvent& e) {
+    if (e.phase != engine::KeyPhase::Down || e.repeat || !e.Only(engine::KeyModNone)) return;
+    if (e.key == engine::Key::Escape) OnBack();
+    else if (e.key == engine::Key::Space || e.key == engine::Key::Enter) OnConfirm();
 }
 
 void AppManager::OnConfirm() {

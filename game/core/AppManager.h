@@ -16,6 +16,7 @@
 namespace engine {
 class Node;
 class Selectable;
+struct KeyEvent;
 }  // namespace engine
 
 namespace game {
@@ -68,11 +69,15 @@ public:
     void OnBack();
     // Space / Enter: the focused button of what is on screen.
     void OnConfirm();
+    // The keyboard's share of the shell (it listens to engine::KeyboardInput
+    // while it lives): first presses of Escape, Space and Enter with no
+    // modifier; repeats of a held key do nothing.
+    void OnKey(const engine::KeyEvent& e);
 
 private:
     bool wired = false;  // menu and game were set when it woke
     void ReportFirstGameSession();
-    engine::EventToken fetchToken, firstMoveToken;
+    engine::EventToken fetchToken, firstMoveToken, keyToken;
 };
 
 }  // namespace game
