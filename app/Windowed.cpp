@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/gl/UiRenderer.h"
 #include "game/scene/ErrorScreen.h"
 #include "game/scene/GameScene.h"
@@ -85,6 +86,12 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
     engine::gl::GlRenderer renderer;
     if (!renderer.Init(error)) {
         std::cerr << "upsling: cannot draw: " << error << "\n";
+        return 3;
+    }
+    // Without a real face every number on screen would be invisible.
+    if (!engine::Fonts::Usable(error)) {
+        std::cerr << "upsling: no usable UI font (" << error
+                  << ").\nInstall the DejaVu fonts: sudo apt-get install fonts-dejavu-core\n";
         return 3;
     }
     engine::UiRenderer ui;

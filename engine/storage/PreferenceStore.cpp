@@ -4,8 +4,10 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -41,6 +43,28 @@ bool IsDamageCode(int rc) {
 std::string ErrorText(sqlite3* db, int rc) {
     if (db && sqlite3_errcode(db) == rc) return sqlite3_errmsg(db);
     return sqlite3_errstr(rc);
+}
+
+// Deletes rows that failed their kind, so the warning is not repeated at every
+// start; a store we cannot write keeps them, and they stay unread.
+void DropRows(sqlite3* db, const std::string& path, const std::vector<std::optional<std::string>>& keys) {
+    if (keys.empty()) return;
+    Statement byKey(db, "DELETE FROM prefs WHERE key = ?1");
+    for (const auto& key : keys) {
+        int rc = SQLITE_OK;
+        if (!key) {
+            rc = sqlite3_exec(db, "DELETE FROM prefs WHERE key IS NULL", nullptr, nullptr, nullptr);
+        } else if (byKey.Ok()) {
+            sqlite3_reset(byKey.Get());
+            rc = sqlite3_bind_text(byKey.Get(), 1, key->data(), static_cast<int>(key->size()), SQLITE_TRANSIENT);
+            if (rc == SQLITE_OK) rc = sqlite3_step(byKey.Get()) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+        } else {
+            rc = byKey.PrepareCode();
+        }
+        if (rc != SQLITE_OK)
+            LogWarning("Preference store '{}': could not delete the bad row of key '{}' ({})", path,
+                       key ? *key : "(null)", ErrorText(db, rc));
+    }
 }
 
 const char* KindName(std::size_t index) {
@@ -333,6 +357,7 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(Rows& rows, std::string& re
 
     Statement select(db, "SELECT key, kind, value FROM prefs");
     if (!select.Ok()) return fail(select.PrepareCode());
+    std::vector<std::optional<std::string>> badRows;
     sqlite3_stmt* s = select.Get();
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
@@ -354,14 +379,18 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(Rows& rows, std::string& re
             value = std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, 2)));
         }
         if (!keyText || !value) {
+            // One bad row costs that key only, never the player's other progress.
             const bool knownKind = kind == "int" || kind == "float" || kind == "string";
-            reason = "invalid row: key '" + key + "' has " +
-                     (knownKind ? "a value that is not a valid " + kind : "unknown kind '" + kind + "'");
-            return OpenResult::Damaged;
+            LogWarning("Preference store '{}': dropped the row of key '{}': {}", path, keyText ? key : "(null)",
+                       knownKind ? "its value is not a valid " + kind : "unknown kind '" + kind + "'");
+            badRows.push_back(keyText ? std::optional<std::string>(std::move(key)) : std::nullopt);
+            continue;
         }
         rows.insert_or_assign(std::move(key), std::move(*value));
     }
     if (rc != SQLITE_DONE) return fail(rc);
+    sqlite3_reset(s);
+    DropRows(db, path, badRows);
     return OpenResult::Ok;
 }
 

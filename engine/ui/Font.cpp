@@ -3,31 +3,379 @@
 #include <fontconfig/fontconfig.h>
 #include <stb_truetype.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 
 namespace engine {
 
+namespace {
+
+// Bounded big-endian reads over one font file. stb_truetype trusts every
+// offset it reads; these checks walk what it will read, so a truncated or
+// garbage file is refused before it can send the rasteriser out of bounds.
+class FontBytes {
+public:
+    FontBytes(const unsigned char* data, std::size_t size) : data(data), size(size) {}
+    bool Has(std::size_t offset, std::size_t count) const { return offset <= size && count <= size - offset; }
+    std::uint16_t U16(std::size_t o) const { return static_cast<std::uint16_t>((data[o] << 8) | data[o + 1]); }
+    unsigned U8(std::size_t o) const { return data[o]; }
+    std::int16_t S16(std::size_t o) const { return static_cast<std::int16_t>(U16(o)); }
+    std::uint32_t U32(std::size_t o) const {
+        return (std::uint32_t{data[o]} << 24) | (std::uint32_t{data[o + 1]} << 16) | (std::uint32_t{data[o + 2]} << 8) |
+               std::uint32_t{data[o + 3]};
+    }
+    std::size_t Size() const { return size; }
+
+private:
+    const unsigned char* data;
+    std::size_t size;
+};
+
+struct TableSpan {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    bool found = false;
+};
+
+struct FontTables {
+    TableSpan cmap, head, hhea, hmtx, maxp, loca, glyf, kern, gpos;
+};
+
+bool ReadDirectory(const FontBytes& f, FontTables& t, std::string& why) {
+    if (!f.Has(0, 12)) return why = "too short to be a font", false;
+    const std::uint32_t version = f.U32(0);
+    if (version != 0x00010000u && version != 0x74727565u /* 'true' */)
+        return why = "not a TrueType font (unknown header)", false;
+    const std::size_t count = f.U16(4);
+    if (!f.Has(12, 16 * count)) return why = "table directory runs past the end of the file", false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = 12 + 16 * i;
+        const std::size_t offset = f.U32(at + 8);
+        const std::size_t length = f.U32(at + 12);
+        const std::string tag{static_cast<char>(f.U16(at) >> 8), static_cast<char>(f.U16(at) & 0xff),
+                              static_cast<char>(f.U16(at + 2) >> 8), static_cast<char>(f.U16(at + 2) & 0xff)};
+        TableSpan* span = tag == "cmap"   ? &t.cmap
+                          : tag == "head" ? &t.head
+                          : tag == "hhea" ? &t.hhea
+                          : tag == "hmtx" ? &t.hmtx
+                          : tag == "maxp" ? &t.maxp
+                          : tag == "loca" ? &t.loca
+                          : tag == "glyf" ? &t.glyf
+                          : tag == "kern" ? &t.kern
+                          : tag == "GPOS" ? &t.gpos
+                                          : nullptr;
+        if (!span || span->found) continue;  // stb takes the first of a tag
+        if (!f.Has(offset, length)) return why = "table '" + tag + "' runs past the end of the file", false;
+        *span = {offset, length, true};
+    }
+    const std::pair<const TableSpan*, std::size_t> required[] = {{&t.cmap, 4}, {&t.head, 54}, {&t.hhea, 36},
+                                                                 {&t.hmtx, 4}, {&t.maxp, 6},  {&t.loca, 2},
+                                                                 {&t.glyf, 0}};
+    const char* names[] = {"cmap", "head", "hhea", "hmtx", "maxp", "loca", "glyf"};
+    for (std::size_t i = 0; i < std::size(required); ++i) {
+        if (!required[i].first->found) return why = std::string("no '") + names[i] + "' table", false;
+        if (required[i].first->length < required[i].second)
+            return why = std::string("table '") + names[i] + "' is too short", false;
+    }
+    // Every encoding record stb may pick must point inside the cmap.
+    const std::size_t records = f.U16(t.cmap.offset + 2);
+    if (4 + 8 * records > t.cmap.length) return why = "cmap records run past the table", false;
+    for (std::size_t i = 0; i < records; ++i)
+        if (f.U32(t.cmap.offset + 4 + 8 * i + 4) + 2 > t.cmap.length)
+            return why = "a cmap subtable starts outside the table", false;
+    return true;
+}
+
+// The subtable formats stb reads, with every glyph index they give inside the font.
+bool CheckCmapSubtable(const FontBytes& f, const TableSpan& cmap, std::size_t at, int numGlyphs, std::string& why) {
+    const std::size_t end = cmap.offset + cmap.length;
+    auto inside = [&](std::size_t from, std::size_t count) {
+        return from >= cmap.offset && from <= end && count <= end - from;
+    };
+    auto glyph = [&](std::size_t g) { return g < static_cast<std::size_t>(numGlyphs); };
+    const std::uint16_t format = f.U16(at);
+    switch (format) {
+    case 0:
+        if (!inside(at, 6 + 256)) return why = "cmap format 0 is cut short", false;
+        for (std::size_t c = 0; c < 256; ++c)
+            if (!glyph(f.U8(at + 6 + c))) return why = "cmap maps to a glyph that does not exist", false;
+        return true;
+    case 6: {
+        if (!inside(at, 10)) return why = "cmap format 6 is cut short", false;
+        const std::size_t count = f.U16(at + 8);
+        if (!inside(at + 10, 2 * count)) return why = "cmap format 6 entries run past the table", false;
+        for (std::size_t c = 0; c < count; ++c)
+            if (!glyph(f.U16(at + 10 + 2 * c))) return why = "cmap maps to a glyph that does not exist", false;
+        return true;
+    }
+    case 4: {
+        if (!inside(at, 14)) return why = "cmap format 4 is cut short", false;
+        const std::size_t segments = f.U16(at + 6) / 2;
+        if (segments == 0 || !inside(at + 14, 8 * segments + 2)) return why = "cmap format 4 segments run past the table", false;
+        // stb's binary search trusts these three; they follow from the segment count.
+        std::size_t power = 1, log2 = 0;
+        while (power * 2 <= segments) power *= 2, ++log2;
+        if (f.U16(at + 8) != 2 * power || f.U16(at + 10) != log2 || f.U16(at + 12) != 2 * (segments - power))
+            return why = "cmap format 4 search fields do not match its segments", false;
+        const std::size_t ends = at + 14, starts = ends + 2 * segments + 2, deltas = starts + 2 * segments,
+                          ranges = deltas + 2 * segments;
+        long previousLast = -1;
+        for (std::size_t s = 0; s < segments; ++s) {
+            const std::size_t first = f.U16(starts + 2 * s), last = f.U16(ends + 2 * s), range = f.U16(ranges + 2 * s);
+            // Sorted, apart segments bound this walk to 65,536 codes.
+            if (static_cast<long>(last) <= previousLast || (last >= first && static_cast<long>(first) <= previousLast))
+                return why = "cmap format 4 segments are not in order", false;
+            previousLast = static_cast<long>(last);
+            if (last < first) continue;
+            for (std::size_t c = first; c <= last; ++c) {
+                std::size_t g;
+                if (range == 0) {
+                    g = (c + static_cast<std::size_t>(f.U16(deltas + 2 * s))) & 0xffff;
+                } else {
+                    const std::size_t entry = ranges + 2 * s + range + 2 * (c - first);
+                    if (!inside(entry, 2)) return why = "cmap format 4 glyph indices run past the table", false;
+                    g = f.U16(entry);
+                }
+                if (!glyph(g)) return why = "cmap maps to a glyph that does not exist", false;
+            }
+        }
+        return true;
+    }
+    case 12:
+    case 13: {
+        if (!inside(at, 16)) return why = "cmap group table is cut short", false;
+        const std::size_t groups = f.U32(at + 12);
+        if (groups > cmap.length / 12 || !inside(at + 16, 12 * groups)) return why = "cmap groups run past the table", false;
+        for (std::size_t k = 0; k < groups; ++k) {
+            const std::size_t rec = at + 16 + 12 * k;
+            const std::size_t first = f.U32(rec), last = f.U32(rec + 4), start = f.U32(rec + 8);
+            if (last < first) continue;
+            const std::size_t highest = format == 12 ? start + (last - first) : start;
+            if (!glyph(highest)) return why = "cmap maps to a glyph that does not exist", false;
+        }
+        return true;
+    }
+    default: return true;  // stb maps nothing through formats it does not read
+    }
+}
+
+bool CheckGlyphs(const FontBytes& f, const FontTables& t, int numGlyphs, int locFormat, std::string& why) {
+    const std::size_t entries = static_cast<std::size_t>(numGlyphs) + 1;
+    if (t.loca.length < entries * (locFormat ? 4 : 2)) return why = "'loca' is shorter than the glyph count", false;
+    auto loca = [&](std::size_t i) -> std::size_t {
+        return locFormat ? f.U32(t.loca.offset + 4 * i) : 2 * std::size_t{f.U16(t.loca.offset + 2 * i)};
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> spans(static_cast<std::size_t>(numGlyphs));
+    for (std::size_t g = 0; g < spans.size(); ++g) {
+        const std::size_t from = loca(g), to = loca(g + 1);
+        if (to < from || to > t.glyf.length) return why = "glyph " + std::to_string(g) + " lies outside 'glyf'", false;
+        spans[g] = {t.glyf.offset + from, to - from};
+    }
+    std::vector<std::vector<std::uint16_t>> parts(spans.size());
+    for (std::size_t g = 0; g < spans.size(); ++g) {
+        const auto [at, length] = spans[g];
+        if (length == 0) continue;
+        const std::string glyph = "glyph " + std::to_string(g);
+        if (length < 10) return why = glyph + " is cut short", false;
+        const std::size_t end = at + length;
+        const int contours = f.S16(at);
+        if (contours > 0) {
+            std::size_t p = at + 10;
+            const std::size_t n = static_cast<std::size_t>(contours);
+            if (p + 2 * n + 2 > end) return why = glyph + ": contour ends run past the glyph", false;
+            int previous = -1;
+            for (std::size_t c = 0; c < n; ++c) {
+                const int last = f.U16(p + 2 * c);
+                if (last <= previous) return why = glyph + ": contour ends are not increasing", false;
+                previous = last;
+            }
+            const std::size_t points = static_cast<std::size_t>(previous) + 1;
+            p += 2 * n;
+            p += 2 + f.U16(p);  // instructions
+            std::size_t xBytes = 0, yBytes = 0;
+            for (std::size_t i = 0; i < points;) {
+                if (p >= end) return why = glyph + ": point flags run past the glyph", false;
+                const unsigned flags = f.U8(p);
+                ++p;
+                std::size_t repeat = 1;
+                if (flags & 8) {
+                    if (p >= end) return why = glyph + ": point flags run past the glyph", false;
+                    repeat += f.U8(p);
+                    ++p;
+                }
+                repeat = std::min(repeat, points - i);
+                xBytes += repeat * ((flags & 2) ? 1 : (flags & 16) ? 0 : 2);
+                yBytes += repeat * ((flags & 4) ? 1 : (flags & 32) ? 0 : 2);
+                i += repeat;
+            }
+            if (p + xBytes + yBytes > end) return why = glyph + ": coordinates run past the glyph", false;
+        } else if (contours < 0) {
+            std::size_t p = at + 10;
+            for (bool more = true; more;) {
+                if (p + 4 > end) return why = glyph + ": component runs past the glyph", false;
+                const unsigned flags = f.U16(p);
+                const std::uint16_t part = f.U16(p + 2);
+                if (part >= numGlyphs) return why = glyph + ": component names a glyph that does not exist", false;
+                parts[g].push_back(part);
+                p += 4 + ((flags & 1) ? 4 : 2) + ((flags & 8) ? 2 : (flags & 0x40) ? 4 : (flags & 0x80) ? 8 : 0);
+                if (p > end) return why = glyph + ": component runs past the glyph", false;
+                more = (flags & 0x20) != 0;
+            }
+        }
+    }
+    // stb follows components recursively: a glyph that contains itself never ends.
+    std::vector<char> state(spans.size(), 0);  // 0 new, 1 on the path, 2 done
+    std::vector<std::pair<std::size_t, std::size_t>> stack;
+    for (std::size_t root = 0; root < spans.size(); ++root) {
+        if (state[root]) continue;
+        stack.push_back({root, 0});
+        state[root] = 1;
+        while (!stack.empty()) {
+            auto& [g, next] = stack.back();
+            if (next == parts[g].size()) {
+                state[g] = 2;
+                stack.pop_back();
+                continue;
+            }
+            const std::size_t child = parts[g][next++];
+            if (state[child] == 1) return why = "glyph " + std::to_string(child) + " contains itself", false;
+            if (state[child] == 0) {
+                state[child] = 1;
+                stack.push_back({child, 0});
+            }
+            if (stack.size() > 32) return why = "components nest too deep", false;
+        }
+    }
+    return true;
+}
+
+// The pair kerning stb reads from GPOS: lookups of type 2, formats 1 and 2.
+bool CheckGpos(const FontBytes& f, const TableSpan& gpos, std::string& why) {
+    const std::size_t base = gpos.offset, length = gpos.length;
+    auto has = [&](std::size_t rel, std::size_t count) { return rel <= length && count <= length - rel; };
+    auto u16 = [&](std::size_t rel) { return f.U16(base + rel); };
+    why = "GPOS kerning is damaged";
+    if (!has(0, 10)) return false;
+    if (u16(0) != 1 || u16(2) != 0) return true;  // a version stb skips
+    const std::size_t list = u16(8);
+    if (!has(list, 2)) return false;
+    const std::size_t lookups = u16(list);
+    if (!has(list + 2, 2 * lookups)) return false;
+    auto maxCoverageIndex = [&](std::size_t cov, long& out) {
+        if (!has(cov, 4)) return false;
+        const std::size_t count = u16(cov + 2);
+        out = -1;
+        if (u16(cov) == 1) {
+            if (!has(cov + 4, 2 * count)) return false;
+            out = static_cast<long>(count) - 1;
+        } else if (u16(cov) == 2) {
+            if (!has(cov + 4, 6 * count)) return false;
+            for (std::size_t r = 0; r < count; ++r) {
+                const std::size_t rec = cov + 4 + 6 * r;
+                if (u16(rec + 2) < u16(rec)) continue;
+                out = std::max(out, static_cast<long>(u16(rec + 4)) + (u16(rec + 2) - u16(rec)));
+            }
+        }
+        return true;
+    };
+    auto classDef = [&](std::size_t at) {
+        if (!has(at, 4)) return false;
+        if (u16(at) == 1) return has(at, 6) && has(at + 6, 2 * std::size_t{u16(at + 4)});
+        if (u16(at) == 2) return has(at + 4, 6 * std::size_t{u16(at + 2)});
+        return true;
+    };
+    for (std::size_t i = 0; i < lookups; ++i) {
+        const std::size_t lookup = list + u16(list + 2 + 2 * i);
+        if (!has(lookup, 6)) return false;
+        if (u16(lookup) != 2) continue;
+        const std::size_t subtables = u16(lookup + 4);
+        if (!has(lookup + 6, 2 * subtables)) return false;
+        for (std::size_t s = 0; s < subtables; ++s) {
+            const std::size_t table = lookup + u16(lookup + 6 + 2 * s);
+            if (!has(table, 10)) return false;
+            long maxIndex = -1;
+            if (!maxCoverageIndex(table + u16(table + 2), maxIndex)) return false;
+            if (maxIndex < 0 || u16(table + 4) != 4 || u16(table + 6) != 0) continue;
+            if (u16(table) == 1) {
+                const std::size_t sets = static_cast<std::size_t>(maxIndex) + 1;
+                if (!has(table + 10, 2 * sets)) return false;
+                for (std::size_t k = 0; k < sets; ++k) {
+                    const std::size_t pairs = table + u16(table + 10 + 2 * k);
+                    if (!has(pairs, 2) || !has(pairs + 2, 4 * std::size_t{u16(pairs)})) return false;
+                }
+            } else if (u16(table) == 2) {
+                if (!has(table, 16) || !classDef(table + u16(table + 8)) || !classDef(table + u16(table + 10))) return false;
+                if (!has(table + 16, 2 * std::size_t{u16(table + 12)} * u16(table + 14))) return false;
+            }
+        }
+    }
+    why.clear();
+    return true;
+}
+
+}  // namespace
+
+bool ValidateFontData(const unsigned char* data, std::size_t size, std::string& why) {
+    const FontBytes f(data, size);
+    FontTables t;
+    if (!ReadDirectory(f, t, why)) return false;
+    const int numGlyphs = f.U16(t.maxp.offset + 4);
+    const int locFormat = f.S16(t.head.offset + 50);
+    if (locFormat != 0 && locFormat != 1) return why = "unknown 'loca' format", false;
+    const std::size_t longMetrics = f.U16(t.hhea.offset + 34);
+    if (longMetrics == 0 || longMetrics > static_cast<std::size_t>(std::max(numGlyphs, 1)))
+        return why = "'hhea' metric count does not fit the glyph count", false;
+    if (t.hmtx.length < 4 * longMetrics + 2 * (static_cast<std::size_t>(numGlyphs) - std::min<std::size_t>(longMetrics, numGlyphs)))
+        return why = "'hmtx' is shorter than the glyph count", false;
+    if (t.kern.found && t.kern.length >= 4 && f.U16(t.kern.offset + 2) >= 1) {
+        if (t.kern.length < 18) return why = "'kern' is cut short", false;
+        if (f.U16(t.kern.offset + 8) == 1 && 18 + 6 * std::size_t{f.U16(t.kern.offset + 10)} > t.kern.length)
+            return why = "'kern' pairs run past the table", false;
+    } else if (t.kern.found && t.kern.length < 4) {
+        return why = "'kern' is cut short", false;
+    }
+    // Only the subtable stb would pick matters; check them all, they are few.
+    const std::size_t records = f.U16(t.cmap.offset + 2);
+    for (std::size_t i = 0; i < records; ++i) {
+        const std::size_t at = t.cmap.offset + f.U32(t.cmap.offset + 4 + 8 * i + 4);
+        if (!CheckCmapSubtable(f, t.cmap, at, numGlyphs, why)) return false;
+    }
+    if (!CheckGlyphs(f, t, numGlyphs, locFormat, why)) return false;
+    if (t.gpos.found && !CheckGpos(f, t.gpos, why)) return false;
+    return true;
+}
+
 Font::Font() = default;
 Font::~Font() = default;
 
-bool Font::Load(const std::string& file) {
+bool Font::Load(const std::string& file, std::string* why) {
     info.reset();
     data.clear();
     path.clear();
     std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
+    if (!in) {
+        if (why) *why = "cannot open the file";
+        return false;
+    }
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) return false;
-    const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
-    if (offset < 0) return false;
+    std::string fault;
+    if (!ValidateFontData(bytes.data(), bytes.size(), fault)) {
+        if (why) *why = fault;
+        return false;
+    }
     auto fi = std::make_shared<stbtt_fontinfo>();
     data = std::move(bytes);
-    if (!stbtt_InitFont(fi.get(), data.data(), offset)) {
+    if (!stbtt_InitFont(fi.get(), data.data(), 0)) {
         data.clear();
+        if (why) *why = "the rasteriser refused it";
         return false;
     }
     stbtt_GetFontVMetrics(fi.get(), &ascent, &descent, &lineGap);
@@ -114,6 +462,8 @@ struct FontState {
     Font faces[2];
     bool loaded[2] = {false, false};
     std::string configured[2];
+    bool searchSystem = true;
+    std::string failures[2];  // "file (reason)" of each candidate that failed
     bool warned = false;
 };
 
@@ -177,27 +527,51 @@ const Font& Get(bool bold) {
     const int k = bold ? 1 : 0;
     if (s.loaded[k]) return s.faces[k];
     s.loaded[k] = true;
-    bool ok = false;
-    if (!s.configured[k].empty()) {
-        ok = s.faces[k].Load(s.configured[k]);
-    } else {
-        const std::string found = FindWithFontconfig(bold);
-        ok = (!found.empty() && s.faces[k].Load(found)) || s.faces[k].Load(PACKAGE_FILES[k]);
+    s.failures[k].clear();
+    // The designer's file first, then the system's DejaVu Sans, then the
+    // Debian package's own path: a damaged file costs only its own turn.
+    std::vector<std::string> candidates;
+    if (!s.configured[k].empty()) candidates.push_back(s.configured[k]);
+    if (s.searchSystem) {
+        candidates.push_back(FindWithFontconfig(bold));
+        candidates.push_back(PACKAGE_FILES[k]);
     }
-    if (!ok) {
-        const std::string wanted = s.configured[k].empty() ? PACKAGE_FILES[k] : s.configured[k];
-        if (!s.warned) LogWarning("UI font not found ({}): text is measured with a fixed advance", wanted);
-        s.warned = true;
-        // Bold placeholder runs a little wider, as the real face does.
-        s.faces[k].SetFixed(bold ? 0.65f : 0.6f);
+    std::vector<std::string> tried;
+    for (const std::string& file : candidates) {
+        if (file.empty() || std::find(tried.begin(), tried.end(), file) != tried.end()) continue;
+        tried.push_back(file);
+        std::string why;
+        if (s.faces[k].Load(file, &why)) {
+            if (!s.failures[k].empty())
+                LogWarning("UI font {} is not usable; using {}", s.failures[k], file);
+            return s.faces[k];
+        }
+        s.failures[k] += (s.failures[k].empty() ? "" : ", ") + file + " (" + why + ")";
     }
+    if (s.failures[k].empty()) s.failures[k] = "no font file was found";
+    if (!s.warned) LogWarning("UI font not usable: {}: text is measured with a fixed advance", s.failures[k]);
+    s.warned = true;
+    // Bold placeholder runs a little wider, as the real face does.
+    s.faces[k].SetFixed(bold ? 0.65f : 0.6f);
     return s.faces[k];
 }
 
-void Configure(std::string regularPath, std::string boldPath) {
+bool Usable(std::string& error) {
+    const bool regular = Get(false).Info() != nullptr;
+    const bool bold = Get(true).Info() != nullptr;
+    if (regular && bold) return true;
+    const FontState& s = State();
+    error = regular ? "bold: " + s.failures[1]
+          : bold    ? "regular: " + s.failures[0]
+                    : "regular: " + s.failures[0] + "; bold: " + s.failures[1];
+    return false;
+}
+
+void Configure(std::string regularPath, std::string boldPath, bool searchSystem) {
     FontState& s = State();
     s.configured[0] = std::move(regularPath);
     s.configured[1] = std::move(boldPath);
+    s.searchSystem = searchSystem;
     s.loaded[0] = s.loaded[1] = false;
     s.warned = false;
     s.faces[0].SetFixed(0.6f);

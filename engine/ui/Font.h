@@ -9,6 +9,7 @@
 // warning is logged and text is measured with a fixed advance per character.
 // Main thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,7 +29,8 @@ public:
 
     // False (and the font stays in fixed-advance mode) when the file cannot be
     // read or is not a font.
-    bool Load(const std::string& path);
+    // False with the reason when the file cannot be read or is not a sound font.
+    bool Load(const std::string& path, std::string* why = nullptr);
     // Placeholder metrics: every character advances advanceEm x size.
     void SetFixed(float advanceEm);
 
@@ -61,10 +63,19 @@ private:
 namespace Fonts {
 // The face for a style, loaded on first use; never null.
 const Font& Get(bool bold);
-// Use these files instead of the system's DejaVu Sans (empty = search).
-// Drops faces already loaded; the next Get loads again and may warn again.
-void Configure(std::string regularPath, std::string boldPath);
+// True when both faces loaded from a real font file; else the files tried and
+// why each failed. A window cannot show text without them.
+bool Usable(std::string& error);
+// Try these files before the system's DejaVu Sans (empty = search only);
+// searchSystem false leaves only them (tests). Drops faces already loaded;
+// the next Get loads again and may warn again.
+void Configure(std::string regularPath, std::string boldPath, bool searchSystem = true);
 }  // namespace Fonts
+
+// Walks every table the rasteriser reads (directory, cmap, metrics, glyph
+// outlines and components, kerning) within the file's bytes; false with the
+// first fault found. Font::Load calls it; exposed for the fuzz target.
+bool ValidateFontData(const unsigned char* data, std::size_t size, std::string& why);
 
 // UTF-8 decoding that never fails: a bad byte decodes as U+FFFD and is skipped.
 std::uint32_t DecodeUtf8(std::string_view text, std::size_t& index);

@@ -8,6 +8,7 @@
 #include "engine/io/Resources.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
+#include "engine/render/gl/MeshBuilder.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/floors/ObstacleView.h"
@@ -24,6 +25,21 @@ namespace {
 constexpr int RISKY_LANDING_POINTS = 5;
 constexpr int LANDING_POINTS = 1;
 const engine::Vec3 OUT_OF_VIEW{100.0f, 0.0f, 0.0f};
+constexpr int DEFAULT_SKIN = 0;
+// Skin models are made at the ball's size (radius 0.25); the plain sphere
+// mesh has diameter 1.
+constexpr float SPHERE_AT_BALL_SIZE = 0.5f;
+
+std::string SkinName(int id) { return "skins/" + std::to_string(id); }
+
+// Empty when the model loads and parses; else why not.
+std::string SkinFault(const std::string& name) {
+    const auto text = engine::Resources::LoadText(name);
+    if (!text) return "not found";
+    engine::gl::MeshData mesh;
+    std::string error;
+    return engine::gl::ParseObj(*text, mesh, error) ? std::string() : error;
+}
 }  // namespace
 
 void Ball::OnCreate() {
@@ -45,18 +61,22 @@ void Ball::LoadModel(int id) {
         spinOwner = nullptr;
         spinRoutine = {};
     }
-    const std::string name = "skins/" + std::to_string(id);
-    if (engine::Resources::Find(name).empty()) {
-        engine::LogWarning("Ball: can't load skin model {}", name);
-        return;
+    // A missing or damaged skin must not leave the player without a ball.
+    std::string name = SkinName(id);
+    if (const std::string fault = SkinFault(name); !fault.empty()) {
+        const std::string fallback = SkinName(DEFAULT_SKIN);
+        const std::string fallbackFault = id == DEFAULT_SKIN ? fault : SkinFault(fallback);
+        engine::LogWarning("Ball: can't load skin model {} ({}); showing {}", name, fault,
+                           fallbackFault.empty() ? fallback : "a plain sphere");
+        name = fallbackFault.empty() ? fallback : std::string();
     }
-    engine::Node& model = GetNode().CreateChild(name);
+    engine::Node& model = GetNode().CreateChild(name.empty() ? "skins/sphere" : name);
     auto& renderer = model.AddComponent<engine::MeshRenderer>();
-    renderer.mesh = engine::MeshKind::Skin;
+    renderer.mesh = name.empty() ? engine::MeshKind::Sphere : engine::MeshKind::Skin;
     renderer.skinName = name;
     if (modelMaterial) renderer.SetSharedMaterial(modelMaterial);
     model.AddComponent<SkinModel>();
-    model.SetLocalScale(engine::Vec3(1.0f));
+    model.SetLocalScale(engine::Vec3(name.empty() ? SPHERE_AT_BALL_SIZE : 1.0f));
     model.SetLocalPosition(engine::Vec3(0.0f));
     view = &model;
 }

@@ -113,6 +113,8 @@ public:
     void ApplyDebug();
 
     int CurrentIndex() const { return currentIndex; }
+    // What the HUD and sling lines show now (mid cross-fade too).
+    const engine::Color& HudColor() const { return hudColor; }
     int IterationStep() const { return iterationStep; }
     int Counter() const { return counter; }
     const std::vector<int>& UsedIndexes() const { return usedIndexes; }

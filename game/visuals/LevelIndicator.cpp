@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/visuals/ColorTheme.h"
 #include "game/visuals/ScaleTween.h"
 #include "game/visuals/Score.h"
 
@@ -40,6 +41,11 @@ void LevelIndicator::LateUpdate() {
     if (shown != number) {
         game::SetNumber(*label, number);
         shown = number;
+    }
+    // Floor numbers take the theme's HUD colour, so pale themes keep them readable.
+    if (const ColorTheme* theme = ColorTheme::InstanceIfExist()) {
+        const engine::Color& hud = theme->HudColor();
+        label->color = engine::Color(hud.r, hud.g, hud.b, hud.a * alpha);
     }
     engine::Camera* cam = camera ? camera : GetNode().GetScene().MainCamera();
     auto* rect = label->GetRectTransform();

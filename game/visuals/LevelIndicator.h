@@ -25,6 +25,7 @@ public:
     float pulseDuration = 0.2f;                     // seconds, whole pulse
     engine::Text* label = nullptr;                  // scene-set; may be null
     engine::Camera* camera = nullptr;               // projects the label; the main camera when null
+    float alpha = 1.0f;                             // of the theme's HUD colour the label shows
 
     int Number() const { return number; }
     void SetNumber(int value);

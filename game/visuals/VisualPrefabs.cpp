@@ -305,6 +305,7 @@ void AttachLevelLabel(LevelIndicator& indicator, engine::Node& labelCanvas, cons
     engine::Text& text = Label(node, s.fontSize, true, engine::TextAnchor::LowerRight);
     text.color = s.color;
     indicator.label = &text;
+    indicator.alpha = s.color.a;
     indicator.pulseMaxScale = s.pulseMaxScale;
     indicator.pulseDuration = s.pulseDuration;
     node.SetActive(indicator.GetNode().ActiveInHierarchy());

@@ -95,7 +95,7 @@ const Table<LevelIndicatorSettings>& SettingsFields(Tag<LevelIndicatorSettings>)
         Row("pulseMaxScale", &S::pulseMaxScale, engine::Vec3(1.2f, 1.2f, 1.0f), Between(0, 100)),
         Row("pulseDuration", &S::pulseDuration, 0.2f, SECONDS),
         Row("fontSize", &S::fontSize, 44.0f, FONT_SIZE),
-        Row("color", &S::color, engine::Color(1.0f, 1.0f, 1.0f, 0.55f)),
+        Row("color", &S::color, engine::Color(1.0f, 1.0f, 1.0f, 0.8f)),
     }};
     return table;
 }

@@ -21,12 +21,21 @@ struct Outcome {
     std::string err;
 };
 
+// Two `xvfb-run -a` started at once can pick the same display number and one
+// fails; tests run in parallel, so virtual displays start one at a time.
+inline std::string OneDisplayAtATime(const std::string& wrapper) {
+    if (wrapper.rfind("xvfb-run", 0) != 0) return wrapper;
+    // The same lock file as the windowed suite in tests/CMakeLists.txt.
+    return "flock /tmp/upsling-xvfb.lock " + wrapper;
+}
+
 // wrapper goes before the binary (e.g. "xvfb-run -a ").
 inline Outcome RunUpsling(const std::string& args, const std::string& wrapper = "") {
     static int counter = 0;
     const std::filesystem::path errPath = std::filesystem::temp_directory_path() /
         ("upsling-stderr-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".txt");
-    const std::string cmd = wrapper + std::string(UPSLING_BINARY) + " " + args + " 2>" + errPath.string();
+    const std::string cmd =
+        OneDisplayAtATime(wrapper) + std::string(UPSLING_BINARY) + " " + args + " 2>" + errPath.string();
     Outcome r;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[4096];

@@ -343,26 +343,6 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const std::string& p) { MakeWithSql(p, "CREATE TABLE prefs(key TEXT, kind TEXT, value)"); }},
         DamageCase{"PrefsIsAView",
                    [](const std::string& p) { MakeWithSql(p, "CREATE VIEW prefs AS SELECT 1 AS key"); }},
-        DamageCase{"InvalidKind",
-                   [](const std::string& p) {
-                       MakeWithSql(p,
-                                   "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL);"
-                                   "INSERT INTO prefs VALUES ('a', 'int', 1), ('b', 'bool', 1)");
-                   }},
-        DamageCase{"IntOutOfRange",
-                   [](const std::string& p) {
-                       MakeWithSql(p,
-                                   "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK (kind IN "
-                                   "('int','float','string')), value NOT NULL);"
-                                   "INSERT INTO prefs VALUES ('a', 'int', 4294967296)");
-                   }},
-        DamageCase{"ValueOfTheWrongType",
-                   [](const std::string& p) {
-                       MakeWithSql(p,
-                                   "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK (kind IN "
-                                   "('int','float','string')), value NOT NULL);"
-                                   "INSERT INTO prefs VALUES ('a', 'string', 12)");
-                   }},
         DamageCase{"CorruptTablePage",
                    [](const std::string& p) {
                        {
@@ -377,6 +357,50 @@ INSTANTIATE_TEST_SUITE_P(
                        TempPrefsDir::WriteBytes(p, bytes);
                    }}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+// --- A bad row costs only its own key ------------------------------------------
+
+struct BadRowCase {
+    const char* name;
+    const char* insert;  // rows beside ('gems', 'int', 700)
+    const char* key;     // as the warning names it
+};
+void PrintTo(const BadRowCase& c, std::ostream* os) { *os << c.name; }
+
+class PreferenceStoreBadRowTest : public PreferenceStoreTest, public ::testing::WithParamInterface<BadRowCase> {};
+
+TEST_P(PreferenceStoreBadRowTest, IsDroppedWithAWarningAndEveryOtherRowIsKept) {
+    MakeWithSql(temp.PrefsPath(),
+                std::string("CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL);"
+                            "INSERT INTO prefs VALUES ('gems', 'int', 700), ('name', 'string', 'ada');") +
+                    GetParam().insert);
+    {
+        LogCapture cap;
+        auto store = Open();
+        EXPECT_TRUE(temp.FilesStartingWith("prefs.sqlite.damaged").empty()) << "one bad row is not a damaged file";
+        EXPECT_TRUE(store->IsConnected());
+        EXPECT_EQ(store->GetInt("gems", 0), 700);
+        EXPECT_EQ(store->GetString("name", ""), "ada");
+        EXPECT_FALSE(store->HasKey(GetParam().key));
+        EXPECT_TRUE(cap.Contains(LogLevel::Warning, std::string("key '") + GetParam().key + "'"));
+        EXPECT_EQ(cap.Count(LogLevel::Error), 0);
+    }
+    LogCapture cap;
+    auto reopened = Open();
+    EXPECT_EQ(reopened->GetInt("gems", 0), 700);
+    EXPECT_EQ(cap.Count(LogLevel::Warning), 0) << "the bad row was deleted, not warned about at every start";
+    RawDb raw(temp.PrefsPath());
+    EXPECT_EQ(raw.Column("SELECT key FROM prefs ORDER BY key"), (std::vector<std::string>{"gems", "name"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PreferenceStoreBadRowTest,
+    ::testing::Values(BadRowCase{"UnknownKind", "INSERT INTO prefs VALUES ('b', 'bool', 1)", "b"},
+                      BadRowCase{"IntOutOfRange", "INSERT INTO prefs VALUES ('gemsBig', 'int', 4294967296)", "gemsBig"},
+                      BadRowCase{"TextWhereAnIntBelongs", "INSERT INTO prefs VALUES ('stage', 'int', 'seven')", "stage"},
+                      BadRowCase{"NumberWhereTextBelongs", "INSERT INTO prefs VALUES ('a', 'string', 12)", "a"},
+                      BadRowCase{"NullKey", "INSERT INTO prefs VALUES (NULL, 'int', 3)", "(null)"}),
+    [](const ::testing::TestParamInfo<BadRowCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PreferenceStoreTest, FileDamagedWhileOpenIsMovedAsideAtSaveAndEverythingHeldIsWritten) {
     auto store = Open();

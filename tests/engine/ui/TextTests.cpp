@@ -1,4 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/ui/Font.h"
@@ -45,10 +53,10 @@ TEST(TextMeasure, Utf8DecodesAndBadBytesDoNotStopTheText) {
     EXPECT_EQ(cps, (std::vector<std::uint32_t>{0xE9, 0x20AC, 'a', 0xFFFD, 'b', 0xFFFD, 0xFFFD}));
 }
 
-TEST(TextMeasure, MissingFontWarnsOnceAndStillMeasures) {
+TEST(TextMeasure, AnUnusableFontWarnsOnceAndStillMeasures) {
     FontReset reset;
     engine::LogCapture log;
-    Fonts::Configure("/nonexistent/regular.ttf", "/nonexistent/bold.ttf");
+    Fonts::Configure("/nonexistent/regular.ttf", "/nonexistent/bold.ttf", false);
     const engine::Font& regular = Fonts::Get(false);
     const engine::Font& bold = Fonts::Get(true);
     Fonts::Get(false);
@@ -121,3 +129,126 @@ TEST(TextLayout, WrapBreaksBetweenWordsToFitTheWidth) {
 }
 
 }  // namespace
+
+// ---- font files that must not reach the rasteriser -------------------------
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const char* const DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Offset and length of a table, read from the directory.
+std::pair<std::size_t, std::size_t> TableOf(const std::string& font, const char* tag) {
+    const auto u32 = [&](std::size_t o) {
+        return (std::size_t{static_cast<unsigned char>(font[o])} << 24) |
+               (std::size_t{static_cast<unsigned char>(font[o + 1])} << 16) |
+               (std::size_t{static_cast<unsigned char>(font[o + 2])} << 8) | static_cast<unsigned char>(font[o + 3]);
+    };
+    const std::size_t count = (std::size_t{static_cast<unsigned char>(font[4])} << 8) | static_cast<unsigned char>(font[5]);
+    for (std::size_t i = 0; i < count; ++i)
+        if (font.compare(12 + 16 * i, 4, tag) == 0) return {u32(12 + 16 * i + 8), u32(12 + 16 * i + 12)};
+    return {0, 0};
+}
+
+TEST(FontFile, DamagedFilesAreRefusedWithTheirFaultBeforeTheRasteriserSeesThem) {
+    const std::string good = ReadFile(DEJAVU);
+    ASSERT_GT(good.size(), 100000u) << "DejaVu Sans (fonts-dejavu-core) is expected on this machine";
+    std::string why;
+    ASSERT_TRUE(engine::ValidateFontData(reinterpret_cast<const unsigned char*>(good.data()), good.size(), why)) << why;
+
+    struct Case {
+        const char* name;
+        std::function<std::string(std::string)> damage;
+        const char* fault;
+    };
+    // Keeps the first `keep` bytes of the table (a version stb checks, say).
+    const auto overwrite = [](const char* tag, unsigned char byte, std::size_t keep = 0) {
+        return [tag, byte, keep](std::string f) {
+            const auto [offset, length] = TableOf(f, tag);
+            for (std::size_t i = offset + keep; i < offset + length; ++i) f[i] = static_cast<char>(byte);
+            return f;
+        };
+    };
+    const auto lastTableEnd = [](const std::string& f) {
+        std::size_t end = 0;
+        for (const char* tag : {"cmap", "glyf", "head", "hhea", "hmtx", "kern", "loca", "maxp", "GPOS"}) {
+            const auto [offset, length] = TableOf(f, tag);
+            end = std::max(end, offset + length);
+        }
+        return end;
+    };
+    const Case cases[] = {
+        {"empty", [](std::string) { return std::string(); }, "too short"},
+        {"text", [](std::string) { return std::string("this is not a font at all"); }, "not a TrueType font"},
+        {"directory cut", [](std::string f) { return f.substr(0, 40); }, "table directory"},
+        {"cut in half", [](std::string f) { return f.substr(0, f.size() / 2); }, "runs past the end of the file"},
+        {"last byte gone", [&](std::string f) { return f.substr(0, lastTableEnd(f) - 1); }, "runs past the end of the file"},
+        {"loca garbage", overwrite("loca", 0xEE), "outside 'glyf'"},
+        {"cmap garbage", overwrite("cmap", 0x7F), "cmap"},
+        {"glyf garbage", overwrite("glyf", 0x33), "glyph"},
+        {"GPOS garbage", overwrite("GPOS", 0xF1, 4), "GPOS"},
+    };
+    for (const Case& c : cases) {
+        const std::string bad = c.damage(good);
+        why.clear();
+        EXPECT_FALSE(engine::ValidateFontData(reinterpret_cast<const unsigned char*>(bad.data()), bad.size(), why))
+            << c.name;
+        EXPECT_NE(why.find(c.fault), std::string::npos) << c.name << ": " << why;
+    }
+}
+
+// The fuzz seed, our own three-glyph font: it loads, and a composite glyph
+// that names itself (which sends the rasteriser round for ever) is refused.
+TEST(FontFile, TheTinySeedLoadsAndACompositeThatContainsItselfIsRefused) {
+    const std::string seed = std::string(UPSLING_TEST_DATA) + "/fuzz/FuzzFont/tiny.ttf";
+    engine::Font font;
+    std::string why;
+    ASSERT_TRUE(font.Load(seed, &why)) << why;
+    EXPECT_GT(font.Advance('A', 40), 0.0f);
+
+    std::string bytes = ReadFile(seed);
+    const auto [glyf, length] = TableOf(bytes, "glyf");
+    // The composite is the last glyph; its first component's index sits 12 bytes in.
+    const std::size_t composite = bytes.rfind(std::string("\xFF\xFF", 2), glyf + length);
+    ASSERT_NE(composite, std::string::npos);
+    bytes[composite + 12] = 0;
+    bytes[composite + 13] = 2;
+    why.clear();
+    EXPECT_FALSE(engine::ValidateFontData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), why));
+    EXPECT_NE(why.find("contains itself"), std::string::npos) << why;
+}
+
+struct TempFont {
+    explicit TempFont(const std::string& bytes)
+        : path(std::filesystem::temp_directory_path() / ("upsling-font-" + std::to_string(::getpid()) + "-" +
+                                                          std::to_string(counter++) + ".ttf")) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    ~TempFont() { std::filesystem::remove(path); }
+    std::filesystem::path path;
+    static inline int counter = 0;
+};
+
+TEST(FontFile, ADamagedFontFallsBackToTheSystemFaceAndWithoutOneTheFontsAreNotUsable) {
+    FontReset reset;
+    const std::string good = ReadFile(DEJAVU);
+    const TempFont truncated(good.substr(0, good.size() / 3));
+    const TempFont garbage(std::string(5000, '\x5A'));
+    {
+        engine::LogCapture log;
+        Fonts::Configure(truncated.path.string(), garbage.path.string());
+        std::string error;
+        EXPECT_TRUE(Fonts::Usable(error)) << error;
+        EXPECT_TRUE(Fonts::Get(false).IsLoaded());
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, truncated.path.string()));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, garbage.path.string()));
+    }
+    Fonts::Configure(truncated.path.string(), garbage.path.string(), false);
+    std::string error;
+    EXPECT_FALSE(Fonts::Usable(error));
+    EXPECT_NE(error.find(truncated.path.string()), std::string::npos) << error;
+    EXPECT_NE(error.find(garbage.path.string()), std::string::npos) << error;
+    EXPECT_NE(error.find("runs past the end of the file"), std::string::npos) << error;
+}

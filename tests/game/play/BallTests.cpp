@@ -222,13 +222,20 @@ struct SkinAssets {
         previous = engine::Paths::AssetsPath();
         dir = std::filesystem::temp_directory_path() / ("upsling-skins-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "resources" / "skins");
-        for (const char* id : {"0", "1001"}) std::ofstream(dir / "resources" / "skins" / (std::string(id) + ".txt")) << "skin";
+        for (const char* id : {"0", "1001"}) Write(id, TETRAHEDRON);
+        Write("1002", "v 0 0 0\nv one 0 0\nf 1 2 3\n");  // damaged
         engine::Paths::SetAssetsPath(dir.string());
     }
     ~SkinAssets() {
         engine::Paths::SetAssetsPath(previous);
         std::filesystem::remove_all(dir);
     }
+    void Write(const std::string& id, const char* text) const {
+        std::ofstream(dir / "resources" / "skins" / (id + ".txt")) << text;
+    }
+    void Remove(const std::string& id) const { std::filesystem::remove(dir / "resources" / "skins" / (id + ".txt")); }
+    static constexpr const char* TETRAHEDRON =
+        "v 0 0.25 0\nv 0.2 -0.1 0.1\nv -0.2 -0.1 0.1\nv 0 -0.1 -0.2\nf 1 2 3\nf 1 3 4\nf 1 4 2\nf 2 4 3\n";
     std::string previous;
     std::filesystem::path dir;
 };
@@ -246,13 +253,36 @@ TEST(BallSkin, LoadModelReplacesTheModelAndReportsMissingOnes) {
     EXPECT_EQ(s.ball->view->GetComponent<engine::MeshRenderer>()->skinName, "skins/1001");
     s.Frames(1);
     EXPECT_EQ(s.ball->GetNode().Find("skins/0"), nullptr) << "the previous model is gone";
+}
 
-    engine::LogCapture log;
-    s.ball->LoadModel(7);
-    EXPECT_EQ(s.ball->view, nullptr);
-    EXPECT_TRUE(log.Contains("skins/7"));
-    s.ball->Rotate(Vec3(0, 0, 1), 100.0f);  // nothing to turn: no crash, no spin
-    EXPECT_FALSE(s.ball->IsSpinning());
+// A missing model left the ball invisible; a damaged one drew a sphere twice
+// the ball's size.
+TEST(BallSkin, AnUnusableModelFallsBackToTheDefaultSkinAtTheBallsSizeWithAWarning) {
+    SkinAssets assets;
+    PlayScene s;
+    struct Case {
+        int id;
+        bool defaultSkinThere;
+        const char* shown;
+        engine::MeshKind mesh;
+        float scale;
+    };
+    for (const Case c : {Case{7, true, "skins/0", engine::MeshKind::Skin, 1.0f},
+                         Case{1002, true, "skins/0", engine::MeshKind::Skin, 1.0f},
+                         Case{7, false, "skins/sphere", engine::MeshKind::Sphere, 0.5f},
+                         Case{0, false, "skins/sphere", engine::MeshKind::Sphere, 0.5f}}) {
+        if (c.defaultSkinThere) assets.Write("0", SkinAssets::TETRAHEDRON);
+        else assets.Remove("0");
+        engine::LogCapture log;
+        s.ball->LoadModel(c.id);
+        ASSERT_NE(s.ball->view, nullptr) << c.id;
+        EXPECT_EQ(s.ball->view->Name(), c.shown) << c.id;
+        const auto* renderer = s.ball->view->GetComponent<engine::MeshRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_EQ(renderer->mesh, c.mesh) << c.id;
+        EXPECT_FLOAT_EQ(s.ball->view->LocalScale().x, c.scale) << c.id;
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "skins/" + std::to_string(c.id))) << c.id;
+    }
 }
 
 TEST(BallSpin, SecondRotateReplacesTheFirstAndDeathStopsIt) {

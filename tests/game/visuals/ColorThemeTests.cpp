@@ -313,10 +313,15 @@ TEST(ThemeAssets, HudAndSlingLinesStayReadableOnEveryPreset) {
         {"stage number", [&] { return graphic("CurrentStage")->color; }},
         {"stage bar fill", [&] { return fill->GetComponent<engine::Graphic>()->color; }},
         {"sling line", [&] { return sling->line->EffectiveColor("_Color") * sling->line->startColor; }},
+        {"floor number", [&] {
+             run.Frame();  // labels follow the theme as they are laid out
+             return graphic("LevelLabel")->color;
+         }},
     };
     ASSERT_NE(graphic("ScoreLabel"), nullptr);
     ASSERT_NE(graphic("GemLabel"), nullptr);
     ASSERT_NE(graphic("CurrentStage"), nullptr);
+    ASSERT_NE(graphic("LevelLabel"), nullptr);
     ASSERT_NE(fill->GetComponent<engine::Graphic>(), nullptr);
     const std::shared_ptr<engine::Material> back = theme->background;
     ASSERT_NE(back, nullptr);
