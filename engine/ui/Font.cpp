@@ -89,7 +89,7 @@ bool ReadDirectory(const FontBytes& f, FontTables& t, std::string& why) {
     const std::size_t records = f.U16(t.cmap.offset + 2);
     if (4 + 8 * records > t.cmap.length) return why = "cmap records run past the table", false;
     for (std::size_t i = 0; i < records; ++i)
-        if (f.U32(t.cmap.offset + 4 + 8 * i + 4) + 2 > t.cmap.length)
+        if (std::size_t{f.U32(t.cmap.offset + 4 + 8 * i + 4)} + 2 > t.cmap.length)
             return why = "a cmap subtable starts outside the table", false;
     return true;
 }
@@ -101,6 +101,7 @@ bool CheckCmapSubtable(const FontBytes& f, const TableSpan& cmap, std::size_t at
         return from >= cmap.offset && from <= end && count <= end - from;
     };
     auto glyph = [&](std::size_t g) { return g < static_cast<std::size_t>(numGlyphs); };
+    if (!inside(at, 2)) return why = "a cmap subtable starts outside the table", false;
     const std::uint16_t format = f.U16(at);
     switch (format) {
     case 0:
@@ -163,7 +164,7 @@ bool CheckCmapSubtable(const FontBytes& f, const TableSpan& cmap, std::size_t at
         }
         return true;
     }
-    default: return true;  // stb maps nothing through formats it does not read
+    default: return why = "cmap format " + std::to_string(format) + " cannot be read", false;
     }
 }
 
@@ -223,6 +224,7 @@ bool CheckGlyphs(const FontBytes& f, const FontTables& t, int numGlyphs, int loc
                 if (p + 4 > end) return why = glyph + ": component runs past the glyph", false;
                 const unsigned flags = f.U16(p);
                 const std::uint16_t part = f.U16(p + 2);
+                if (!(flags & 2)) return why = glyph + ": component placed by points, which cannot be drawn", false;
                 if (part >= numGlyphs) return why = glyph + ": component names a glyph that does not exist", false;
                 parts[g].push_back(part);
                 p += 4 + ((flags & 1) ? 4 : 2) + ((flags & 8) ? 2 : (flags & 0x40) ? 4 : (flags & 0x80) ? 8 : 0);
@@ -342,12 +344,17 @@ bool ValidateFontData(const unsigned char* data, std::size_t size, std::string& 
     } else if (t.kern.found && t.kern.length < 4) {
         return why = "'kern' is cut short", false;
     }
-    // Only the subtable stb would pick matters; check them all, they are few.
+    // The subtable stb picks: the last Unicode one (stb asserts on formats it cannot read).
+    std::size_t picked = 0;
     const std::size_t records = f.U16(t.cmap.offset + 2);
     for (std::size_t i = 0; i < records; ++i) {
-        const std::size_t at = t.cmap.offset + f.U32(t.cmap.offset + 4 + 8 * i + 4);
-        if (!CheckCmapSubtable(f, t.cmap, at, numGlyphs, why)) return false;
+        const std::size_t record = t.cmap.offset + 4 + 8 * i;
+        const std::uint16_t platform = f.U16(record), encoding = f.U16(record + 2);
+        if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10)))
+            picked = t.cmap.offset + f.U32(record + 4);
     }
+    if (picked == 0) return why = "no Unicode cmap", false;
+    if (!CheckCmapSubtable(f, t.cmap, picked, numGlyphs, why)) return false;
     if (!CheckGlyphs(f, t, numGlyphs, locFormat, why)) return false;
     if (t.gpos.found && !CheckGpos(f, t.gpos, why)) return false;
     return true;

@@ -188,6 +188,13 @@ TEST(FontFile, DamagedFilesAreRefusedWithTheirFaultBeforeTheRasteriserSeesThem) 
         {"loca garbage", overwrite("loca", 0xEE), "outside 'glyf'"},
         {"cmap garbage", overwrite("cmap", 0x7F), "cmap"},
         {"glyf garbage", overwrite("glyf", 0x33), "glyph"},
+        {"cmap record offset wraps round",
+         [](std::string f) {
+             const std::size_t record = TableOf(f, "cmap").first + 4;
+             for (std::size_t i = 4; i < 8; ++i) f[record + i] = '\xFF';
+             return f;
+         },
+         "outside the table"},
         {"GPOS garbage", overwrite("GPOS", 0xF1, 4), "GPOS"},
     };
     for (const Case& c : cases) {
