@@ -28,6 +28,7 @@
 #include "game/bot/PointerRecorder.h"
 #include "game/bot/PointerScript.h"
 #include "game/scene/GameScene.h"
+#include "game/services/ServicesSettings.h"
 #include "game/tools/CustomGUI.h"
 #include "game/tools/EaseCurves.h"
 #include "game/tools/PackPlaytest.h"
@@ -55,6 +56,9 @@ struct Options {
     std::string script;
     std::string record;
     std::string windowSize;
+    bool offline = false;
+    std::string remoteUrl;
+    std::string adOptions;
 };
 
 // A count or a length of time: a finite number, 0 or more. CLI11's own range
@@ -186,8 +190,16 @@ int RunCli(int argc, char** argv) {
     auto* dataDirOpt = cli.add_option("--data-dir", opt.dataDir, "Persistent data folder (prefs, log, analytics)");
     cli.add_option("--assets", opt.assetsDir, "Game data folder")->check(CLI::ExistingDirectory);
     cli.add_option("--seed", opt.seed, "Seed every random source (repeatable runs)")->check(NonNegative);
-    cli.add_option("--log-level", opt.logLevel, "info, warning or error")
-        ->check(CLI::IsMember({"info", "warning", "error"}));
+    cli.add_option("--log-level", opt.logLevel, "debug, info, warning or error")
+        ->check(CLI::IsMember({"debug", "info", "warning", "error"}));
+    cli.add_flag("--offline", opt.offline, "Play as if the internet were unreachable");
+    cli.add_option("--remote", opt.remoteUrl, "Fetch remote values from URL (http://, https:// or file://)");
+    cli.add_option("--ads", opt.adOptions, "Simulated advert network: fill=F,latency=S,fail=show|load|none")
+        ->check([](const std::string& text) {
+            game::SimulatedAdSettings ads;
+            std::string error;
+            return game::ParseAdOptions(text, ads, error) ? std::string() : error;
+        });
 
     auto* validate = cli.add_subcommand("validate-packs", "Check level pack files and list every problem");
     validate->add_option("files", opt.packFiles, "Pack files")->required()->check(CLI::ExistingFile);
@@ -306,6 +318,9 @@ int RunCli(int argc, char** argv) {
         sceneOptions.editPack = design ? -1 : (editPack == "hard" ? 2 : editPack == "medium" ? 1 : 0);
         sceneOptions.playtestProgram = exe;
     }
+    sceneOptions.offline = opt.offline;
+    sceneOptions.remoteUrl = opt.remoteUrl;
+    sceneOptions.adOptions = opt.adOptions;
     const int status = game.Build(sceneOptions);
     if (status != EXIT_OK) {
         // The window tells the player what is wrong instead of closing at once.

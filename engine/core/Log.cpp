@@ -28,6 +28,7 @@ spdlog::logger& Logger() {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
     switch (level) {
+        case LogLevel::Debug: return spdlog::level::debug;
         case LogLevel::Info: return spdlog::level::info;
         case LogLevel::Warning: return spdlog::level::warn;
         case LogLevel::Error: return spdlog::level::err;
@@ -64,7 +65,8 @@ void SetLevel(LogLevel minLevel) {
 }
 
 bool ParseLevel(std::string_view text, LogLevel& out) {
-    if (text == "info") out = LogLevel::Info;
+    if (text == "debug") out = LogLevel::Debug;
+    else if (text == "info") out = LogLevel::Info;
     else if (text == "warning") out = LogLevel::Warning;
     else if (text == "error") out = LogLevel::Error;
     else return false;

@@ -12,22 +12,28 @@
 
 namespace engine {
 
-enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+// Debug lines are shown only with --log-level debug.
+enum class LogLevel { Debug = -1, Info = 0, Warning = 1, Error = 2 };
 
 namespace Log {
 // Opens the file sink in dataDir (created if needed). Safe to call again.
 void Init(const std::string& dataDir, LogLevel minLevel);
 void SetLevel(LogLevel minLevel);
-// Parses "info" / "warning" / "error"; false for anything else.
+// Parses "debug" / "info" / "warning" / "error"; false for anything else.
 bool ParseLevel(std::string_view text, LogLevel& out);
 void Write(LogLevel level, std::string_view message);
 void Shutdown();
 }  // namespace Log
 
+inline void LogDebug(std::string_view message) { Log::Write(LogLevel::Debug, message); }
 inline void LogInfo(std::string_view message) { Log::Write(LogLevel::Info, message); }
 inline void LogWarning(std::string_view message) { Log::Write(LogLevel::Warning, message); }
 inline void LogError(std::string_view message) { Log::Write(LogLevel::Error, message); }
 
+template <typename... Args>
+void LogDebug(fmt::format_string<Args...> f, Args&&... args) {
+    Log::Write(LogLevel::Debug, fmt::format(f, std::forward<Args>(args)...));
+}
 template <typename... Args>
 void LogInfo(fmt::format_string<Args...> f, Args&&... args) {
     Log::Write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...));

@@ -6,6 +6,8 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Time.h"
+#include "game/bot/AdvertViewer.h"
+#include "game/services/HouseAdverts.h"
 #include "engine/input/Pointer.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Node.h"
@@ -255,6 +257,11 @@ AutoPlayer& AddAutoPlayer(engine::Scene& scene, Tower& tower) {
     bot.tower = &tower;
     bot.touchInput = tower.floorManager ? tower.floorManager->touchInput : nullptr;
     node.SetActive(true);
+    // It watches house adverts to the end, as a patient player does: a
+    // revive pays only once the card is closed.
+    if (HouseAdverts* adverts = scene.FindComponent<HouseAdverts>()) {
+        node.AddComponent<AdvertViewer>().adverts = adverts;
+    }
     return bot;
 }
 

@@ -103,7 +103,8 @@ private:
     ObstacleForecast forecast;
 };
 
-// Puts an auto-player on its own node of the game scene, wired to the tower.
+// Puts an auto-player on its own node of the game scene, wired to the tower,
+// with an AdvertViewer when the scene shows house adverts.
 AutoPlayer& AddAutoPlayer(engine::Scene& scene, Tower& tower);
 
 }  // namespace game

@@ -88,8 +88,10 @@ void GameScreen::OnGameoverPopupResurectClick() {
     AdvertisingManager* ads = AdvertisingManager::InstanceIfExist();
     if (!ads) return;
     ads->ShowVideo([this](ShowAdStatus status) {
-        // Only a video the player cancelled refuses the revive.
-        if (status == ShowAdStatus::Cancelled) return;
+        // Only a video watched to its end pays. Anything else (closed early,
+        // failed, busy with another advert, no internet) leaves the offer
+        // as it was, and its countdown ends the run.
+        if (status != ShowAdStatus::Success) return;
         ++rewardedUseCount;
         if (!wired) return;
         popupManager->CloseActivePopup(true);

@@ -56,12 +56,17 @@ void StageController::NewStage() {
     if (AnalyticsManager* analytics = AnalyticsManager::Instance()) {
         const AnalyticsParameters stageParams{{std::string(AnalyticsKeys::ParametersKeys::STAGE), stage}};
         analytics->SendEvent(AnalyticsKeys::NEW_STAGE, std::nullopt, &stageParams);
+        // The stage number was raised when the last floor was reached, and the
+        // count still holds the deaths of the stage just finished: report them
+        // under that stage's number.
+        const int finishedStage = stage - 1;
         const auto& stages = analytics->StagesForDeathCountPerStageEvents();
-        if (std::find(stages.begin(), stages.end(), stage) != stages.end()) {
+        if (finishedStage >= 1 && std::find(stages.begin(), stages.end(), finishedStage) != stages.end()) {
             const AnalyticsParameters deathParams{{std::string(AnalyticsKeys::ParametersKeys::DEATH_COUNT),
                                                    std::to_string(GeneralSettings::DeathCountPerStage())}};
-            analytics->SendEvent(std::string(AnalyticsKeys::DEATH_COUNT_PER_STAGE_PREFIX) + std::to_string(stage),
-                                 std::nullopt, &deathParams);
+            analytics->SendEvent(
+                std::string(AnalyticsKeys::DEATH_COUNT_PER_STAGE_PREFIX) + std::to_string(finishedStage),
+                std::nullopt, &deathParams);
         }
     }
     GeneralSettings::SetDeathCountPerStage(0);

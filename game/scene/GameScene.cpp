@@ -12,6 +12,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/DesktopPlatform.h"
 #include "game/core/GameConfig.h"
 #include "game/floors/FloorPicker.h"
 #include "game/floors/FloorProvider.h"
@@ -21,6 +22,11 @@
 #include "game/scene/RunCounters.h"
 #include "game/scene/ShellPrefabs.h"
 #include "game/scene/SceneAssembly.h"
+#include "game/scene/ServicesAssembly.h"
+#include "game/services/RemoteConfigService.h"
+#include "game/services/SimulatedMediationSdk.h"
+#include "game/services/ServicesSettings.h"
+#include "game/services/SystemUtils.h"
 #include "game/storage/GeneralSettings.h"
 #include "game/core/Tower.h"
 #include "game/tools/CustomGUI.h"
@@ -68,6 +74,7 @@ GameScene::~GameScene() {
     audio.reset();
     physics.reset();
     prefs.reset();
+    if (SystemUtils::platform == platform) SystemUtils::platform = nullptr;
 }
 
 int GameScene::Build(const SceneOptions& options) {
@@ -83,6 +90,33 @@ int GameScene::Build(const SceneOptions& options) {
     const std::optional<PrefabSettings> loaded = LoadPrefabSettings(error);
     if (!loaded) return DataError(error);
     const PrefabSettings& settings = *loaded;
+    std::optional<ServicesSettings> services = LoadServicesSettings(error);
+    if (!services) return DataError(error);
+    if (!options.remoteUrl.empty()) services->remoteConfigUrl = options.remoteUrl;
+    if (!options.adOptions.empty() && !ParseAdOptions(options.adOptions, services->ads, error)) {
+        return DataError("--ads: " + error);
+    }
+
+    if (options.platform) {
+        platform = options.platform;
+    } else {
+        engine::ApplicationInfo info;
+        info.identifier = services->applicationIdentifier;
+        info.version = options.version;
+        auto desktop = std::make_unique<engine::DesktopPlatformServices>(
+            info, engine::ReachabilitySettings{services->remoteConfigUrl, services->reachabilityProbeSeconds,
+                                               services->reachabilityTimeoutSeconds});
+        desktop->Start();
+        platform = desktop.get();
+        ownPlatform = std::move(desktop);
+    }
+    if (options.offline) platform->SetReachabilityOverride(engine::NetworkReachability::NotReachable);
+    SystemUtils::platform = platform;
+    {
+        engine::SceneServices withPlatform = scene->Services();
+        withPlatform.platform = platform;
+        scene->SetServices(withPlatform);
+    }
 
     if (options.audio) {
         audio = std::make_unique<engine::AudioDevice>(settings.audio.effectChannels);
@@ -92,6 +126,11 @@ int GameScene::Build(const SceneOptions& options) {
         scene->SetServices(services);
     }
     ConfigurePhysicsLayers(*physics, settings.play);
+    remoteService = MakeRemoteConfigService(*services, *platform, engine::Paths::PersistentDataPath());
+    adSdk = std::make_unique<SimulatedMediationSdk>(services->ads, platform);
+    const ServiceParts serviceParts = BuildServices(*scene, *services, *platform, engine::Paths::PersistentDataPath(),
+                                                    remoteService.get(), adSdk.get());
+    houseAdverts = serviceParts.houseAdverts;
     const SceneParts parts = BuildGameScene(*scene, *config, settings, *physics, audio.get());
     // The design tool plays no run and is where a broken pack gets mended: it
     // opens anyway and reports the packs it cannot load itself.

@@ -15,8 +15,13 @@ class Camera;
 class AudioDevice;
 class DebugOverlay;
 class PhysicsWorld;
+class PlatformServices;
 class PreferenceStore;
 }
+
+#ifndef UPSLING_VERSION_TEXT
+#define UPSLING_VERSION_TEXT "0.1.0"
+#endif
 
 namespace game {
 
@@ -26,6 +31,9 @@ class FloorConfigEditor;
 class FloorEditor;
 class FloorEditorPanel;
 class RunCounters;
+class HouseAdverts;
+class RemoteConfigService;
+class SimulatedMediationSdk;
 class Tower;
 struct ShellParts;
 
@@ -36,6 +44,12 @@ struct SceneOptions {
     int editPack = -1;
     bool design = false;          // the design-time floor tool instead of the tower
     std::string playtestProgram;  // the executable the editor's playtest runs
+    bool offline = false;  // reachability forced off (--offline)
+    std::string remoteUrl; // overrides the settings' remote configuration address when set (--remote)
+    std::string adOptions; // "fill=F,latency=S,fail=show|load|none" over the settings (--ads)
+    std::string version = UPSLING_VERSION_TEXT;
+    // Platform services to use instead of the desktop's (tests); owned by the caller.
+    engine::PlatformServices* platform = nullptr;
 };
 
 struct RunSummary {
@@ -79,6 +93,9 @@ public:
     // Why the last Build failed: the file (when one is to blame) and the reason.
     const std::string& ErrorFile() const { return errorFile; }
     const std::string& ErrorReason() const { return errorReason; }
+    engine::PlatformServices* Platform() const { return platform; }
+    SimulatedMediationSdk* AdSdk() const { return adSdk.get(); }
+    HouseAdverts* GetHouseAdverts() const { return houseAdverts; }
     RunSummary Summary() const;
     // The last stdout line of every run: the summary with the loop's frame
     // count, game time so far and why the loop stopped.
@@ -94,6 +111,11 @@ public:
     void Shutdown();
 
 private:
+    std::unique_ptr<engine::PlatformServices> ownPlatform;
+    engine::PlatformServices* platform = nullptr;
+    std::unique_ptr<RemoteConfigService> remoteService;  // outlives the scene: its worker may still answer
+    std::unique_ptr<SimulatedMediationSdk> adSdk;         // outlives the scene's adapters
+    HouseAdverts* houseAdverts = nullptr;
     std::unique_ptr<engine::PreferenceStore> prefs;
     std::unique_ptr<engine::PhysicsWorld> physics;
     std::unique_ptr<engine::AudioDevice> audio;

@@ -4,6 +4,7 @@
 #include "game/scene/FloorPrefabs.h"
 #include "game/scene/ObstaclePrefabs.h"
 #include "game/scene/PlayPrefabs.h"
+#include "game/services/ServicesSettings.h"
 #include "game/visuals/EffectSettings.h"
 #include "game/visuals/VisualSettings.h"
 
@@ -33,6 +34,8 @@ const std::vector<SceneSettingsFile>& SceneSettingsFiles() {
         File<ThemePresets>(ThemePresets::FILE_NAME),
         File<AudioSettings>(AudioSettings::FILE_NAME),
         File<EffectSettings>(EffectSettings::FILE_NAME),
+        File<ServicesSettings>(ServicesSettings::FILE_NAME),
+        File<RemoteConfigDocument>(RemoteConfigDocument::FILE_NAME),
     };
     return files;
 }

@@ -47,6 +47,7 @@ struct ButtonNames {
     static constexpr std::string_view SHOP = "shop";
     static constexpr std::string_view LEADERBOARD = "leaderboard";
     static constexpr std::string_view QUIT = "quit";
+    static constexpr std::string_view ADVERT_CLOSE = "advert_close";  // a house advert card's close button
 };
 
 // The game screen's top bar on the HUD canvas: a fade view whose body holds

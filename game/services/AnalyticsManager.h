@@ -1,47 +1,63 @@
 #pragma once
-// The single entry point of analytics events. Only the interface the game
-// calls exists yet: the fan-out to the analytics services is filled in
-// later, and until then SendEvent drops the event. SendEvent is virtual so a
-// test can stand in for the services and see what the game sends.
+// The single entry point of analytics events: SendEvent fans every event out
+// to the three analytics services (app events of the social service, design
+// events, the remote configuration's analytics). Fire and forget: nothing is
+// queued or retried by the game; the services' files are written off the
+// main thread (AnalyticsWriter) and flushed at pause, quit and destruction.
+// SendEvent is virtual so a test can stand in for the services and see what
+// the game sends. Main thread.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
 #include <vector>
 
+#include "engine/platform/Clock.h"
+#include "game/services/AnalyticsServices.h"
 #include "game/util/SingletonComponent.h"
 
 namespace game {
 
-// A parameter value: integers stay integers for services that keep types;
-// text is sent as given.
-using AnalyticsValue = std::variant<int, std::string>;
-// In the order the sender lists them, which is the order services receive.
-using AnalyticsParameters = std::vector<std::pair<std::string, AnalyticsValue>>;
-
 class AnalyticsManager : public SingletonComponent<AnalyticsManager> {
 public:
-    // Stages whose death count is reported when they begin (scene setting).
+    // Stages whose death count is reported when the next one begins (scene setting).
     std::vector<std::int32_t> stagesForDeathCountPerStageEvents;
     const std::vector<std::int32_t>& StagesForDeathCountPerStageEvents() const {
         return stagesForDeathCountPerStageEvents;
     }
+    // Scene-set: where the services' files go (empty: nowhere) and the clock
+    // that stamps them (optional: the system clock).
+    std::string analyticsFolder;
+    const engine::Clock* clock = nullptr;
+    bool socialUnavailable = false;  // tests: the social service fails to initialise
+
+    void OnCreate() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
 
     // parameters may be absent (null); the game never passes valueToSum.
     virtual void SendEvent(std::string_view eventName, std::optional<float> valueToSum,
-                           const AnalyticsParameters* parameters) {
-        (void)eventName;
-        (void)valueToSum;
-        (void)parameters;
-    }
-    // A design event with a numeric value, for the game analytics service only.
-    virtual void SendDesignEvent(std::string_view eventName, float value) {
-        (void)eventName;
-        (void)value;
-    }
+                           const AnalyticsParameters* parameters);
+    // A design event with a value, to the game analytics service only.
+    virtual void SendDesignEvent(std::string_view eventName, float value);
+    // A user property of the remote configuration's analytics.
+    void SetUserProperty(std::string_view name, std::string_view value);
+    // Writes what the services hold now.
+    void Flush();
+
+    SocialAnalytics* Social() { return social.get(); }
+
+private:
+    void SocialStep();  // activation, or initialisation when the service is not up yet
+
+    std::unique_ptr<AnalyticsWriter> writer;
+    engine::SystemClock systemClock;
+    std::unique_ptr<SocialAnalytics> social;
+    std::unique_ptr<GameAnalytics> gameAnalytics;
+    std::unique_ptr<RemoteConfigAnalytics> remoteAnalytics;
 };
 
 }  // namespace game

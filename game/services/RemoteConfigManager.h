@@ -1,21 +1,99 @@
 #pragma once
-// Remote configuration. Only the completion event exists yet; fetching,
-// activation and the typed getters are filled in later. The event is raised
-// on the main thread once fetched values are active.
+// Remote configuration: registers the typed defaults with the service,
+// fetches at start and each time the application regains focus, activates,
+// and tells the game on the main thread that a fetch attempt has finished
+// (OnRemoteFetchComplete, raised from Update). Readers ask for a value by key
+// at the moment they need it; before defaults exist every read is the zero
+// value of its type.
+//
+// The fetch completion runs on the service's worker: it only activates the
+// service's values, queues its log lines and sets the hand-over flag (an
+// atomic); everything else happens in Update on the main thread. The state
+// the worker touches is shared with the callback, so a manager destroyed
+// while a fetch is in flight leaves nothing dangling.
+//
+// Experiment name and configuration version come from outside and become an
+// event name and a stored value: text longer than MAX_LABEL_LENGTH or with
+// other characters than letters, digits, '_', '-', '.' and ' ' is refused
+// with a warning.
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/Log.h"
+#include "game/services/RemoteConfigService.h"
+#include "game/services/RemoteValue.h"
+#include "game/util/SingletonComponent.h"
 
 namespace game {
 
-class RemoteConfigManager {
+class RemoteConfigManager : public SingletonComponent<RemoteConfigManager> {
 public:
     static inline engine::Event<> OnRemoteFetchComplete;
+    static constexpr std::string_view TEST_NAME_KEY = "TestName";
+    static constexpr std::string_view REMOTE_VERSION_KEY = "RemoteVersion";
+    static constexpr std::size_t MAX_LABEL_LENGTH = 64;
 
-    // A remote integer; 0 until the service and its defaults are filled in.
-    static int GetInt(std::string_view /*key*/) { return 0; }
-    static float GetFloat(std::string_view /*key*/) { return 0.0f; }
+    std::vector<RemoteValue> remoteValues;    // scene-set: the keys the game knows
+    RemoteConfigService* service = nullptr;   // scene-set; optional (null: defaults never exist, reads are 0)
+
+    void Start() override;
+    void Update() override;
+    void OnApplicationFocus(bool hasFocus) override;
+    void OnDestroy() override;
+
+    bool IsConfigInitialized() const { return isConfigInitialized; }
+    DependencyStatus DependencyStatusValue() const { return dependencyStatus; }
+
+    // Reads through the registered manager; zero values when there is none.
+    static std::int32_t GetInt(std::string_view key);  // clamped to the 32-bit range
+    static std::int64_t GetLong(std::string_view key);
+    static float GetFloat(std::string_view key);  // clamped to the float range
+    static double GetDouble(std::string_view key);
+    static std::string GetString(std::string_view key);
+
+    // The persisted labels ("remote_version", default "Default"; "TestName", default "None").
+    static std::string RemoteVersion();
+    static void SetRemoteVersion(std::string_view value);
+    static std::string TestName();
+    static void SetTestName(std::string_view value);
+
+    static bool CheckTest(std::string_view newTest);
+    static bool CheckRemoteVersion(std::string_view newVersion);
+    static bool IsAcceptableLabel(std::string_view text);
+
+    // Builds the defaults map; false (and "Error RemoteValue type") when an
+    // entry's type is not one of the six.
+    bool TryGetDefaultsRemoteValues(std::vector<RemoteValue>& out) const;
+    void FetchDataAsync();
+
+private:
+    // What the fetch completion (worker) and the main thread share.
+    struct Shared {
+        std::atomic<bool> isTaskComplete{false};
+        std::mutex mutex;
+        std::vector<std::pair<engine::LogLevel, std::string>> lines;  // written by the main thread
+        void Log(engine::LogLevel level, std::string text) {
+            std::lock_guard lock(mutex);
+            lines.emplace_back(level, std::move(text));
+        }
+    };
+    static void FetchComplete(Shared& shared, RemoteConfigService& service, FetchTaskState state);
+    void WritePendingLines();
+    void HandOver();
+    ConfigValue Value(std::string_view key) const;
+    static void LogLine(engine::LogLevel level, std::string_view text);
+
+    std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+    bool isConfigInitialized = false;
+    DependencyStatus dependencyStatus = DependencyStatus::UnavailableOther;
 };
 
 }  // namespace game

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <thread>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,11 +25,17 @@
 #include "game/core/GameScreen.h"
 #include "game/core/MenuScreen.h"
 #include "game/core/Tower.h"
+#include "game/core/FloorManager.h"
 #include "game/play/Ball.h"
 #include "game/scene/RunCounters.h"
 #include "game/scene/ShellPrefabs.h"
 #include "game/services/AdvertisingManager.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/services/RemoteConfigManager.h"
+#include "game/services/HouseAdverts.h"
+#include "game/services/SimulatedMediationSdk.h"
+#include "engine/platform/FakePlatform.h"
+#include "tests/game/services/ServicesFixture.h"
 #include "game/storage/GeneralSettings.h"
 #include "game/ui/GamePopupManager.h"
 #include "game/ui/ResultPopup.h"
@@ -35,39 +44,41 @@
 namespace game {
 namespace {
 
-// Rewarded videos on demand; the status each one reports is settable.
-class FakeAds : public AdvertisingManager {
-public:
-    bool video = true;
-    ShowAdStatus status = ShowAdStatus::Success;
-    int videosShown = 0;
-    bool IsVideoAvailable() const override { return video; }
-    void ShowVideo(std::function<void(ShowAdStatus)> done) override {
-        ++videosShown;
-        if (done) done(status);
-    }
-};
+// The shipped tuning offers a revive from 30 % of a stage; these runs die on
+// its first floor, so their tuning comes from a remote file that offers it
+// from 0 %.
+SceneOptions ShellOptions(engine::FakePlatformServices& platform, const std::string& ads,
+                          const upsling_test::TempPrefsDir& tuning) {
+    const std::filesystem::path file = tuning.Dir() / "tuning.json";
+    std::ofstream(file) << R"({"MinFloorsToRevivePercent": 0})";
+    SceneOptions options;
+    options.platform = &platform;
+    options.adOptions = ads;
+    options.remoteUrl = "file://" + file.string();
+    return options;
+}
 
-class RecordingAnalytics : public AnalyticsManager {
-public:
-    std::vector<std::string> events;
-    void SendEvent(std::string_view name, std::optional<float>, const AnalyticsParameters*) override {
-        events.emplace_back(name);
-    }
-    void SendDesignEvent(std::string_view name, float) override { events.push_back("design:" + std::string(name)); }
-};
-
+// The game scene with its real advertising facade over the simulated network
+// and its real analytics files.
 struct Shell {
-    upsling_test::GameRun run{11};
-    FakeAds* ads = nullptr;
-    RecordingAnalytics* analytics = nullptr;
-
-    Shell() {
-        ads = &run.game.Scene().CreateNode("Ads").AddComponent<FakeAds>();
-        analytics = &run.game.Scene().CreateNode("Analytics").AddComponent<RecordingAnalytics>();
+    // By default a rewarded video is ready whenever one is asked for.
+    explicit Shell(const std::string& ads = "fill=1,latency=0") : run(11, ShellOptions(platform, ads, tuning)) {
+        // The fetch runs on a worker and is handed over in a frame.
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (run.built && RemoteConfigManager::GetInt("MinFloorsToRevivePercent") != 0 &&
+               std::chrono::steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            run.Frame();
+        }
+        EXPECT_EQ(RemoteConfigManager::GetInt("MinFloorsToRevivePercent"), 0) << "the remote tuning arrived";
     }
+    engine::FakePlatformServices platform;
+    upsling_test::TempPrefsDir tuning{"tuning"};
+    upsling_test::GameRun run;
+
     const ShellParts& parts() const { return *run.game.Shell(); }
     Tower& tower() const { return *run.game.GetTower(); }
+    SimulatedMediationSdk& network() const { return *run.game.GetHouseAdverts()->sdk; }
     bool Until(const std::function<bool()>& done, double seconds) {
         return run.RunUntil(done, static_cast<long long>(seconds * 60.0));
     }
@@ -93,12 +104,31 @@ struct Shell {
         run.Frame();
         return true;
     }
+    // The rewarded card runs its countdown out, then the player closes it.
+    bool WatchToTheEnd() {
+        if (network().Showing() != SimulatedMediationSdk::Card::Rewarded) return false;
+        if (!Until([&] { return network().RewardRemaining() <= 0.0; }, network().Settings().rewardedSeconds + 1.0))
+            return false;
+        run.Frame();  // the close button shows
+        return Press(ButtonNames::ADVERT_CLOSE);
+    }
     FMPopup* Active() const { return parts().popups->ActivePopup(); }
-    bool EventsInOrder(const std::vector<std::string>& wanted) const {
-        auto it = analytics->events.begin();
+    // The game analytics file's events, design events as "design:<name>".
+    std::vector<std::string> Events() const {
+        AnalyticsManager::InstanceIfExist()->Flush();
+        std::vector<std::string> names;
+        for (const auto& j : upsling_test::ReadJsonLines(run.dir.Dir() / "analytics" / "game_analytics.jsonl")) {
+            const std::string e = j.value("event", "");
+            if (e == "sdk_initialized" || e == "app_activated" || e == "user_property") continue;
+            names.push_back((j.contains("value") ? "design:" : "") + e);
+        }
+        return names;
+    }
+    bool EventsInOrder(const std::vector<std::string>& events, const std::vector<std::string>& wanted) const {
+        auto it = events.begin();
         for (const std::string& w : wanted) {
-            it = std::find(it, analytics->events.end(), w);
-            if (it == analytics->events.end()) return false;
+            it = std::find(it, events.end(), w);
+            if (it == events.end()) return false;
             ++it;
         }
         return true;
@@ -130,9 +160,16 @@ TEST(ShellScenario, MenuPlayDieReviveDieRestartThroughTheRealButtons) {
     EXPECT_FALSE(s.Press(ButtonNames::REVIVE)) << "the buttons ignore taps for the first moments";
     s.Wait(0.6);
 
-    // Revive: the run goes on from the same floor.
+    // Revive: the rewarded card runs to its end, then the run goes on from the same floor.
     ASSERT_TRUE(s.Press(ButtonNames::REVIVE));
-    EXPECT_EQ(s.ads->videosShown, 1);
+    EXPECT_EQ(s.network().Showing(), SimulatedMediationSdk::Card::Rewarded);
+    EXPECT_EQ(engine::Time::timeScale, 0.0f) << "game time stands still under the card";
+    engine::Vec2 closeAt;
+    EXPECT_FALSE(s.run.game.GetHouseAdverts()->PatientClosePoint(closeAt)) << "a patient player waits for the reward";
+    EXPECT_EQ(s.run.game.Counters()->Revives(), 0);
+    ASSERT_TRUE(s.WatchToTheEnd());
+    EXPECT_EQ(s.network().Showing(), SimulatedMediationSdk::Card::None);
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
     EXPECT_EQ(s.Active(), nullptr);
     EXPECT_EQ(s.run.game.Counters()->Revives(), 1);
     EXPECT_EQ(GameScreen::rewardedUseCount, 1);
@@ -157,13 +194,14 @@ TEST(ShellScenario, MenuPlayDieReviveDieRestartThroughTheRealButtons) {
     EXPECT_EQ(summary.revives, 1);
     EXPECT_EQ(summary.popups, 2);
 
-    EXPECT_TRUE(s.EventsInOrder({"first_launch", "revive_show", "slings_count_per_death", "design:player_death",
-                                 "first_video_stage", "first_video_death", "revive_button_click",
-                                 "design:player_death"}))
-        << ::testing::PrintToString(s.analytics->events);
-    EXPECT_EQ(std::count(s.analytics->events.begin(), s.analytics->events.end(), "slings_count_per_death"), 1)
-        << "only the install's first death";
-    EXPECT_EQ(std::count(s.analytics->events.begin(), s.analytics->events.end(), "revive_show"), 1);
+    const std::vector<std::string> events = s.Events();
+    EXPECT_TRUE(s.EventsInOrder(events, {"first_launch", "revive_show", "slings_count_per_death",
+                                         "design:player_death", "first_video_stage", "first_video_death",
+                                         "revive_button_click", "rewarded_video_want", "rewarded_video_start_show",
+                                         "rewarded_video_finish_show", "design:player_death"}))
+        << ::testing::PrintToString(events);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "slings_count_per_death"), 1) << "only the install's first death";
+    EXPECT_EQ(std::count(events.begin(), events.end(), "revive_show"), 1);
 
     // The death counters are durable at once, without an orderly exit.
     engine::PreferenceStore store((s.run.dir.Dir() / "prefs.sqlite").string());
@@ -172,46 +210,85 @@ TEST(ShellScenario, MenuPlayDieReviveDieRestartThroughTheRealButtons) {
     EXPECT_EQ(store.GetInt("is_first_death", -1), 0);
 }
 
-TEST(ShellScenario, CancelledVideoKeepsTheOfferAndAnyOtherStatusRevives) {
+// Only a video watched to its end revives; whatever else the advert does,
+// the offer stays until its countdown ends the run.
+TEST(ShellScenario, OnlyAVideoWatchedToTheEndRevives) {
     struct Case {
-        ShowAdStatus status;
-        bool revived;
+        const char* name;
+        std::function<void(Shell&)> before;  // ahead of the press on the revive button
+        std::function<void(Shell&)> after;   // once the press has gone in
     };
-    for (const Case c : {Case{ShowAdStatus::Cancelled, false}, Case{ShowAdStatus::NoInternetAvailable, true},
-                         Case{ShowAdStatus::NoAvailable, true}}) {
-        SCOPED_TRACE(static_cast<int>(c.status));
+    const auto nothing = [](Shell&) {};
+    const Case cases[] = {
+        {"ClosedEarly", nothing,
+         [](Shell& s) {
+             s.Wait(1.0);
+             ASSERT_TRUE(s.Press(ButtonNames::ADVERT_CLOSE)) << "a rewarded card may be closed at any time";
+             s.Wait(s.network().Settings().rewardedSeconds);  // a late "rewarded" would still count
+         }},
+        {"ShowFails", [](Shell& s) { s.network().Settings().fail = AdFailure::Show; }, nothing},
+        {"NoInternet", [](Shell& s) { s.platform.probed = engine::NetworkReachability::NotReachable; }, nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Shell s;
         ASSERT_TRUE(s.run.built);
-        s.ads->status = c.status;
         s.Wait(0.7);
         s.MissSideways();
         ASSERT_TRUE(s.Until([&] { return s.Active() == s.parts().popups->gameover; }, 5.0));
         s.Wait(0.6);
+        c.before(s);
+        s.Wait(0.1);
         ASSERT_TRUE(s.Press(ButtonNames::REVIVE));
-        EXPECT_EQ(s.Active() == nullptr, c.revived);
-        EXPECT_EQ(s.run.game.Counters()->Revives(), c.revived ? 1 : 0);
-        if (!c.revived) {
-            EXPECT_NE(FindPressableButton(s.run.game.Scene(), ButtonNames::REVIVE), nullptr) << "the offer stays";
-        }
+        c.after(s);
+        s.Wait(0.2);
+        EXPECT_EQ(s.network().Showing(), SimulatedMediationSdk::Card::None);
+        EXPECT_EQ(engine::Time::timeScale, 1.0f);
+        EXPECT_EQ(s.Active(), s.parts().popups->gameover);
+        EXPECT_EQ(s.run.game.Counters()->Revives(), 0);
+        EXPECT_NE(FindPressableButton(s.run.game.Scene(), ButtonNames::REVIVE), nullptr) << "the offer stays";
+        s.Wait(6.0);
+        EXPECT_EQ(FindPressableButton(s.run.game.Scene(), ButtonNames::REVIVE), nullptr) << "its countdown ends the run";
+        EXPECT_NE(FindPressableButton(s.run.game.Scene(), ButtonNames::RESTART), nullptr);
+        EXPECT_EQ(s.run.game.Counters()->Revives(), 0);
     }
 }
 
-TEST(ShellScenario, NoVideoNoOfferAndTheTimeoutEndsAnOffer) {
+// A second request while the card is up is answered busy at once; it must
+// not revive, and the video on screen still pays once.
+TEST(ShellScenario, ARequestWhileTheCardIsUpIsBusyAndDoesNotRevive) {
     Shell s;
     ASSERT_TRUE(s.run.built);
-    s.ads->video = false;
+    s.Wait(0.7);
+    s.MissSideways();
+    ASSERT_TRUE(s.Until([&] { return s.Active() == s.parts().popups->gameover; }, 5.0));
+    s.Wait(0.6);
+    ASSERT_TRUE(s.Press(ButtonNames::REVIVE));
+    ASSERT_EQ(s.network().Showing(), SimulatedMediationSdk::Card::Rewarded);
+    s.parts().game->OnGameoverPopupResurectClick();  // a press that was queued behind the card
+    EXPECT_EQ(s.run.game.Counters()->Revives(), 0);
+    EXPECT_EQ(s.Active(), s.parts().popups->gameover);
+    ASSERT_TRUE(s.WatchToTheEnd());
+    EXPECT_EQ(s.run.game.Counters()->Revives(), 1);
+    EXPECT_EQ(s.Active(), nullptr);
+}
+
+TEST(ShellScenario, NoVideoNoOfferAndTheTimeoutEndsAnOffer) {
+    Shell s("fill=0,latency=0");
+    ASSERT_TRUE(s.run.built);
     s.Wait(0.7);
     s.MissSideways();
     ASSERT_TRUE(s.Until([&] { return s.Active() == s.parts().popups->gameover; }, 5.0));
     EXPECT_FALSE(s.parts().result->OfferMade());
-    EXPECT_TRUE(std::find(s.analytics->events.begin(), s.analytics->events.end(), "revive_show") ==
-                s.analytics->events.end());
+    const std::vector<std::string> events = s.Events();
+    EXPECT_TRUE(std::find(events.begin(), events.end(), "revive_show") == events.end());
     s.Wait(0.6);
     ASSERT_TRUE(s.Press(ButtonNames::RESTART));
 
     // With a video: the ring runs out, the offer goes, restart stays.
-    s.ads->video = true;
-    s.Wait(0.5);
+    s.network().Settings().fillRate = 1.0f;
+    ASSERT_TRUE(s.Until([&] { return AdvertisingManager::InstanceIfExist()->IsVideoAvailable(); }, 8.0))
+        << "the network loads again by itself";
     s.MissSideways();
     ASSERT_TRUE(s.Until([&] { return s.Active() == s.parts().popups->gameover; }, 5.0));
     ASSERT_TRUE(s.parts().result->OfferMade());

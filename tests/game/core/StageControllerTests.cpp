@@ -141,27 +141,30 @@ TEST(StageControllerProgress, IsATruncatedClampedPercent) {
     }
 }
 
-TEST_F(StageControllerTest, NewStageReportsTheStageAndTheDeathsOfListedStages) {
+// The stage number is raised on the stage's last floor, before NewStage: the
+// deaths counted so far belong to the stage just finished and are reported
+// under its number (reporting them under the new number was a fault).
+TEST_F(StageControllerTest, NewStageReportsTheStageAndTheDeathsOfTheListedStageJustFinished) {
     Build({0, 10, 25, 45});
     auto& analytics = scene.CreateNode("analytics").AddComponent<RecordingAnalytics>();
     analytics.stagesForDeathCountPerStageEvents = {3, 5};
-    GeneralSettings::SetCurrentStage(3);
+    GeneralSettings::SetCurrentStage(4);  // stage 3 has just ended
     GeneralSettings::SetDeathCountPerStage(4);
     controller->NewStage();
 
     ASSERT_EQ(analytics.sent.size(), 2u);
     EXPECT_EQ(analytics.sent[0].name, "new_stage");
-    EXPECT_EQ(analytics.sent[0].parameters, (AnalyticsParameters{{"stage_", 3}}));
+    EXPECT_EQ(analytics.sent[0].parameters, (AnalyticsParameters{{"stage_", 4}}));
     EXPECT_EQ(analytics.sent[1].name, "death_count_per_stage_3");
     EXPECT_EQ(analytics.sent[1].parameters, (AnalyticsParameters{{"death_count_", std::string("4")}}));
     EXPECT_EQ(GeneralSettings::DeathCountPerStage(), 0);
 
-    GeneralSettings::SetCurrentStage(4);
+    GeneralSettings::SetCurrentStage(5);  // stage 4 is not listed
     GeneralSettings::SetDeathCountPerStage(2);
     controller->NewStage();
     ASSERT_EQ(analytics.sent.size(), 3u);
     EXPECT_EQ(analytics.sent[2].name, "new_stage");
-    EXPECT_EQ(analytics.sent[2].parameters, (AnalyticsParameters{{"stage_", 4}}));
+    EXPECT_EQ(analytics.sent[2].parameters, (AnalyticsParameters{{"stage_", 5}}));
     EXPECT_EQ(GeneralSettings::DeathCountPerStage(), 0);
 }
 

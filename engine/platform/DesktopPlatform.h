@@ -1,0 +1,83 @@
+#pragma once
+// The desktop's platform services.
+//
+// Reachability: a worker thread checks, every probeIntervalSeconds, whether
+// the configured remote address answers a TCP connection (within
+// probeTimeoutSeconds); with no network address configured (none, or a
+// file:// one) it checks for a default route instead. The first check runs in
+// Start() on the calling thread, so the game starts knowing the state. The
+// worker is stopped and joined by the destructor; reads of the state are
+// lock-free.
+//
+// Opening an address runs the desktop's opener ("xdg-open") as a child
+// process with the address as its single argument (no shell). Headless runs
+// and tests pass their own launcher.
+//
+// Local notifications and vibration have no desktop counterpart: they are
+// logged (notifications at info, vibration at debug level).
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/platform/PlatformServices.h"
+
+namespace engine {
+
+struct ReachabilitySettings {
+    std::string address;               // http(s)://host[:port]/…; empty or file://: default route check
+    double probeIntervalSeconds = 10.0;
+    double probeTimeoutSeconds = 1.0;
+};
+
+// One check, on the calling thread: TCP connect to host:port, or the default
+// route when host is empty. Public so tests can check it against a real socket.
+NetworkReachability ProbeReachability(const std::string& host, int port, double timeoutSeconds);
+// Host and port of an http(s) address (port 80/443 when absent); false for
+// anything else.
+bool SplitHostPort(const std::string& url, std::string& host, int& port);
+
+class DesktopPlatformServices final : public PlatformServices {
+public:
+    // Runs the program with the arguments (argv[0] is the program); true
+    // when it could be started.
+    using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
+
+    DesktopPlatformServices(ApplicationInfo info, ReachabilitySettings reachability, Launcher launcher = {});
+    ~DesktopPlatformServices() override;
+
+    // First check now, then the worker. Without Start the state stays NotReachable.
+    void Start();
+
+    void ScheduleLocalNotification(int seconds, std::string_view text) override;
+    void Vibrate(VibrationStrength strength) override;
+    const Clock& GetClock() const override { return clock; }
+
+    // Spawns xdg-open (found on PATH) and reaps it on a detached thread.
+    static bool LaunchDetached(const std::vector<std::string>& argv);
+
+protected:
+    NetworkReachability ProbedReachability() const override { return probed.load(std::memory_order_relaxed); }
+    bool OpenValidatedURL(const std::string& url) override;
+
+private:
+    void ProbeLoop();
+    NetworkReachability ProbeOnce() const;
+
+    ReachabilitySettings settings;
+    std::string host;
+    int port = 0;
+    Launcher launcher;
+    SystemClock clock;
+    std::atomic<NetworkReachability> probed{NetworkReachability::NotReachable};
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    std::thread worker;
+};
+
+}  // namespace engine

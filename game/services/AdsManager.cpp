@@ -1,0 +1,87 @@
+#include "game/services/AdsManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "game/services/MediationSdk.h"
+#include "game/tools/CustomGUI.h"
+
+namespace game {
+
+void AdsManager::OnCreate() {
+    if (instance && instance != this) {
+        engine::LogError("Something wrong with AdsManager");
+        adsDisabled = true;
+        GetNode().GetScene().Destroy(*this);
+        return;
+    }
+    instance = this;
+    GetNode().SetPersistent(true);
+}
+
+void AdsManager::Start() {
+    if (instance == this) Init();
+}
+
+void AdsManager::OnDestroy() {
+    if (instance != this) return;
+    instance = nullptr;
+    if (sdk && inited) sdk->RewardedVideoAdRewardedEvent.Unsubscribe(rewardedToken);
+    CustomGUI::RemoveOnDebugGUI(guiToken);
+}
+
+void AdsManager::Init() {
+    if (inited || !sdk) return;
+    sdk->SetClientSideCallbacks(true);
+    rewardedToken = sdk->RewardedVideoAdRewardedEvent.Subscribe([this] { OnRewardedComplete(); });
+    sdk->Init(APP_KEY, {});
+    sdk->LoadBanner(BannerSize::BANNER, BannerPosition::BOTTOM);
+    sdk->DisplayBanner();
+    inited = true;
+    guiToken = CustomGUI::AddOnDebugGUI([this] { CustomGUI_OnDebugGUI(); });
+    engine::LogInfo("AdsManager: SDK initialised");
+}
+
+void AdsManager::OnApplicationPause(bool paused) {
+    if (IsEnabled()) sdk->OnApplicationPause(paused);
+}
+
+bool AdsManager::HasRewardedVideo() const { return IsEnabled() && sdk->IsRewardedVideoAvailable(); }
+
+void AdsManager::ShowRewarded(std::function<void()> completeCallback, std::function<void()> skipCallback) {
+    if (!IsEnabled()) return;
+    if (sdk->IsRewardedVideoAvailable()) {
+        rewardedComplete = std::move(completeCallback);
+        rewardedSkip = std::move(skipCallback);
+        intersitialCounter = 0;
+        sdk->ShowRewardedVideo();
+    } else if (skipCallback) {
+        skipCallback();
+    }
+}
+
+void AdsManager::OnRewardedComplete() {
+    std::function<void()> complete = std::move(rewardedComplete);
+    rewardedComplete = nullptr;
+    if (complete) complete();
+}
+
+bool AdsManager::HasInterstitial() {
+    if (!IsEnabled()) return false;
+    intersitialCounter += 1;
+    return intersitialCounter > INTERSTITIAL_STEP - 1 && sdk->IsInterstitialReady();
+}
+
+void AdsManager::ShowInterstitial() {
+    if (!IsEnabled()) return;
+    intersitialCounter = 0;
+    sdk->ShowInterstitial();
+}
+
+void AdsManager::CustomGUI_OnDebugGUI() {
+    if (IsEnabled() && CustomGUI::Button(engine::Rect{200.0f, 0.0f, 200.0f, 200.0f}, "Validate ads")) {
+        sdk->ValidateIntegration();
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,175 @@
+#include "game/services/AnalyticsWriter.h"
+
+#include <chrono>
+#include <filesystem>
+#include <iterator>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+
+namespace game {
+
+AnalyticsWriter::AnalyticsWriter(std::string folderPath) : folder(std::move(folderPath)) {
+    if (folder.empty()) return;
+    worker = std::thread([this] { Loop(); });
+}
+
+AnalyticsWriter::~AnalyticsWriter() {
+    {
+        std::lock_guard lock(bufferMutex);
+        stopping = true;
+    }
+    wake.notify_all();
+    if (worker.joinable()) worker.join();
+    Flush();
+    for (Service& s : services) {
+        if (s.file) std::fclose(s.file);
+    }
+}
+
+int AnalyticsWriter::AddService(std::string name) {
+    std::lock_guard files(fileMutex);
+    std::lock_guard lock(bufferMutex);
+    Service s;
+    s.name = std::move(name);
+    if (!folder.empty()) s.pending.reserve(4096);
+    services.push_back(std::move(s));
+    return static_cast<int>(services.size()) - 1;
+}
+
+std::string AnalyticsWriter::PathOf(int service) const {
+    return (std::filesystem::path(folder) / (services[static_cast<std::size_t>(service)].name + ".jsonl")).string();
+}
+
+void AnalyticsWriter::Append(int service, std::string_view line) {
+    if (folder.empty() || service < 0) return;
+    bool wakeWorker = false;
+    {
+        std::lock_guard lock(bufferMutex);
+        std::string& pending = services[static_cast<std::size_t>(service)].pending;
+        pending.append(line);
+        pending.push_back('\n');
+        if (pending.size() >= FLUSH_BYTES && !urgent) wakeWorker = urgent = true;
+    }
+    if (wakeWorker) wake.notify_one();
+}
+
+void AnalyticsWriter::Flush() {
+    if (folder.empty()) return;
+    std::lock_guard files(fileMutex);
+    WriteOut();
+}
+
+void AnalyticsWriter::WriteOut() {
+    {
+        std::lock_guard lock(bufferMutex);
+        for (Service& s : services) {
+            s.writing.clear();
+            s.writing.swap(s.pending);
+        }
+        urgent = false;
+    }
+    for (std::size_t i = 0; i < services.size(); ++i) {
+        Service& s = services[i];
+        if (s.writing.empty() || s.failed) continue;
+        if (!s.file) {
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+            s.file = std::fopen(PathOf(static_cast<int>(i)).c_str(), "ab");
+            if (!s.file) {
+                s.failed = true;
+                engine::LogError("Analytics: cannot open {} for appending; its events are dropped",
+                                 PathOf(static_cast<int>(i)));
+                continue;
+            }
+        }
+        if (std::fwrite(s.writing.data(), 1, s.writing.size(), s.file) != s.writing.size() || std::fflush(s.file) != 0) {
+            s.failed = true;
+            engine::LogError("Analytics: writing {} failed; its events are dropped", PathOf(static_cast<int>(i)));
+        }
+    }
+}
+
+void AnalyticsWriter::Loop() {
+    using namespace std::chrono_literals;
+    std::unique_lock lock(bufferMutex);
+    while (!stopping) {
+        wake.wait_for(lock, 500ms, [this] { return stopping || urgent; });
+        if (stopping) break;
+        lock.unlock();
+        {
+            std::lock_guard files(fileMutex);
+            WriteOut();
+        }
+        lock.lock();
+    }
+}
+
+JsonLineBuilder& JsonLineBuilder::Begin(double wallSeconds, std::string_view event) {
+    line.clear();
+    firstParam = true;
+    paramsOpen = false;
+    line.append("{\"t\":");
+    fmt::format_to(std::back_inserter(line), "{:.3f}", wallSeconds);
+    line.append(",\"event\":");
+    String(event);
+    return *this;
+}
+
+JsonLineBuilder& JsonLineBuilder::Value(double value) {
+    line.append(",\"value\":");
+    fmt::format_to(std::back_inserter(line), "{}", value);
+    return *this;
+}
+
+JsonLineBuilder& JsonLineBuilder::BeginParams() {
+    line.append(",\"params\":{");
+    paramsOpen = true;
+    return *this;
+}
+
+JsonLineBuilder& JsonLineBuilder::Param(std::string_view key, long long value) {
+    Key(key);
+    fmt::format_to(std::back_inserter(line), "{}", value);
+    return *this;
+}
+
+JsonLineBuilder& JsonLineBuilder::Param(std::string_view key, std::string_view text) {
+    Key(key);
+    String(text);
+    return *this;
+}
+
+std::string_view JsonLineBuilder::End() {
+    if (!paramsOpen) BeginParams();
+    line.append("}}");
+    return line;
+}
+
+void JsonLineBuilder::Key(std::string_view key) {
+    if (!firstParam) line.push_back(',');
+    firstParam = false;
+    String(key);
+    line.push_back(':');
+}
+
+void JsonLineBuilder::String(std::string_view text) {
+    line.push_back('"');
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"': line.append("\\\""); break;
+            case '\\': line.append("\\\\"); break;
+            case '\n': line.append("\\n"); break;
+            case '\r': line.append("\\r"); break;
+            case '\t': line.append("\\t"); break;
+            default:
+                if (u < 0x20) fmt::format_to(std::back_inserter(line), "\\u{:04x}", u);
+                else line.push_back(c);
+        }
+    }
+    line.push_back('"');
+}
+
+}  // namespace game

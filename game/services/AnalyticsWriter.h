@@ -1,0 +1,81 @@
+#pragma once
+// The analytics services' outbox: each service appends whole JSON lines to
+// its own file <folder>/<service>.jsonl. Appending only copies the line into
+// a memory buffer (no file access, no allocation once the buffer has grown);
+// a worker thread writes the buffers out every half second or when one
+// passes 64 KiB, and Flush() writes everything now (pause, exit). Lines are
+// written whole and in the order appended, so a reader never sees a torn
+// line except the last one of a killed process.
+//
+// Append and Flush may be called from any thread; the game calls them on the
+// main thread. An empty folder discards everything (tests that do not look).
+
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace game {
+
+class AnalyticsWriter {
+public:
+    explicit AnalyticsWriter(std::string folder);
+    ~AnalyticsWriter();  // flushes, then stops the worker
+    AnalyticsWriter(const AnalyticsWriter&) = delete;
+    AnalyticsWriter& operator=(const AnalyticsWriter&) = delete;
+
+    // Before the first Append. The index names the service in Append.
+    int AddService(std::string name);
+    const std::string& Folder() const { return folder; }
+    std::string PathOf(int service) const;
+
+    // One line, without its newline.
+    void Append(int service, std::string_view line);
+    void Flush();
+
+    static constexpr std::size_t FLUSH_BYTES = 64 * 1024;
+
+private:
+    struct Service {
+        std::string name;
+        std::string pending;   // lines waiting, newline-terminated
+        std::string writing;   // swapped out for the file write
+        std::FILE* file = nullptr;
+        bool failed = false;
+    };
+    void WriteOut();  // with fileMutex held
+    void Loop();
+
+    std::string folder;
+    std::vector<Service> services;
+    std::mutex bufferMutex;  // pending buffers
+    std::mutex fileMutex;    // files and the swapped buffers; taken before bufferMutex
+    std::condition_variable wake;
+    bool stopping = false;
+    bool urgent = false;
+    std::thread worker;
+};
+
+// Builds one line {"t":…,"event":…,"params":{…}} into a buffer kept between
+// lines, so composing allocates nothing once it has grown.
+class JsonLineBuilder {
+public:
+    JsonLineBuilder& Begin(double wallSeconds, std::string_view event);
+    JsonLineBuilder& Value(double value);  // "value":…, before the params
+    JsonLineBuilder& BeginParams();
+    JsonLineBuilder& Param(std::string_view key, long long value);
+    JsonLineBuilder& Param(std::string_view key, std::string_view text);
+    std::string_view End();
+
+private:
+    void Key(std::string_view key);
+    void String(std::string_view text);
+    std::string line;
+    bool firstParam = true;
+    bool paramsOpen = false;
+};
+
+}  // namespace game

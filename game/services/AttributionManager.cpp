@@ -1,0 +1,72 @@
+#include "game/services/AttributionManager.h"
+
+#include "engine/core/Log.h"
+#include "game/storage/CustomPrefs.h"
+
+namespace game {
+
+namespace {
+constexpr std::string_view FIRST_SESSION_KEY = "attribution_connected";
+constexpr std::string_view LOG_PREFIX = "===> DeferredDeeplinkCallback ---> ";
+}  // namespace
+
+bool AttributionSettings::FromJson(const nlohmann::json& j, AttributionSettings& out, std::string& error) {
+    if (!j.is_object()) {
+        error = "expected an object";
+        return false;
+    }
+    if (j.contains("apiKey")) {
+        if (!j["apiKey"].is_string()) {
+            error = "apiKey: expected a text";
+            return false;
+        }
+        out.apiKey = j["apiKey"].get<std::string>();
+    }
+    return true;
+}
+
+AttributionSdk& AttributionSdk::GetInstance(const std::string& apiKey) {
+    static AttributionSdk sdk;
+    sdk.apiKey = apiKey;
+    return sdk;
+}
+
+void AttributionSdk::Connect() {
+    ++connections;
+    // The first connection of an install is its first session.
+    firstSession = !CustomPrefs::GetBool(FIRST_SESSION_KEY);
+    if (firstSession) CustomPrefs::SetBool(FIRST_SESSION_KEY, true);
+}
+
+void AttributionSdk::RequestDeferredDeepLink(const std::function<void(const DeepLinkData&)>& callback) {
+    if (!callback) return;
+    // No link was clicked on this platform; only the session flag is known.
+    callback(DeepLinkData{{CLICKED_LINK_KEY, "false"}, {"is_first_session", firstSession ? "true" : "false"}});
+}
+
+void AttributionManager::Start() {
+    AttributionSdk& sdk = AttributionSdk::GetInstance(AssetSingleton<AttributionSettings>::Instance().apiKey);
+    sdk.Connect();
+    sdk.RequestDeferredDeepLink(&AttributionManager::DeferredDeeplinkCallback);
+}
+
+void AttributionManager::OnApplicationPause(bool paused) {
+    if (paused) return;
+    AttributionSdk::GetInstance(AssetSingleton<AttributionSettings>::Instance().apiKey).Connect();
+}
+
+void AttributionManager::DeferredDeeplinkCallback(const AttributionSdk::DeepLinkData& data) {
+    const auto flag = [&](const char* key, std::string_view label) {
+        const auto it = data.find(key);
+        if (it == data.end()) return;
+        const bool value = it->second == "true";
+        engine::LogInfo("{}{}{}", LOG_PREFIX, label, value ? "true" : "false");
+    };
+    flag(AttributionSdk::CLICKED_LINK_KEY, "clicked link: ");
+    flag("is_first_session", "is first session: ");
+    for (const char* key : {"ad_network", "campaign_id", "advertising_id", "deferred_deeplink_url"}) {
+        if (const auto it = data.find(key); it != data.end()) engine::LogInfo("{}{}: {}", LOG_PREFIX, key, it->second);
+    }
+}
+
+}  // namespace game

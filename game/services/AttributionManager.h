@@ -1,0 +1,45 @@
+#pragma once
+// Install attribution: connects the attribution service at start and on every
+// resume and logs what its deferred deep link reports. The service of this
+// platform is AttributionSdk below: it keeps its first-session mark in the
+// preference store and answers the deep link request at once. Main thread.
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "game/util/AssetSingleton.h"
+#include "game/util/SingletonComponent.h"
+
+namespace game {
+
+struct AttributionSettings {
+    std::string apiKey;  // a build setting; empty is passed on as it is
+    static bool FromJson(const nlohmann::json& j, AttributionSettings& out, std::string& error);
+};
+
+class AttributionSdk {
+public:
+    using DeepLinkData = std::map<std::string, std::string>;
+    static constexpr const char* CLICKED_LINK_KEY = "+clicked_link";
+    static AttributionSdk& GetInstance(const std::string& apiKey);
+    void Connect();
+    void RequestDeferredDeepLink(const std::function<void(const DeepLinkData&)>& callback);
+    int Connections() const { return connections; }
+    const std::string& ApiKey() const { return apiKey; }
+
+private:
+    std::string apiKey;
+    int connections = 0;
+    bool firstSession = false;
+};
+
+class AttributionManager : public SingletonComponent<AttributionManager> {
+public:
+    void Start() override;
+    void OnApplicationPause(bool paused) override;
+
+    static void DeferredDeeplinkCallback(const AttributionSdk::DeepLinkData& data);
+};
+
+}  // namespace game

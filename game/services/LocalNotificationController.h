@@ -1,0 +1,28 @@
+#pragma once
+// The hook for local notifications. One instance: a later copy is destroyed
+// and the first stays registered, as with every other singleton. Scheduling
+// goes to the platform, which on the desktop only logs it. Main thread.
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+class PlatformServices;
+}
+
+namespace game {
+
+class LocalNotificationController : public engine::Component {
+public:
+    static LocalNotificationController* Instance() { return instance; }
+
+    engine::PlatformServices* platform = nullptr;  // scene-set; optional (null: nothing is scheduled)
+
+    void OnCreate() override;
+    void OnDestroy() override;
+    void ScheduleNotification(int seconds);
+
+private:
+    static inline LocalNotificationController* instance = nullptr;
+};
+
+}  // namespace game

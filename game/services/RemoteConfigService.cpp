@@ -1,0 +1,333 @@
+#include "game/services/RemoteConfigService.h"
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/io/FileIO.h"
+#include "engine/platform/PlatformServices.h"
+
+namespace game {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The text form of a fetched JSON value; nothing for objects, arrays and null.
+std::optional<std::string> TextOf(const Json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_boolean()) return std::string(v.get<bool>() ? "true" : "false");
+    if (v.is_number_integer()) return v.is_number_unsigned() ? std::to_string(v.get<std::uint64_t>())
+                                                              : std::to_string(v.get<std::int64_t>());
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (!std::isfinite(d)) return std::nullopt;
+        return Json(d).dump();
+    }
+    return std::nullopt;
+}
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+std::int64_t ConfigValue::LongValue() const {
+    if (const auto i = ParseRemoteInteger(text, std::numeric_limits<std::int64_t>::min(),
+                                          std::numeric_limits<std::int64_t>::max())) {
+        return *i;
+    }
+    const auto d = ParseRemoteDouble(text);
+    if (!d) return 0;
+    constexpr double LIMIT = 9.2e18;  // inside the 64-bit range
+    return static_cast<std::int64_t>(std::clamp(std::trunc(*d), -LIMIT, LIMIT));
+}
+
+double ConfigValue::DoubleValue() const { return ParseRemoteDouble(text).value_or(0.0); }
+
+bool ConfigValue::BooleanValue() const { return ParseRemoteBool(text).value_or(false); }
+
+RemoteConfigService::RemoteConfigService(RemoteConfigSettings s, const engine::PlatformServices& p)
+    : settings(std::move(s)), platform(&p) {
+    worker = std::thread([this] { Loop(); });
+}
+
+RemoteConfigService::~RemoteConfigService() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+        cancel = true;
+        if (inFlight) inFlight->stop();
+    }
+    wake.notify_all();
+    if (worker.joinable()) worker.join();
+}
+
+void RemoteConfigService::SetDefaults(const std::vector<RemoteValue>& list, std::vector<std::string>& warnings) {
+    std::map<std::string, std::string> cached;
+    if (!settings.cachePath.empty()) {
+        if (const auto text = engine::FileIO::ReadText(settings.cachePath)) {
+            const Json j = Json::parse(*text, nullptr, false);
+            if (j.is_object()) {
+                for (const auto& [key, value] : j.items()) {
+                    if (value.is_string()) cached[key] = value.get<std::string>();
+                }
+            } else {
+                warnings.push_back("the kept remote values in " + settings.cachePath + " are damaged; ignored");
+            }
+        }
+    }
+    std::lock_guard lock(mutex);
+    defaults.clear();
+    for (const RemoteValue& v : list) defaults[v.key] = v;
+    active.clear();
+    for (const auto& [key, text] : cached) {
+        std::string reason;
+        if (Accept(key, text, reason)) active[key] = text;
+        else warnings.push_back("kept value of " + key + " " + reason + "; the default stays");
+    }
+}
+
+bool RemoteConfigService::Accept(const std::string& key, const std::string& text, std::string& reason) const {
+    if (text.size() > MAX_TEXT_LENGTH) {
+        reason = "is longer than " + std::to_string(MAX_TEXT_LENGTH) + " characters";
+        return false;
+    }
+    const auto it = defaults.find(key);
+    if (it == defaults.end()) return true;
+    bool ok = true;
+    switch (it->second.type) {
+        case RemoteValueType::String: break;
+        case RemoteValueType::Long:
+        case RemoteValueType::Int:
+            ok = ParseRemoteInteger(text, std::numeric_limits<std::int64_t>::min(),
+                                    std::numeric_limits<std::int64_t>::max())
+                     .has_value();
+            break;
+        case RemoteValueType::Double:
+        case RemoteValueType::Float: ok = ParseRemoteDouble(text).has_value(); break;
+        case RemoteValueType::Bool: ok = ParseRemoteBool(text).has_value(); break;
+    }
+    if (!ok) reason = "\"" + text.substr(0, 64) + "\" is not a " + std::string(RemoteValueTypeName(it->second.type));
+    return ok;
+}
+
+void RemoteConfigService::FetchAsync(double /*cacheExpirationSeconds*/, std::function<void(FetchTaskState)> done) {
+    {
+        std::lock_guard lock(mutex);
+        waiting.push_back(std::move(done));
+        info.lastFetchStatus = LastFetchStatus::Pending;
+    }
+    wake.notify_one();
+}
+
+bool RemoteConfigService::Activate(std::vector<std::string>& warnings) {
+    std::map<std::string, std::string> accepted;
+    {
+        std::lock_guard lock(mutex);
+        if (!fetched) return false;
+        for (const auto& [key, text] : *fetched) {
+            std::string reason;
+            if (Accept(key, text, reason)) accepted[key] = text;
+            else warnings.push_back("fetched value of " + key + " " + reason + "; the default stays");
+        }
+        fetched.reset();
+        active = accepted;
+    }
+    SaveCache(accepted);
+    return true;
+}
+
+void RemoteConfigService::SaveCache(const std::map<std::string, std::string>& values) const {
+    if (settings.cachePath.empty()) return;
+    Json j = Json::object();
+    for (const auto& [key, text] : values) j[key] = text;
+    engine::FileIO::WriteTextAtomic(settings.cachePath, j.dump(2));
+}
+
+ConfigValue RemoteConfigService::GetValue(const std::string& key) const {
+    std::lock_guard lock(mutex);
+    if (const auto it = active.find(key); it != active.end()) return {it->second, true};
+    if (const auto it = defaults.find(key); it != defaults.end()) return {it->second.defaultValue, true};
+    return {};
+}
+
+ConfigInfo RemoteConfigService::Info() const {
+    std::lock_guard lock(mutex);
+    return info;
+}
+
+void RemoteConfigService::Loop() {
+    std::unique_lock lock(mutex);
+    while (true) {
+        wake.wait(lock, [this] { return stopping || !waiting.empty(); });
+        if (stopping) break;
+        std::vector<std::function<void(FetchTaskState)>> callbacks;
+        callbacks.swap(waiting);
+        lock.unlock();
+        Outcome outcome;
+        try {
+            outcome = FetchNow();
+        } catch (const std::exception& e) {  // nothing from a request ends the worker
+            outcome = Outcome{FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0, e.what()};
+        } catch (...) {
+            outcome = Outcome{FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0, "unknown error"};
+        }
+        lock.lock();
+        const auto now = platform->GetClock().WallNow();
+        if (outcome.values) {
+            fetched = std::move(outcome.values);
+            info.lastFetchStatus = LastFetchStatus::Success;
+            info.lastFetchFailureReason = FetchFailureReason::Invalid;
+            info.fetchTime = now;
+            info.failureText.clear();
+        } else {
+            info.lastFetchStatus = LastFetchStatus::Failure;
+            info.lastFetchFailureReason = outcome.reason;
+            info.failureText = outcome.failureText;
+            if (outcome.retryAfterSeconds > 0.0) {
+                info.throttledEndTime =
+                    now + std::chrono::duration_cast<engine::Clock::WallTime::duration>(
+                              std::chrono::duration<double>(outcome.retryAfterSeconds));
+            }
+        }
+        if (stopping) outcome.state = FetchTaskState::Canceled;
+        lock.unlock();
+        for (auto& done : callbacks) {
+            if (done) done(outcome.state);
+        }
+        lock.lock();
+    }
+}
+
+RemoteConfigService::Outcome RemoteConfigService::FetchNow() {
+    {
+        std::lock_guard lock(mutex);
+        if (platform->GetClock().WallNow() < info.throttledEndTime) {
+            return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Throttled, 0.0, "throttled"};
+        }
+    }
+    if (settings.url.empty()) {
+        return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0, "no address is set"};
+    }
+    if (StartsWith(settings.url, "file://")) return FetchFile();
+    if (!StartsWith(settings.url, "http://") && !StartsWith(settings.url, "https://")) {
+        return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0,
+                "the address is not http, https or file"};
+    }
+    if (!platform->IsInternetReachable()) {
+        return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0, "the internet is not reachable"};
+    }
+    return FetchHttp();
+}
+
+RemoteConfigService::Outcome RemoteConfigService::FetchFile() {
+    std::filesystem::path path(settings.url.substr(7));
+    if (path.is_relative() && !settings.baseFolder.empty()) path = std::filesystem::path(settings.baseFolder) / path;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0, path.string() + ": cannot be read"};
+    if (size > MAX_BODY_BYTES) {
+        return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0, path.string() + ": too large"};
+    }
+    const auto text = engine::FileIO::ReadText(path.string());
+    if (!text) return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0, path.string() + ": cannot be read"};
+    return FromBody(*text);
+}
+
+RemoteConfigService::Outcome RemoteConfigService::FetchHttp() {
+    const std::string& url = settings.url;
+    const std::size_t hostStart = url.find("://") + 3;
+    const std::size_t pathStart = url.find('/', hostStart);
+    const std::string origin = url.substr(0, pathStart);
+    const std::string path = pathStart == std::string::npos ? "/" : url.substr(pathStart);
+
+    httplib::Client client(origin);
+    if (!client.is_valid()) {
+        return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0, "the address is not valid"};
+    }
+    const double timeout = std::max(0.1, settings.timeoutSeconds);
+    const auto sec = static_cast<time_t>(timeout);
+    const auto usec = static_cast<time_t>((timeout - static_cast<double>(sec)) * 1e6);
+    client.set_connection_timeout(sec, usec);
+    client.set_read_timeout(sec, usec);
+    client.set_write_timeout(sec, usec);
+    client.set_follow_location(true);
+    {
+        std::lock_guard lock(mutex);
+        if (stopping) return {FetchTaskState::Canceled, std::nullopt, FetchFailureReason::Error, 0.0, "stopped"};
+        inFlight = &client;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    std::string body;
+    bool tooLarge = false;
+    bool late = false;
+    int status = 0;
+    std::string retryAfter;
+    const auto keepGoing = [&] {
+        if (cancel) return false;
+        if (std::chrono::steady_clock::now() > deadline) {
+            late = true;
+            return false;
+        }
+        return true;
+    };
+    httplib::Result result = client.Get(
+        path,
+        [&](const httplib::Response& response) {
+            status = response.status;
+            retryAfter = response.get_header_value("Retry-After");
+            return keepGoing();
+        },
+        [&](const char* data, std::size_t length) {
+            if (body.size() + length > MAX_BODY_BYTES) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, length);
+            return keepGoing();
+        });
+    {
+        std::lock_guard lock(mutex);
+        inFlight = nullptr;
+    }
+    if (cancel) return {FetchTaskState::Canceled, std::nullopt, FetchFailureReason::Error, 0.0, "stopped"};
+    if (tooLarge) {
+        return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0,
+                "the answer is larger than " + std::to_string(MAX_BODY_BYTES) + " bytes"};
+    }
+    if (late) return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0, "timed out"};
+    if ((status == 429 || status == 503) && !retryAfter.empty()) {
+        const auto seconds = ParseRemoteInteger(retryAfter, 1, 86400);
+        if (seconds) {
+            return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Throttled,
+                    static_cast<double>(*seconds), "throttled by the server"};
+        }
+    }
+    if (!result) {
+        return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0,
+                "request failed: " + httplib::to_string(result.error())};
+    }
+    if (status != 200) {
+        return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0,
+                "the server answered " + std::to_string(status)};
+    }
+    return FromBody(body);
+}
+
+RemoteConfigService::Outcome RemoteConfigService::FromBody(const std::string& body) const {
+    const Json j = Json::parse(body, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0,
+                "the answer is not a JSON object of key and value"};
+    }
+    std::map<std::string, std::string> values;
+    for (const auto& [key, value] : j.items()) {
+        if (auto text = TextOf(value)) values[key] = std::move(*text);
+    }
+    return {FetchTaskState::Completed, std::move(values), FetchFailureReason::Invalid, 0.0, {}};
+}
+
+}  // namespace game

@@ -1,0 +1,170 @@
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Node.h"
+#include "game/services/AnalyticsKeys.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/services/AttributionManager.h"
+#include "game/services/LocalNotificationController.h"
+#include "game/services/SystemUtils.h"
+#include "tests/game/services/ServicesFixture.h"
+
+namespace game {
+namespace {
+
+using nlohmann::json;
+
+class AnalyticsTest : public upsling_test::ServicesFixture {
+protected:
+    AnalyticsManager& MakeAnalytics(bool socialFails = false) {
+        engine::Node& node = scene->CreateNode("AnalyticsManager");
+        node.SetActive(false);
+        AnalyticsManager& a = node.AddComponent<AnalyticsManager>();
+        a.analyticsFolder = AnalyticsDir().string();
+        a.clock = &platform.clock;
+        a.socialUnavailable = socialFails;
+        node.SetActive(true);
+        scene->RunPendingStarts();
+        return a;
+    }
+};
+
+TEST_F(AnalyticsTest, EveryEventReachesAllThreeServicesEachInItsOwnForm) {
+    AnalyticsManager& analytics = MakeAnalytics();
+    const AnalyticsParameters params{{"stage_", 3}, {"slings_count", std::string("12")}};
+    analytics.SendEvent(AnalyticsKeys::NEW_STAGE, std::nullopt, &params);
+    analytics.SendEvent(AnalyticsKeys::REVIVE_SHOW, std::nullopt, nullptr);
+    analytics.SendDesignEvent("player_death", 17);
+    analytics.Flush();
+
+    const auto social = upsling_test::ReadJsonLines(AnalyticsFile("social"));
+    const auto design = upsling_test::ReadJsonLines(AnalyticsFile("game_analytics"));
+    const auto remote = upsling_test::ReadJsonLines(AnalyticsFile("remote_config"));
+    EXPECT_EQ(upsling_test::EventNames(social), (std::vector<std::string>{"new_stage", "revive_show"}));
+    EXPECT_EQ(upsling_test::EventNames(design),
+              (std::vector<std::string>{"new_stage", "revive_show", "player_death"}));
+    EXPECT_EQ(upsling_test::EventNames(remote), (std::vector<std::string>{"new_stage", "revive_show"}));
+
+    const auto find = [](const std::vector<json>& lines, const std::string& name) {
+        for (const json& j : lines)
+            if (j["event"] == name) return j;
+        return json();
+    };
+    // Types kept for the social service; text for the remote configuration's analytics.
+    EXPECT_EQ(find(social, "new_stage")["params"], (json{{"stage_", 3}, {"slings_count", "12"}}));
+    EXPECT_EQ(find(remote, "new_stage")["params"], (json{{"stage_", "3"}, {"slings_count", "12"}}));
+    // Design events carry no parameters; a bare event is a bare name everywhere.
+    EXPECT_EQ(find(design, "new_stage")["params"], json::object());
+    EXPECT_EQ(find(remote, "revive_show")["params"], json::object());
+    EXPECT_EQ(find(design, "player_death")["value"], 17);
+    // Stamped with the platform's wall clock.
+    const double wall = std::chrono::duration<double>(platform.clock.WallNow().time_since_epoch()).count();
+    EXPECT_NEAR(find(social, "new_stage")["t"].get<double>(), wall, 0.001);
+}
+
+TEST_F(AnalyticsTest, ResumeActivatesTheSocialServiceAgainAndPauseWritesTheFiles) {
+    AnalyticsManager& analytics = MakeAnalytics();
+    analytics.SendEvent("before_pause", std::nullopt, nullptr);
+    scene->BroadcastPause(true);
+    // Written at the pause, without waiting for the writer's own round.
+    EXPECT_EQ(upsling_test::EventNames(upsling_test::ReadJsonLines(AnalyticsFile("remote_config"))),
+              (std::vector<std::string>{"before_pause"}));
+    scene->BroadcastPause(false);
+    analytics.Flush();
+    int activations = 0;
+    for (const json& j : upsling_test::ReadJsonLines(AnalyticsFile("social"))) activations += j["event"] == "app_activated";
+    EXPECT_EQ(activations, 2);  // once when it came up at creation, once on the resume
+}
+
+TEST_F(AnalyticsTest, SocialServiceThatFailedToStartIsSkippedAndRetriedOnResume) {
+    engine::LogCapture log;
+    AnalyticsManager& analytics = MakeAnalytics(true);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Failed to Initialize the social SDK"));
+    analytics.SendEvent("while_down", std::nullopt, nullptr);
+    analytics.Social()->failInit = false;
+    scene->BroadcastPause(true);
+    scene->BroadcastPause(false);
+    analytics.SendEvent("after_resume", std::nullopt, nullptr);
+    analytics.Flush();
+    EXPECT_EQ(upsling_test::EventNames(upsling_test::ReadJsonLines(AnalyticsFile("social"))),
+              (std::vector<std::string>{"after_resume"}));
+    EXPECT_EQ(upsling_test::EventNames(upsling_test::ReadJsonLines(AnalyticsFile("remote_config"))),
+              (std::vector<std::string>{"while_down", "after_resume"}));
+}
+
+TEST_F(AnalyticsTest, NamesAndTextWithQuotesAndControlCharactersStayValidJson) {
+    AnalyticsManager& analytics = MakeAnalytics();
+    const std::string name = "exp \"A\"\\n\n\t\x01";
+    const AnalyticsParameters params{{"k\"", std::string("v\n\x02")}};
+    analytics.SendEvent(name, std::nullopt, &params);
+    analytics.Flush();
+    const auto lines = upsling_test::ReadJsonLines(AnalyticsFile("social"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()["event"], name);
+    EXPECT_EQ(lines.back()["params"]["k\""], "v\n\x02");
+}
+
+TEST(AnalyticsWriterTest, TenThousandEventsArriveWholeAndInOrderWhileTheWorkerWrites) {
+    upsling_test::TempPrefsDir dir("writer");
+    {
+        AnalyticsWriter writer(dir.Dir().string());
+        const int a = writer.AddService("a");
+        const int b = writer.AddService("b");
+        JsonLineBuilder line;
+        std::thread flusher([&] {
+            for (int i = 0; i < 50; ++i) writer.Flush();
+        });
+        for (int i = 0; i < 10000; ++i) {
+            writer.Append(a, line.Begin(i, "e").BeginParams().Param("i", i).End());
+            writer.Append(b, line.Begin(i, "f").End());
+        }
+        flusher.join();
+    }  // the destructor writes the rest
+    for (const char* service : {"a", "b"}) {
+        const auto lines = upsling_test::ReadJsonLines(dir.Dir() / (std::string(service) + ".jsonl"));
+        ASSERT_EQ(lines.size(), 10000u) << service;
+        for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i]["t"].get<double>(), i) << service;
+    }
+}
+
+TEST_F(AnalyticsTest, OpenAppRateOpensTheStorePageOfThisApplication) {
+    SystemUtils::platform = &platform;
+    SystemUtils::OpenAppRate();
+    SystemUtils::LightVibro();
+    SystemUtils::platform = nullptr;
+    ASSERT_EQ(platform.opened.size(), 1u);
+    EXPECT_EQ(platform.opened[0], "https://play.google.com/store/apps/details?id=com.upsling.game");
+    EXPECT_EQ(platform.vibrations.size(), 1u);
+}
+
+TEST_F(AnalyticsTest, LaterLocalNotificationControllerGoesAndTheFirstStaysRegistered) {
+    auto& first = scene->CreateNode("n1").AddComponent<LocalNotificationController>();
+    first.platform = &platform;
+    engine::LogCapture log;
+    scene->CreateNode("n2").AddComponent<LocalNotificationController>();
+    scene->FlushDestroys();
+    EXPECT_EQ(LocalNotificationController::Instance(), &first);
+    EXPECT_EQ(scene->FindNode("n2")->GetComponent<LocalNotificationController>(), nullptr);
+    LocalNotificationController::Instance()->ScheduleNotification(3600);
+    ASSERT_EQ(platform.notifications.size(), 1u);
+    EXPECT_EQ(platform.notifications[0].first, 3600);
+    scene.reset();
+    EXPECT_EQ(LocalNotificationController::Instance(), nullptr);
+}
+
+TEST_F(AnalyticsTest, AttributionLogsTheDeferredLinkAndTheFirstSessionOnlyOnce) {
+    engine::LogCapture log;
+    scene->CreateNode("attribution").AddComponent<AttributionManager>();
+    scene->RunPendingStarts();
+    EXPECT_TRUE(log.Contains("===> DeferredDeeplinkCallback ---> is first session: true"));
+    EXPECT_TRUE(log.Contains("===> DeferredDeeplinkCallback ---> clicked link: false"));
+    log.Clear();
+    AttributionManager::DeferredDeeplinkCallback({{"ad_network", "house"}, {"is_first_session", "TRUE"}});
+    EXPECT_TRUE(log.Contains("===> DeferredDeeplinkCallback ---> ad_network: house"));
+    EXPECT_TRUE(log.Contains("is first session: false"));  // only the exact text "true" counts
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,106 @@
+// The services as a player's run sees them: the analytics files of a bot run,
+// the tuning from --remote, and a game that stays playable offline and with
+// every advert failure.
+#include <thread>
+
+#include <httplib.h>
+#include <gtest/gtest.h>
+
+#include "tests/app/RunUpsling.h"
+#include "tests/game/services/ServicesFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int CountEvents(const fs::path& file, const std::string& name) {
+    int n = 0;
+    for (const auto& j : upsling_test::ReadJsonLines(file)) n += j.value("event", "") == name;
+    return n;
+}
+
+class ServicesCli : public ::testing::Test {
+protected:
+    ServicesCli() {
+        server.Get("/cfg.json", [this](const httplib::Request&, httplib::Response& res) {
+            ++hits;
+            res.set_content(body, "application/json");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::yield();
+    }
+    ~ServicesCli() override {
+        server.stop();
+        thread.join();
+    }
+    upsling_test::Outcome Upsling(const std::string& args) {
+        return upsling_test::RunUpsling(args + " --data-dir " + (dir.path / "data").string());
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/cfg.json"; }
+    fs::path Analytics(const std::string& service) const { return dir.path / "data" / "analytics" / (service + ".jsonl"); }
+
+    upsling_test::TempDir dir;
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    std::atomic<int> hits{0};
+    std::string body = "{}";
+};
+
+// No pacing from the server: every stage end shows an interstitial, which the
+// patient bot watches to its close button. With the shipped defaults the
+// first minute and ten floors hold every interstitial back.
+TEST_F(ServicesCli, RemoteTuningFromTheServerChangesTheAdvertsTheGameShows) {
+    body = R"({"FirstInterstitialAfterStageCount": 0, "SecondsBetweenInterstitial": 0, "FloorsBetweenInterstitial": 0,
+               "RemoteVersion": "srv-7"})";
+    const upsling_test::Outcome r = Upsling("--headless --bot --floors 30 --seed 3 --ads latency=0 --remote " + Url());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_GE(hits, 1);
+    EXPECT_NE(r.err.find("---RemoteConfigManager : SecondsBetweenInterstitial 0"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("---send remoteVersion : srv-7"), std::string::npos) << r.err;
+    const int shown = CountEvents(Analytics("remote_config"), "interstitial_show");
+    EXPECT_GE(shown, 1);
+    EXPECT_EQ(CountEvents(Analytics("social"), "interstitial_want"), shown);
+    EXPECT_EQ(CountEvents(Analytics("remote_config"), "srv-7"), 1);
+    EXPECT_EQ(upsling_test::Summary(r.out)["floors"], 30);
+
+    // The same run with the shipped tuning and no server.
+    upsling_test::TempDir other;
+    const upsling_test::Outcome base = upsling_test::RunUpsling(
+        "--headless --bot --floors 30 --seed 3 --ads latency=0 --offline --data-dir " + (other.path / "d").string());
+    ASSERT_EQ(base.exitCode, 0) << base.err;
+    EXPECT_EQ(CountEvents(other.path / "d" / "analytics" / "remote_config.jsonl", "interstitial_show"), 0);
+}
+
+TEST_F(ServicesCli, BotRunWritesTheStageEventsToAllThreeFiles) {
+    const upsling_test::Outcome r = Upsling("--headless --bot --floors 40 --seed 1");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const int stages = upsling_test::Summary(r.out)["stage"].get<int>() - 1;
+    ASSERT_GE(stages, 1) << r.out;
+    for (const char* service : {"social", "game_analytics", "remote_config"}) {
+        EXPECT_GE(CountEvents(Analytics(service), "new_stage"), stages) << service;
+    }
+}
+
+// Whatever the network does, the run reaches its floors.
+TEST_F(ServicesCli, OfflineAndEveryInjectedAdvertFailureLeaveTheGamePlayable) {
+    body = R"({"FirstInterstitialAfterStageCount": 0, "SecondsBetweenInterstitial": 0, "FloorsBetweenInterstitial": 0})";
+    for (const std::string extra : {"--offline", "--ads fail=show,latency=0", "--ads fail=load,latency=0",
+                                    "--ads fill=0", "--ads latency=30"}) {
+        upsling_test::TempDir data;
+        const upsling_test::Outcome r = upsling_test::RunUpsling("--headless --bot --floors 20 --seed 5 --remote " + Url() +
+                                                                 " " + extra + " --data-dir " + data.path.string());
+        ASSERT_EQ(r.exitCode, 0) << extra << "\n" << r.err;
+        EXPECT_EQ(upsling_test::Summary(r.out)["floors"], 20) << extra;
+    }
+}
+
+TEST_F(ServicesCli, BadAdOptionsAreBadUsage) {
+    for (const char* bad : {"fill=2", "fail=sometimes", "latency=-1", "colour=red", "fill"}) {
+        const upsling_test::Outcome r = Upsling(std::string("--headless --frames 1 --ads ") + bad);
+        EXPECT_EQ(r.exitCode, 2) << bad << "\n" << r.err;
+    }
+}
+
+}  // namespace
