@@ -39,9 +39,10 @@ engine::Vec2 PointerRecorder::ScreenToCanvas(engine::Vec2 screen) {
 }
 
 void PointerRecorder::Record(const engine::PointerEvent& e) {
-    // Dispatch runs before the frame advances Time::time: this frame ends at time + deltaTime,
-    // which is the time a replay's Poll compares against.
-    const double seconds = engine::Time::time + engine::Time::deltaTime;
+    // Dispatch runs once the real clock has moved to the frame's end, the
+    // time a replay's Poll compares against (real time, so presses on an
+    // advert card, which holds game time still, replay too).
+    const double seconds = engine::Time::unscaledTime;
     const engine::Vec2 canvas = ScreenToCanvas(e.position);
     fmt::format_to(std::back_inserter(text), "{} {} {} {}\n", seconds, PhaseName(e.phase), canvas.x, canvas.y);
     ++recorded;

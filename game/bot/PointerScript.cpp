@@ -139,8 +139,10 @@ ScriptedInput::ScriptedInput(std::vector<ScriptEvent> script, const engine::Scen
     : events(std::move(script)), buttons(pressIn) {}
 
 void ScriptedInput::Poll() {
-    // Poll runs at the start of a frame: this frame brings game time to this.
-    PushDue(engine::Time::time + engine::Time::deltaTime);
+    // Poll runs at the start of a frame, once the real clock has moved to
+    // the frame's end. Real, not game time: game time stands still under a
+    // full-screen advert, and the script must still close it.
+    PushDue(engine::Time::unscaledTime);
 }
 
 void ScriptedInput::PushDue(double now) {
@@ -161,5 +163,5 @@ void ScriptedInput::PushDue(double now) {
 
 namespace game {
 void ScriptedInputPlayer::OnCreate() { input.buttons = &GetNode().GetScene(); }
-void ScriptedInputPlayer::LateUpdate() { input.PushDue(engine::Time::time); }
+void ScriptedInputPlayer::LateUpdate() { input.PushDue(engine::Time::unscaledTime); }
 }  // namespace game

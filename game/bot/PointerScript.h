@@ -2,7 +2,7 @@
 // Scripted pointer input: a text file of timed gestures replayed through the
 // same path as the mouse (engine::PointerInput, then the input panel).
 //
-// One event a line: `<seconds> down|drag|up <x> <y>`, seconds of game time
+// One event a line: `<seconds> down|drag|up <x> <y>`, seconds of unscaled time
 // from the start of the run, x and y in canvas units of the 1080 x 1920
 // reference screen, origin bottom left, y up. `#` starts a comment; blank
 // lines are skipped. `<seconds> press <button-name>` presses a button of the
@@ -23,7 +23,7 @@
 namespace game {
 
 struct ScriptEvent {
-    double seconds = 0.0;  // game time
+    double seconds = 0.0;  // unscaled time (it runs on under an advert)
     engine::PointerPhase phase = engine::PointerPhase::Down;
     engine::Vec2 canvas{0.0f};  // reference canvas units, bottom-left origin
     std::string button;         // a press of this button instead of a pointer event

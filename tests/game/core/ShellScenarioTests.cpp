@@ -39,6 +39,7 @@
 #include "game/storage/GeneralSettings.h"
 #include "game/ui/GamePopupManager.h"
 #include "game/ui/ResultPopup.h"
+#include "game/bot/AutoPlayer.h"
 #include "tests/game/bot/GameRun.h"
 
 namespace game {
@@ -48,9 +49,9 @@ namespace {
 // its first floor, so their tuning comes from a remote file that offers it
 // from 0 %.
 SceneOptions ShellOptions(engine::FakePlatformServices& platform, const std::string& ads,
-                          const upsling_test::TempPrefsDir& tuning) {
+                          const upsling_test::TempPrefsDir& tuning, const std::string& remote) {
     const std::filesystem::path file = tuning.Dir() / "tuning.json";
-    std::ofstream(file) << R"({"MinFloorsToRevivePercent": 0})";
+    std::ofstream(file) << remote;
     SceneOptions options;
     options.platform = &platform;
     options.adOptions = ads;
@@ -62,7 +63,9 @@ SceneOptions ShellOptions(engine::FakePlatformServices& platform, const std::str
 // and its real analytics files.
 struct Shell {
     // By default a rewarded video is ready whenever one is asked for.
-    explicit Shell(const std::string& ads = "fill=1,latency=0") : run(11, ShellOptions(platform, ads, tuning)) {
+    explicit Shell(const std::string& ads = "fill=1,latency=0",
+                   const std::string& remote = R"({"MinFloorsToRevivePercent": 0})")
+        : run(11, ShellOptions(platform, ads, tuning, remote)) {
         // The fetch runs on a worker and is handed over in a frame.
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (run.built && RemoteConfigManager::GetInt("MinFloorsToRevivePercent") != 0 &&
@@ -356,6 +359,60 @@ TEST(ShellScenario, BackClosesTheTopPopupElsePausesElseQuitsFromTheMenu) {
     EXPECT_EQ(s.Active(), nullptr);
     p.app->OnBack();
     EXPECT_TRUE(s.run.game.QuitAsked()) << "Back on the menu quits";
+}
+
+// Leaving a finished run through the restart button counts a death; every
+// InterstitialAfterDeathCount-th one shows an interstitial, and the next run
+// is prepared only once it has been closed.
+TEST(ShellScenario, InterstitialAfterTheConfiguredDeathsOnTheWayToTheMenu) {
+    Shell s("fill=1,latency=0", R"({"MinFloorsToRevivePercent": 100, "InterstitialAfterDeathCount": 2,
+                                    "SecondsBetweenInterstitial": 0, "FloorsBetweenInterstitial": 0})");
+    ASSERT_TRUE(s.run.built);
+    ASSERT_TRUE(s.Until([] { return RemoteConfigManager::GetInt("InterstitialAfterDeathCount") == 2; }, 1.0));
+    const ShellParts& p = s.parts();
+    for (int death = 1; death <= 3; ++death) {
+        SCOPED_TRACE(death);
+        s.Wait(0.7);
+        s.MissSideways();
+        ASSERT_TRUE(s.Until([&] { return s.Active() == p.popups->gameover; }, 5.0));
+        ASSERT_TRUE(s.Until([&] { return FindPressableButton(s.run.game.Scene(), ButtonNames::RESTART); }, 1.0));
+        ASSERT_TRUE(s.Press(ButtonNames::RESTART));
+        EXPECT_EQ(p.app->deathCount, death);
+        if (death % 2 != 0) {
+            EXPECT_EQ(s.network().Showing(), SimulatedMediationSdk::Card::None);
+            EXPECT_TRUE(p.menu->IsOpened());
+            continue;
+        }
+        ASSERT_EQ(s.network().Showing(), SimulatedMediationSdk::Card::Interstitial);
+        EXPECT_FALSE(p.menu->IsOpened()) << "the next run waits for the interstitial's end";
+        const int sessions = p.game->sessionCount;
+        EXPECT_FALSE(s.Press(ButtonNames::ADVERT_CLOSE)) << "the close button waits out its countdown";
+        ASSERT_TRUE(s.Until([&] { return FindPressableButton(s.run.game.Scene(), ButtonNames::ADVERT_CLOSE); },
+                            s.network().Settings().interstitialCloseDelaySeconds + 1.0));
+        ASSERT_TRUE(s.Press(ButtonNames::ADVERT_CLOSE));
+        EXPECT_EQ(s.network().Showing(), SimulatedMediationSdk::Card::None);
+        EXPECT_TRUE(p.menu->IsOpened());
+        EXPECT_EQ(p.game->sessionCount, sessions + 1);
+        EXPECT_EQ(engine::Time::timeScale, 1.0f);
+    }
+    const std::vector<std::string> events = s.Events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "interstitial_want"), 1) << ::testing::PrintToString(events);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "interstitial_show"), 1);
+}
+
+// The pause button does nothing while the ball rides a stage transition.
+TEST(ShellScenario, PauseIsRefusedDuringAStageTransition) {
+    Shell s;
+    ASSERT_TRUE(s.run.built);
+    AddAutoPlayer(s.run.game.Scene(), s.tower());
+    ASSERT_TRUE(s.Until([&] { return s.tower().TransitStageRunning(); }, 240.0)) << "the auto-player ended a stage";
+    ASSERT_NE(FindPressableButton(s.run.game.Scene(), ButtonNames::PAUSE), nullptr);
+    ASSERT_TRUE(s.Press(ButtonNames::PAUSE));
+    EXPECT_EQ(s.Active(), nullptr);
+    ASSERT_TRUE(s.Until([&] { return !s.tower().TransitStageRunning(); }, 20.0));
+    s.Wait(0.2);
+    ASSERT_TRUE(s.Press(ButtonNames::PAUSE));
+    EXPECT_EQ(s.Active(), s.parts().popups->pause) << "after the transition the pause opens again";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The services as a player's run sees them: the analytics files of a bot run,
 // the tuning from --remote, and a game that stays playable offline and with
 // every advert failure.
+#include <fstream>
 #include <thread>
 
 #include <httplib.h>
@@ -93,6 +94,37 @@ TEST_F(ServicesCli, OfflineAndEveryInjectedAdvertFailureLeaveTheGamePlayable) {
                                                                  " " + extra + " --data-dir " + data.path.string());
         ASSERT_EQ(r.exitCode, 0) << extra << "\n" << r.err;
         EXPECT_EQ(upsling_test::Summary(r.out)["floors"], 20) << extra;
+    }
+}
+
+// Headless and scripted: a miss, the revive offer, the rewarded card. Only a
+// card whose countdown ran out before the close revives; script times are real
+// seconds, so they run on while the card holds game time still.
+TEST_F(ServicesCli, ScriptedReviveNeedsTheRewardedCardWatchedToItsEnd) {
+    const fs::path tuning = dir.path / "tuning.json";
+    std::ofstream(tuning) << R"({"MinFloorsToRevivePercent": 0})";
+    struct Case {
+        const char* name;
+        double closeAt;  // the card opens at 6 s and pays 5 s later
+        int revives;
+    };
+    for (const Case c : {Case{"watched", 11.5, 1}, Case{"closedEarly", 8.0, 0}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path script = dir.path / (std::string(c.name) + ".txt");
+        std::ofstream(script) << "3.00 down 540 1000\n3.10 drag 700 900\n3.20 drag 900 750\n3.30 up 900 750\n"
+                              << "6.00 press revive\n"
+                              << c.closeAt << " press advert_close\n";
+        upsling_test::TempDir data;
+        const upsling_test::Outcome r = upsling_test::RunUpsling(
+            "--headless --seconds 14 --seed 11 --ads latency=0 --remote file://" + tuning.string() + " --script " +
+            script.string() + " --data-dir " + data.path.string());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_NE(r.err.find("---RemoteConfigManager : MinFloorsToRevivePercent 0"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Script: no button"), std::string::npos) << r.err;
+        const auto summary = upsling_test::Summary(r.out);
+        EXPECT_EQ(summary["deaths"], 1) << r.out;
+        EXPECT_EQ(summary["revives"], c.revives) << r.out;
+        EXPECT_EQ(CountEvents(data.path / "analytics" / "social.jsonl", "rewarded_video_want"), 1);
     }
 }
 
