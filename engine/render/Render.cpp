@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -24,23 +25,23 @@ std::shared_ptr<Material> Material::Create(std::string name, ShaderKind shader) 
 namespace {
 
 template <typename Prop>
-Prop* FindProp(std::vector<Prop>& props, const std::string& property) {
+Prop* FindProp(std::vector<Prop>& props, PropertyId property) {
     for (auto& p : props) {
-        if (p.name == property) return &p;
+        if (p.id == property) return &p;
     }
     return nullptr;
 }
 
 template <typename Prop>
-const Prop* FindProp(const std::vector<Prop>& props, const std::string& property) {
+const Prop* FindProp(const std::vector<Prop>& props, PropertyId property) {
     for (const auto& p : props) {
-        if (p.name == property) return &p;
+        if (p.id == property) return &p;
     }
     return nullptr;
 }
 
 template <typename Prop, typename Value>
-void SetProp(std::vector<Prop>& props, const std::string& property, const Value& value) {
+void SetProp(std::vector<Prop>& props, PropertyId property, const Value& value) {
     if (Prop* p = FindProp(props, property)) {
         p->value = value;
     } else {
@@ -48,25 +49,50 @@ void SetProp(std::vector<Prop>& props, const std::string& property, const Value&
     }
 }
 
+template <typename Prop, typename Value>
+bool TryGetProp(const std::vector<Prop>& props, PropertyId property, Value& out) {
+    const Prop* p = FindProp(props, property);
+    if (!p) return false;
+    out = p->value;
+    return true;
+}
+
 }  // namespace
 
-bool Material::HasProperty(const std::string& property) const {
+PropertyId PropertyToId(const std::string& name) {
+    static std::unordered_map<std::string, PropertyId> ids = {
+        {"_Color", Properties::Color},           {"_RimColor", Properties::RimColor},
+        {"_TopColor", Properties::TopColor},     {"_BottomColor", Properties::BottomColor},
+        {"_Transparency", Properties::Transparency}, {"_RimPower", Properties::RimPower},
+    };
+    const auto found = ids.find(name);
+    if (found != ids.end()) return found->second;
+    const auto id = static_cast<PropertyId>(ids.size());
+    ids.emplace(name, id);
+    return id;
+}
+
+bool Material::HasProperty(PropertyId property) const {
     return FindProp(colors, property) != nullptr || FindProp(floats, property) != nullptr;
 }
 
-Color Material::GetColor(const std::string& property) const {
+Color Material::GetColor(PropertyId property) const {
     const ColorProp* p = FindProp(colors, property);
     return p ? p->value : Color(1.0f);
 }
 
-void Material::SetColor(const std::string& property, const Color& value) { SetProp(colors, property, value); }
+bool Material::TryGetColor(PropertyId property, Color& out) const { return TryGetProp(colors, property, out); }
 
-float Material::GetFloat(const std::string& property) const {
+void Material::SetColor(PropertyId property, const Color& value) { SetProp(colors, property, value); }
+
+float Material::GetFloat(PropertyId property) const {
     const FloatProp* p = FindProp(floats, property);
     return p ? p->value : 0.0f;
 }
 
-void Material::SetFloat(const std::string& property, float value) { SetProp(floats, property, value); }
+bool Material::TryGetFloat(PropertyId property, float& out) const { return TryGetProp(floats, property, out); }
+
+void Material::SetFloat(PropertyId property, float value) { SetProp(floats, property, value); }
 
 void Material::CopyPropertiesFrom(const Material& other) {
     if (&other == this) return;
@@ -78,24 +104,16 @@ void Material::CopyPropertiesFrom(const Material& other) {
 
 // ---- MaterialPropertyBlock --------------------------------------------------
 
-void MaterialPropertyBlock::SetColor(const std::string& property, const Color& value) {
-    SetProp(colors, property, value);
+void MaterialPropertyBlock::SetColor(PropertyId property, const Color& value) { SetProp(colors, property, value); }
+
+bool MaterialPropertyBlock::TryGetColor(PropertyId property, Color& out) const {
+    return TryGetProp(colors, property, out);
 }
 
-bool MaterialPropertyBlock::TryGetColor(const std::string& property, Color& out) const {
-    const ColorProp* p = FindProp(colors, property);
-    if (!p) return false;
-    out = p->value;
-    return true;
-}
+void MaterialPropertyBlock::SetFloat(PropertyId property, float value) { SetProp(floats, property, value); }
 
-void MaterialPropertyBlock::SetFloat(const std::string& property, float value) { SetProp(floats, property, value); }
-
-bool MaterialPropertyBlock::TryGetFloat(const std::string& property, float& out) const {
-    const FloatProp* p = FindProp(floats, property);
-    if (!p) return false;
-    out = p->value;
-    return true;
+bool MaterialPropertyBlock::TryGetFloat(PropertyId property, float& out) const {
+    return TryGetProp(floats, property, out);
 }
 
 void MaterialPropertyBlock::Clear() {
@@ -104,6 +122,10 @@ void MaterialPropertyBlock::Clear() {
 }
 
 // ---- Renderer ---------------------------------------------------------------
+
+void Renderer::OnEnable() { GetScene().AddDrawable(*this, static_cast<std::uint8_t>(kind), drawSlot); }
+
+void Renderer::OnDisable() { GetScene().RemoveDrawable(drawSlot); }
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
     shared = std::move(m);
@@ -124,7 +146,7 @@ Material& Renderer::GetMaterial() {
     return *privateCopy;
 }
 
-Color Renderer::EffectiveColor(const std::string& property) const {
+Color Renderer::EffectiveColor(PropertyId property) const {
     Color c;
     if (properties.TryGetColor(property, c)) return c;
     if (const Material* m = DrawnMaterial()) return m->GetColor(property);
@@ -135,6 +157,11 @@ Color Renderer::EffectiveColor(const std::string& property) const {
 
 void LineRenderer::SetPositionCount(int count) {
     positions.resize(static_cast<std::size_t>(std::max(count, 0)), Vec3(0.0f));
+}
+
+void TrailRenderer::OnEnable() {
+    Renderer::OnEnable();
+    points.clear();
 }
 
 void TrailRenderer::Clear() {
@@ -206,6 +233,12 @@ Color Gradient::Evaluate(float t) const {
 }
 
 // ---- ParticleSystem -----------------------------------------------------------
+
+void ParticleSystem::OnEnable() {
+    GetScene().AddDrawable(*this, static_cast<std::uint8_t>(DrawKind::Particles), drawSlot);
+}
+
+void ParticleSystem::OnDisable() { GetScene().RemoveDrawable(drawSlot); }
 
 void ParticleSystem::ForEach(bool withChildren, void (*fn)(ParticleSystem&)) {
     if (!withChildren) {

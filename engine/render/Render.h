@@ -17,6 +17,24 @@ namespace engine {
 
 enum class ShaderKind : std::uint8_t { RimLit, Unlit, Gradient, Particles, Ui, Text };
 
+// A material property's name as a small number, the same for the whole run:
+// code that reads properties every frame resolves its names once.
+using PropertyId = std::int32_t;
+PropertyId PropertyToId(const std::string& name);
+// The names the shaders read, with ids fixed before anything else is named.
+struct Properties {
+    static constexpr PropertyId Color = 0;         // "_Color"
+    static constexpr PropertyId RimColor = 1;      // "_RimColor"
+    static constexpr PropertyId TopColor = 2;      // "_TopColor"
+    static constexpr PropertyId BottomColor = 3;   // "_BottomColor"
+    static constexpr PropertyId Transparency = 4;  // "_Transparency"
+    static constexpr PropertyId RimPower = 5;      // "_RimPower"
+};
+
+// What a live renderer draws; the GL backend switches on it instead of
+// asking each component its type.
+enum class DrawKind : std::uint8_t { Mesh, Line, Trail, Particles };
+
 // Named colour and float properties. Shared by default between renderers.
 class Material {
 public:
@@ -28,23 +46,30 @@ public:
     ShaderKind Shader() const { return shader; }
     void SetShader(ShaderKind value) { shader = value; }
 
-    bool HasProperty(const std::string& property) const;
+    bool HasProperty(const std::string& property) const { return HasProperty(PropertyToId(property)); }
+    bool HasProperty(PropertyId property) const;
     // Unset colours read as white, unset floats as 0.
-    Color GetColor(const std::string& property) const;
-    void SetColor(const std::string& property, const Color& value);
-    float GetFloat(const std::string& property) const;
-    void SetFloat(const std::string& property, float value);
+    Color GetColor(const std::string& property) const { return GetColor(PropertyToId(property)); }
+    Color GetColor(PropertyId property) const;
+    bool TryGetColor(PropertyId property, Color& out) const;
+    void SetColor(const std::string& property, const Color& value) { SetColor(PropertyToId(property), value); }
+    void SetColor(PropertyId property, const Color& value);
+    float GetFloat(const std::string& property) const { return GetFloat(PropertyToId(property)); }
+    float GetFloat(PropertyId property) const;
+    bool TryGetFloat(PropertyId property, float& out) const;
+    void SetFloat(const std::string& property, float value) { SetFloat(PropertyToId(property), value); }
+    void SetFloat(PropertyId property, float value);
     // "_Color", the main colour.
-    Color MainColor() const { return GetColor("_Color"); }
-    void SetMainColor(const Color& c) { SetColor("_Color", c); }
+    Color MainColor() const { return GetColor(Properties::Color); }
+    void SetMainColor(const Color& c) { SetColor(Properties::Color, c); }
     // Copies every property of other (name and shader too).
     void CopyPropertiesFrom(const Material& other);
 
     static std::shared_ptr<Material> Create(std::string name, ShaderKind shader = ShaderKind::RimLit);
 
 private:
-    struct ColorProp { std::string name; Color value; };
-    struct FloatProp { std::string name; float value; };
+    struct ColorProp { PropertyId id; Color value; };
+    struct FloatProp { PropertyId id; float value; };
     std::string name;
     ShaderKind shader;
     std::vector<ColorProp> colors;
@@ -54,22 +79,32 @@ private:
 // Per-renderer overrides that do not copy the material.
 class MaterialPropertyBlock {
 public:
-    void SetColor(const std::string& property, const Color& value);
-    bool TryGetColor(const std::string& property, Color& out) const;
-    void SetFloat(const std::string& property, float value);
-    bool TryGetFloat(const std::string& property, float& out) const;
+    void SetColor(const std::string& property, const Color& value) { SetColor(PropertyToId(property), value); }
+    void SetColor(PropertyId property, const Color& value);
+    bool TryGetColor(const std::string& property, Color& out) const { return TryGetColor(PropertyToId(property), out); }
+    bool TryGetColor(PropertyId property, Color& out) const;
+    void SetFloat(const std::string& property, float value) { SetFloat(PropertyToId(property), value); }
+    void SetFloat(PropertyId property, float value);
+    bool TryGetFloat(const std::string& property, float& out) const { return TryGetFloat(PropertyToId(property), out); }
+    bool TryGetFloat(PropertyId property, float& out) const;
     void Clear();
     bool Empty() const { return colors.empty() && floats.empty(); }
 
 private:
-    struct ColorProp { std::string name; Color value; };
-    struct FloatProp { std::string name; float value; };
+    struct ColorProp { PropertyId id; Color value; };
+    struct FloatProp { PropertyId id; float value; };
     std::vector<ColorProp> colors;
     std::vector<FloatProp> floats;
 };
 
+// A renderer is registered with its scene while it is active and enabled, so
+// drawing visits only live renderers, never the whole tree.
 class Renderer : public Component {
 public:
+    DrawKind Kind() const { return kind; }
+    void OnEnable() override;
+    void OnDisable() override;
+
     // The shared material; setting it drops the private copy.
     Material* SharedMaterial() const { return shared.get(); }
     const std::shared_ptr<Material>& SharedMaterialPtr() const { return shared; }
@@ -85,11 +120,17 @@ public:
     const MaterialPropertyBlock& PropertyBlock() const { return properties; }
 
     // The colour a property has on screen: block, then drawn material.
-    Color EffectiveColor(const std::string& property) const;
+    Color EffectiveColor(const std::string& property) const { return EffectiveColor(PropertyToId(property)); }
+    Color EffectiveColor(PropertyId property) const;
 
     int sortingOrder = 0;
 
+protected:
+    explicit Renderer(DrawKind k) : kind(k) {}
+
 private:
+    DrawKind kind;
+    std::int32_t drawSlot = -1;  // in the scene's drawables while live
     std::shared_ptr<Material> shared;
     // Kept after the shared material is put back, so the next private copy
     // (a pulse every landing) reuses its storage instead of allocating.
@@ -102,12 +143,14 @@ enum class MeshKind : std::uint8_t { Sphere, Cube, Quad, Skin };
 
 class MeshRenderer final : public Renderer {
 public:
+    MeshRenderer() : Renderer(DrawKind::Mesh) {}
     MeshKind mesh = MeshKind::Sphere;
     std::string skinName;  // for MeshKind::Skin: a mesh loaded from resources by name
 };
 
 class LineRenderer final : public Renderer {
 public:
+    LineRenderer() : Renderer(DrawKind::Line) {}
     int PositionCount() const { return static_cast<int>(positions.size()); }
     void SetPositionCount(int count);
     Vec3 GetPosition(int i) const { return positions[static_cast<std::size_t>(i)]; }
@@ -127,6 +170,7 @@ private:
 
 class TrailRenderer final : public Renderer {
 public:
+    TrailRenderer() : Renderer(DrawKind::Trail) {}
     bool emitting = true;
     float time = 0.3f;  // seconds a point lives
     float startWidth = 0.2f;
@@ -142,7 +186,7 @@ public:
     // current position. Called from LateUpdate; public for tests and tools.
     void Record(const Vec3& position, double now);
     void LateUpdate() override;
-    void OnEnable() override { points.clear(); }  // a re-shown node starts a fresh trail
+    void OnEnable() override;  // a re-shown node starts a fresh trail
 
     static constexpr std::size_t MAX_POINTS = 256;
     static constexpr float MIN_VERTEX_DISTANCE = 0.02f;  // world units between recorded points
@@ -221,6 +265,8 @@ public:
     Color ParticleColor(const Particle& p) const;
 
     void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
     // Advances the simulation by dt seconds (Update uses Time::deltaTime).
     void Simulate(float dt);
 
@@ -236,6 +282,7 @@ private:
     float elapsed = 0.0f;
     float emissionDebt = 0.0f;
     std::uint64_t rng = 0;  // 0 until the first emission seeds it
+    std::int32_t drawSlot = -1;  // in the scene's drawables while live
     std::vector<Particle> particles;
 };
 

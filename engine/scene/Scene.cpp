@@ -18,6 +18,7 @@ std::vector<Scene*>& LiveScenes() {
 Scene::Scene(const SceneServices& services) : services(services), root(std::make_unique<Node>(*this, "<root>")) {
     root->activeInHierarchy = true;
     live.reserve(256);
+    drawables.reserve(256);
     pendingStarts.reserve(64);
     startScratch.reserve(64);
     LiveScenes().push_back(this);
@@ -78,6 +79,33 @@ void Scene::Compact() {
     }
     live.resize(out);
     liveDirty = false;
+}
+
+void Scene::AddDrawable(Component& c, std::uint8_t kind, std::int32_t& slot) {
+    if (slot >= 0) return;
+    slot = static_cast<std::int32_t>(drawables.size());
+    drawables.push_back({&c, &slot, kind});
+}
+
+void Scene::RemoveDrawable(std::int32_t& slot) {
+    if (slot < 0) return;
+    drawables[static_cast<std::size_t>(slot)].component = nullptr;
+    slot = -1;
+    drawablesDirty = true;
+}
+
+const std::vector<Scene::Drawable>& Scene::Drawables() {
+    if (drawablesDirty) {
+        std::size_t out = 0;
+        for (const Drawable& d : drawables) {
+            if (!d.component) continue;
+            *d.slot = static_cast<std::int32_t>(out);
+            drawables[out++] = d;
+        }
+        drawables.resize(out);
+        drawablesDirty = false;
+    }
+    return drawables;
 }
 
 std::size_t Scene::LiveComponentCount() const {

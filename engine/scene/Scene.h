@@ -30,6 +30,7 @@
 // scene that still exists; static facades of the game (preferences) reach
 // the scene's services through it. Nothing else sets it.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -116,6 +117,19 @@ public:
     // Components that get per-frame hooks now (active and enabled).
     std::size_t LiveComponentCount() const;
 
+    // Components that draw (renderers, particle systems), registered by
+    // themselves while active and enabled, in the order they went live, so
+    // drawing never walks the tree. `kind` is the drawing layer's own tag.
+    struct Drawable {
+        Component* component;
+        std::int32_t* slot;  // the component's own index into this list
+        std::uint8_t kind;
+    };
+    void AddDrawable(Component& c, std::uint8_t kind, std::int32_t& slot);
+    void RemoveDrawable(std::int32_t& slot);
+    // The live drawables; removed ones are compacted away first.
+    const std::vector<Drawable>& Drawables();
+
 private:
     friend class Node;
     friend class Component;
@@ -142,8 +156,10 @@ private:
     std::vector<Component*> startScratch;
     std::vector<Node*> destroyQueue;
     std::vector<Component*> componentDestroyQueue;
+    std::vector<Drawable> drawables;  // null components are removed by Drawables()
     int passDepth = 0;
     bool liveDirty = false;
+    bool drawablesDirty = false;
 };
 
 template <typename T>

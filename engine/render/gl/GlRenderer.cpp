@@ -17,12 +17,6 @@ namespace engine::gl {
 
 namespace {
 
-constexpr int MODE_RIM_LIT = 0;
-constexpr int MODE_UNLIT = 1;
-constexpr int MODE_GRADIENT = 2;
-
-constexpr float DEFAULT_RIM_POWER = 3.0f;
-
 const char* MESH_VS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -183,41 +177,6 @@ bool Link(const char* vs, const char* fs, GLuint& program, std::string& error) {
 
 const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
-void CopyColor(float* dst, const Color& c) { std::memcpy(dst, &c[0], sizeof(float) * 4); }
-
-// A float from the block, else the drawn material; false where neither sets it.
-bool TryFloat(const Renderer& r, const std::string& name, float& out) {
-    if (r.PropertyBlock().TryGetFloat(name, out)) return true;
-    const Material* m = r.DrawnMaterial();
-    if (m && m->HasProperty(name)) {
-        out = m->GetFloat(name);
-        return true;
-    }
-    return false;
-}
-
-bool HasColor(const Renderer& r, const std::string& name) {
-    Color c;
-    if (r.PropertyBlock().TryGetColor(name, c)) return true;
-    const Material* m = r.DrawnMaterial();
-    return m && m->HasProperty(name);
-}
-
-// "_Transparency" multiplies alpha only where something sets it.
-float TransparencyOf(const Renderer& r) {
-    float t = 1.0f;
-    return TryFloat(r, "_Transparency", t) ? Clamp01(t) : 1.0f;
-}
-
-// Property names built once, so lookups never construct strings per frame.
-const std::string& Prop(int which) {
-    static const std::string names[] = {"_Color", "_RimColor", "_TopColor", "_BottomColor", "_Transparency", "_RimPower"};
-    return names[which];
-}
-enum { P_COLOR, P_RIM, P_TOP, P_BOTTOM, P_TRANSPARENCY, P_RIM_POWER };
-
-bool ComponentLive(const Component& c) { return c.Enabled(); }
-
 }  // namespace
 
 GlRenderer::~GlRenderer() { ReleaseGl(); }
@@ -287,9 +246,6 @@ bool GlRenderer::Init(std::string& error) {
     UploadMesh(MakeCube());
     UploadMesh(MakeQuad());
 
-    opaqueMeshes.reserve(256);
-    transparentMeshes.reserve(64);
-    transparent.reserve(128);
     instances.reserve(256);
     batches.reserve(64);
     stripVertices.reserve(4096);
@@ -349,111 +305,35 @@ int GlRenderer::MeshFor(const MeshRenderer& r) {
     return id;
 }
 
-void GlRenderer::AddMesh(MeshRenderer& r, const Vec3& camPos, const Vec3& camForward) {
-    MeshItem item{};
-    const Material* mat = r.DrawnMaterial();
-    const ShaderKind shader = mat ? mat->Shader() : ShaderKind::RimLit;
-    const float transparency = TransparencyOf(r);
-    Color a, b(0.0f);
-    float rimPower = DEFAULT_RIM_POWER;
-    float rimStrength = 1.0f;
-    switch (shader) {
-    case ShaderKind::Gradient:
-        item.mode = MODE_GRADIENT;
-        a = r.EffectiveColor(Prop(P_TOP));
-        b = r.EffectiveColor(Prop(P_BOTTOM));
-        a.a *= transparency;
-        b.a *= transparency;
-        break;
-    case ShaderKind::RimLit:
-        item.mode = MODE_RIM_LIT;
-        a = r.EffectiveColor(Prop(P_COLOR));
-        a.a *= transparency;
-        // No rim colour set: no rim, rather than a white halo on everything.
-        if (HasColor(r, Prop(P_RIM))) b = r.EffectiveColor(Prop(P_RIM));
-        TryFloat(r, Prop(P_RIM_POWER), rimPower);
-        break;
-    default:  // unlit, and particle or UI materials put on a mesh
-        item.mode = MODE_UNLIT;
-        a = r.EffectiveColor(Prop(P_COLOR));
-        a.a *= transparency;
-        break;
-    }
-    if (!(rimPower > 0.0f)) rimPower = DEFAULT_RIM_POWER;
-    item.mesh = MeshFor(r);
-    item.sortingOrder = r.sortingOrder;
-    const Node& node = r.GetNode();
-    const Mat4 model = node.LocalToWorld();
-    std::memcpy(item.instance.model, glm::value_ptr(model), sizeof item.instance.model);
-    CopyColor(item.instance.colorA, a);
-    CopyColor(item.instance.colorB, b);
-    item.instance.params[0] = rimPower;
-    item.instance.params[1] = rimStrength;
-    item.depth = glm::dot(Vec3(model[3]) - camPos, camForward);
-    const bool isTransparent = std::min(a.a, item.mode == MODE_GRADIENT ? b.a : 1.0f) < 0.999f;
-    if (isTransparent) {
-        transparent.push_back({item.sortingOrder, item.depth, 0, static_cast<int>(transparentMeshes.size())});
-        transparentMeshes.push_back(item);
-    } else {
-        opaqueMeshes.push_back(item);
-    }
-}
-
-void GlRenderer::Collect(Node& node, const Vec3& camPos, const Vec3& camForward) {
-    if (!node.ActiveInHierarchy()) return;
-    for (std::size_t i = 0; i < node.ComponentCount(); ++i) {
-        Component& c = node.ComponentAt(i);
-        if (!ComponentLive(c)) continue;
-        const float depth = glm::dot(node.Position() - camPos, camForward);
-        if (auto* mr = dynamic_cast<MeshRenderer*>(&c)) {
-            AddMesh(*mr, camPos, camForward);
-        } else if (auto* lr = dynamic_cast<LineRenderer*>(&c)) {
-            if (lr->PositionCount() < 2) continue;
-            transparent.push_back({lr->sortingOrder, depth, 1, static_cast<int>(lines.size())});
-            lines.push_back(lr);
-        } else if (auto* tr = dynamic_cast<TrailRenderer*>(&c)) {
-            if (tr->Points().size() < 2) continue;
-            transparent.push_back({tr->sortingOrder, depth, 2, static_cast<int>(trails.size())});
-            trails.push_back(tr);
-        } else if (auto* ps = dynamic_cast<ParticleSystem*>(&c)) {
-            if (ps->Particles().empty()) continue;
-            transparent.push_back({ps->sortingOrder, depth, 3, static_cast<int>(particleSystems.size())});
-            particleSystems.push_back(ps);
-        }
-    }
-    for (std::size_t i = 0; i < node.ChildCount(); ++i) Collect(node.Child(i), camPos, camForward);
-}
-
 void GlRenderer::AppendStrip(const TransparentItem& item, const ViewBasis& view) {
     switch (item.kind) {
-    case 1: {
-        const LineRenderer& l = *lines[static_cast<std::size_t>(item.index)];
-        Color tint = l.EffectiveColor(Prop(P_COLOR));
-        tint.a *= TransparencyOf(l);
-        AppendLine(stripVertices, view, l, tint);
+    case DrawList::Kind::Line: {
+        const LineRenderer& l = *drawList.lines[static_cast<std::size_t>(item.index)];
+        AppendLine(stripVertices, view, l, TintOf(l));
         break;
     }
-    case 2: {
-        const TrailRenderer& t = *trails[static_cast<std::size_t>(item.index)];
-        Color tint = t.EffectiveColor(Prop(P_COLOR));
-        tint.a *= TransparencyOf(t);
-        AppendTrail(stripVertices, trailScratch, view, t, tint, Time::time);
+    case DrawList::Kind::Trail: {
+        const TrailRenderer& t = *drawList.trails[static_cast<std::size_t>(item.index)];
+        AppendTrail(stripVertices, trailScratch, view, t, TintOf(t), Time::time);
         break;
     }
-    case 3: {
-        const ParticleSystem& p = *particleSystems[static_cast<std::size_t>(item.index)];
+    case DrawList::Kind::Particles: {
+        const ParticleSystem& p = *drawList.particleSystems[static_cast<std::size_t>(item.index)];
         const Color tint = p.material ? p.material->MainColor() : Color(1.0f);
         AppendParticles(stripVertices, view, p, tint);
         stats.particles += static_cast<int>(p.Particles().size());
         break;
     }
-    default:
+    case DrawList::Kind::Mesh:
         break;
     }
 }
 
 void GlRenderer::BuildBatches(const ViewBasis& view) {
     // Opaque: grouped by order, shader and mesh, so each group is one draw.
+    std::vector<MeshItem>& opaqueMeshes = drawList.opaqueMeshes;
+    const std::vector<MeshItem>& transparentMeshes = drawList.transparentMeshes;
+    std::vector<TransparentItem>& transparent = drawList.transparent;
     std::sort(opaqueMeshes.begin(), opaqueMeshes.end(), [](const MeshItem& a, const MeshItem& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         if (a.mode != b.mode) return a.mode < b.mode;
@@ -475,8 +355,8 @@ void GlRenderer::BuildBatches(const ViewBasis& view) {
     // std::sort with a full tie-break: stable_sort would allocate a buffer.
     // Equal depths group by kind and mesh, so a row of faded obstacles stays
     // one draw.
-    const auto meshKey = [this](const TransparentItem& t) {
-        if (t.kind != 0) return -1;
+    const auto meshKey = [&transparentMeshes](const TransparentItem& t) {
+        if (t.kind != DrawList::Kind::Mesh) return -1;
         const MeshItem& m = transparentMeshes[static_cast<std::size_t>(t.index)];
         return m.mode * 4096 + m.mesh;
     };
@@ -489,7 +369,7 @@ void GlRenderer::BuildBatches(const ViewBasis& view) {
         return a.index < b.index;
     });
     for (const TransparentItem& t : transparent) {
-        if (t.kind == 0) {
+        if (t.kind == DrawList::Kind::Mesh) {
             addInstance(transparentMeshes[static_cast<std::size_t>(t.index)], true);
             continue;
         }
@@ -574,8 +454,8 @@ void GlRenderer::DrawBatches(const Mat4& viewProj, const ViewBasis& view) {
 void GlRenderer::DrawBackdrop(const Renderer& r) {
     // Only where there are bars: inside the play area the scene draws it.
     if (Screen::x <= 0 && Screen::y <= 0) return;
-    const Color top = r.EffectiveColor(Prop(P_TOP));
-    const Color bottom = r.EffectiveColor(Prop(P_BOTTOM));
+    const Color top = r.EffectiveColor(Properties::TopColor);
+    const Color bottom = r.EffectiveColor(Properties::BottomColor);
     // The whole drawable: the play area and its centred bars (a spare pixel
     // for an odd split is clipped away).
     const int drawableWidth = Screen::width + 2 * Screen::x + 1, drawableHeight = Screen::height + 2 * Screen::y + 1;
@@ -609,16 +489,10 @@ void GlRenderer::Render(Scene& scene) {
     const ViewBasis view = ViewBasis::Of(*camera);
     const Mat4 viewProj = camera->ProjectionMatrix() * camera->ViewMatrix();
 
-    opaqueMeshes.clear();
-    transparentMeshes.clear();
-    transparent.clear();
-    lines.clear();
-    trails.clear();
-    particleSystems.clear();
     instances.clear();
     stripVertices.clear();
     batches.clear();
-    for (std::size_t i = 0; i < scene.RootCount(); ++i) Collect(scene.RootAt(i), view.position, view.forward);
+    drawList.Collect(scene, view, *this);
     BuildBatches(view);
     stats.meshInstances = static_cast<int>(instances.size());
     stats.stripVertices = static_cast<int>(stripVertices.size());

@@ -15,12 +15,13 @@
 
 #include "engine/core/Application.h"
 #include "engine/render/Render.h"
+#include "engine/render/gl/DrawList.h"
 #include "engine/render/gl/MeshBuilder.h"
 #include "engine/render/gl/StripBuilder.h"
 
 namespace engine::gl {
 
-class GlRenderer final : public IRenderer {
+class GlRenderer final : public IRenderer, private MeshIds {
 public:
     GlRenderer() = default;
     ~GlRenderer() override;
@@ -53,26 +54,9 @@ private:
         std::uint32_t ibo = 0;
         int indexCount = 0;
     };
-    // One mesh renderer's instance: model matrix, two colours, parameters.
-    struct Instance {
-        float model[16];
-        float colorA[4];  // _Color, or _TopColor for gradients
-        float colorB[4];  // _RimColor, or _BottomColor
-        float params[4];  // rim power, rim strength, -, -
-    };
-    struct MeshItem {
-        Instance instance;
-        int mesh;
-        int mode;
-        int sortingOrder;
-        float depth;
-    };
-    struct TransparentItem {
-        int sortingOrder;
-        float depth;
-        int kind;   // 0 mesh item, 1 line, 2 trail, 3 particles
-        int index;  // into transparentMeshes, or the component list
-    };
+    using Instance = DrawList::Instance;
+    using MeshItem = DrawList::MeshItem;
+    using TransparentItem = DrawList::TransparentItem;
     struct Batch {
         bool strip;
         bool transparent;
@@ -82,10 +66,8 @@ private:
         int count;
     };
 
-    int MeshFor(const MeshRenderer& r);
+    int MeshFor(const MeshRenderer& r) override;
     int UploadMesh(const MeshData& data);
-    void Collect(Node& node, const Vec3& camPos, const Vec3& camForward);
-    void AddMesh(MeshRenderer& r, const Vec3& camPos, const Vec3& camForward);
     void BuildBatches(const ViewBasis& view);
     void AppendStrip(const TransparentItem& item, const ViewBasis& view);
     void DrawBatches(const Mat4& viewProj, const ViewBasis& view);
@@ -108,12 +90,7 @@ private:
     std::unordered_map<std::string, int> skinMeshes;
 
     // Per frame; cleared, never shrunk.
-    std::vector<MeshItem> opaqueMeshes;
-    std::vector<MeshItem> transparentMeshes;
-    std::vector<TransparentItem> transparent;
-    std::vector<LineRenderer*> lines;
-    std::vector<TrailRenderer*> trails;
-    std::vector<ParticleSystem*> particleSystems;
+    DrawList drawList;
     std::vector<Instance> instances;
     std::vector<StripVertex> stripVertices;
     std::vector<Vec3> trailScratch;
