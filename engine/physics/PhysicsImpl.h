@@ -60,6 +60,7 @@ struct Collider::Impl {
     bool dynamic = false;  // body and not kinematic
     bool shapeDirty = true;
     bool poseDirty = false;  // a body's node pose must be re-read (centre changed)
+    std::uint32_t syncedPose = 0;  // the node's PoseVersion when its pose last reached Bullet
     Vec3 builtScale{-1.0f};
     Vec3 preStepVelocity{0.0f};
     btTransform preStep = btTransform::getIdentity();  // a moving body's pose before the step

@@ -228,6 +228,7 @@ void PhysicsWorld::Impl::Build(Collider::Impl& c) {
         c.object->forceActivationState(DISABLE_DEACTIVATION);
     }
     c.poseDirty = false;
+    c.syncedPose = node.PoseVersion();
 }
 
 void PhysicsWorld::Impl::ApplyShape(Collider::Impl& c, const Vec3& lossyScale) {
@@ -307,13 +308,18 @@ void PhysicsWorld::Impl::SyncFromNodes() {
             if (state == ACTIVE_TAG || state == WANTS_DEACTIVATION) b->forceActivationState(DISABLE_DEACTIVATION);
             continue;
         }
-        const Mat4 m = node.LocalToWorld();
-        const Vec3 position(m[3]);
-        const Quat rotation = node.Rotation();
+        // Only what moved: a kinematic body left alone keeps its motion
+        // state, from which Bullet derives a velocity of zero.
+        const std::uint32_t version = node.PoseVersion();
+        if (version == c.syncedPose && !c.shapeDirty && !c.poseDirty) continue;
+        const Vec3 position = node.Position();
+        const Quat& rotation = node.Rotation();
         ApplyShape(c, node.LossyScale());
         const btTransform pose(ToBt(rotation), ToBt(position + c.WorldCenter(rotation, c.builtScale)));
         c.object->setWorldTransform(pose);
         if (c.body) c.motion->setWorldTransform(pose);  // kinematic: Bullet derives its velocity from this
+        c.syncedPose = version;
+        c.poseDirty = false;
     }
 }
 

@@ -125,6 +125,7 @@ void Node::SetParent(Node* newParent, bool worldPoseStays) {
     siblings.erase(it);
     target->children.push_back(std::move(self));
     parent = target;
+    PoseChanged();
 
     if (worldPoseStays) {
         SetPosition(worldPosition);
@@ -142,28 +143,39 @@ Vec3 Node::LocalEulerAngles() const {
     return Vec3(x, y, z) * RAD2DEG;
 }
 
-void Node::SetLocalEulerAngles(const Vec3& degrees) { localRotation = EulerDegrees(degrees); }
+void Node::SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(EulerDegrees(degrees)); }
 
-Mat4 Node::LocalToWorld() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) * glm::scale(Mat4(1.0f), localScale);
-    return parent ? parent->LocalToWorld() * local : local;
+void Node::MarkSubtreeDirty() {
+    worldDirty = true;
+    for (const auto& child : children) child->PoseChanged();
+}
+
+void Node::RefreshWorld() const {
+    const Mat4 local =
+        glm::translate(Mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) * glm::scale(Mat4(1.0f), localScale);
+    // The scene's hidden root is never moved: its children's world pose is their local one.
+    if (parent && parent->parent) {
+        world = parent->LocalToWorld() * local;
+        worldRotation = parent->Rotation() * localRotation;
+        worldScale = parent->LossyScale() * localScale;
+    } else {
+        world = local;
+        worldRotation = localRotation;
+        worldScale = localScale;
+    }
+    ++poseVersion;
+    worldDirty = false;
 }
 
 Mat4 Node::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
 
-Vec3 Node::Position() const {
-    return parent ? Vec3(parent->LocalToWorld() * Vec4(localPosition, 1.0f)) : localPosition;
-}
-
 void Node::SetPosition(const Vec3& p) {
-    localPosition = parent ? Vec3(parent->WorldToLocal() * Vec4(p, 1.0f)) : p;
+    SetLocalPosition(parent && parent->parent ? Vec3(parent->WorldToLocal() * Vec4(p, 1.0f)) : p);
 }
 
-Quat Node::Rotation() const { return parent ? parent->Rotation() * localRotation : localRotation; }
-
-void Node::SetRotation(const Quat& q) { localRotation = parent ? glm::inverse(parent->Rotation()) * q : q; }
-
-Vec3 Node::LossyScale() const { return parent ? parent->LossyScale() * localScale : localScale; }
+void Node::SetRotation(const Quat& q) {
+    SetLocalRotation(parent && parent->parent ? glm::inverse(parent->Rotation()) * q : q);
+}
 
 Vec3 Node::TransformPoint(const Vec3& p) const { return Vec3(LocalToWorld() * Vec4(p, 1.0f)); }
 Vec3 Node::InverseTransformPoint(const Vec3& p) const { return Vec3(WorldToLocal() * Vec4(p, 1.0f)); }

@@ -7,6 +7,7 @@
 // Prefabs are plain functions that build a subtree under a parent:
 //   Node& MakeFloor(Node& parent);
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,21 +56,46 @@ public:
 
     // Local pose (relative to the parent).
     const Vec3& LocalPosition() const { return localPosition; }
-    void SetLocalPosition(const Vec3& p) { localPosition = p; }
+    void SetLocalPosition(const Vec3& p) {
+        localPosition = p;
+        PoseChanged();
+    }
     const Quat& LocalRotation() const { return localRotation; }
-    void SetLocalRotation(const Quat& q) { localRotation = q; }
+    void SetLocalRotation(const Quat& q) {
+        localRotation = q;
+        PoseChanged();
+    }
     const Vec3& LocalScale() const { return localScale; }
-    void SetLocalScale(const Vec3& s) { localScale = s; }
+    void SetLocalScale(const Vec3& s) {
+        localScale = s;
+        PoseChanged();
+    }
     Vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(const Vec3& degrees);
 
-    // World pose.
-    Vec3 Position() const;
+    // World pose, cached: recomputed only after this node or an ancestor
+    // changed its local pose or parent.
+    Vec3 Position() const { return Vec3(LocalToWorld()[3]); }
     void SetPosition(const Vec3& p);
-    Quat Rotation() const;
+    const Quat& Rotation() const {
+        if (worldDirty) RefreshWorld();
+        return worldRotation;
+    }
     void SetRotation(const Quat& q);
-    Vec3 LossyScale() const;
-    Mat4 LocalToWorld() const;
+    const Vec3& LossyScale() const {
+        if (worldDirty) RefreshWorld();
+        return worldScale;
+    }
+    const Mat4& LocalToWorld() const {
+        if (worldDirty) RefreshWorld();
+        return world;
+    }
+    // Changes whenever the world pose is recomputed after a change: equal
+    // values mean the node has not moved (or rescaled) since.
+    std::uint32_t PoseVersion() const {
+        if (worldDirty) RefreshWorld();
+        return poseVersion;
+    }
     Mat4 WorldToLocal() const;
     Vec3 TransformPoint(const Vec3& p) const;
     Vec3 InverseTransformPoint(const Vec3& p) const;
@@ -100,6 +126,13 @@ private:
     friend class Component;
 
     void Attach(Component& c);
+    // Marks the cached world pose of this subtree stale. A stale node's
+    // descendants are always stale too, so the walk stops at the first one.
+    void PoseChanged() {
+        if (!worldDirty) MarkSubtreeDirty();
+    }
+    void MarkSubtreeDirty();
+    void RefreshWorld() const;
     void RefreshActive();
     void PropagateActivation();
     void PropagateDeactivation();
@@ -112,6 +145,11 @@ private:
     Vec3 localPosition{0.0f};
     Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale{1.0f};
+    mutable Mat4 world{1.0f};
+    mutable Quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vec3 worldScale{1.0f};
+    mutable std::uint32_t poseVersion = 0;
+    mutable bool worldDirty = true;
     int layer = 0;
     bool activeSelf = true;
     bool activeInHierarchy = false;
