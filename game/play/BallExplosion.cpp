@@ -21,6 +21,9 @@ void BallExplosion::Explode() {
             return;
         }
         body->SetKinematic(false);
+        // Pooled fragments are out of the physics world (a dozen parked bodies
+        // on one spot would make a pair each with every other, every step).
+        if (auto* collider = fragment.GetComponent<engine::Collider>()) collider->SetEnabled(true);
         fragment.SetPosition(GetNode().Position());
         const float r = random.Range(scaleFrom, scaleTo);
         fragment.SetLocalScale(engine::Vec3(r));
@@ -42,6 +45,7 @@ void BallExplosion::Explode() {
 void BallExplosion::Clean() {
     for (engine::RigidBody* body : rbs) {
         body->SetKinematic(true);
+        if (auto* collider = body->GetNode().GetComponent<engine::Collider>()) collider->SetEnabled(false);
         if (particlesContainer) particlesContainer->UnUseItem(body->GetNode());
     }
     rbs.clear();

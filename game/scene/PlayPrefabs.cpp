@@ -155,10 +155,12 @@ engine::Node& MakeFragment(engine::Node& parent, const PlayPrefabSettings& s) {
     renderer.mesh = engine::MeshKind::Sphere;
     static const std::shared_ptr<engine::Material> material = engine::Material::Create("BallFragment");
     renderer.SetSharedMaterial(material);
-    node.AddComponent<engine::SphereCollider>().SetRadius(s.fragmentRadius);
+    auto& collider = node.AddComponent<engine::SphereCollider>();
+    collider.SetRadius(s.fragmentRadius);
     auto& body = node.AddComponent<engine::RigidBody>();
     body.SetUseGravity(s.fragmentUseGravity);
-    body.SetKinematic(true);  // parked in the pool until a burst throws it
+    body.SetKinematic(true);
+    collider.SetEnabled(false);  // out of the physics world until a burst throws it
     return node;
 }
 
