@@ -81,6 +81,31 @@ int PinLibrary(dl_phdr_info* info, std::size_t, void*) {
 
 }  // namespace
 
+bool Window::IsSoftwareRenderer(std::string_view glRenderer) {
+    for (std::string_view name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader", "lavapipe"}) {
+        if (glRenderer.find(name) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+int Window::ChooseMsaaSamples(const WindowSettings& s, std::string_view glRenderer) {
+    if (s.msaaSamples <= 0) return 0;
+    if (IsSoftwareRenderer(glRenderer) && !s.msaaOnSoftware) return 0;
+    return s.msaaSamples;
+}
+
+bool Window::CreateWithSamples(int samples, std::uint32_t flags) {
+    SetGlAttributes(samples);
+    window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                              settings.height, flags);
+    if (!window) return false;
+    context = SDL_GL_CreateContext(window);
+    if (context) return true;
+    SDL_DestroyWindow(window);
+    window = nullptr;
+    return false;
+}
+
 std::string Window::VideoDriver() const {
     const char* driver = sdlVideoInit ? SDL_GetCurrentVideoDriver() : nullptr;
     return driver ? driver : "";
@@ -101,22 +126,28 @@ bool Window::Open(std::string& error) {
     // Hidden until it has its size and place, so it never shows up twice.
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
                          (settings.resizable ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE) : 0u);
-    // Multisampling first, then without it: some drivers have no such visual.
-    // Not on the offscreen (EGL pbuffer) driver: Mesa never frees a
-    // multisampled pbuffer there, and it only serves screenshots.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const int wantedSamples = driver && std::strcmp(driver, "offscreen") == 0 ? 0 : settings.msaaSamples;
-    for (int samples : {wantedSamples, 0}) {
-        SetGlAttributes(samples);
-        window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
-                                  settings.height, flags);
-        if (window) {
-            context = SDL_GL_CreateContext(window);
-            if (context) break;
+    // The renderer is known only once a context exists: open without
+    // multisampling, and open again with it when the renderer and the
+    // settings want it (a GPU's context costs little to make twice). Not on
+    // the offscreen (EGL pbuffer) driver: Mesa never frees a multisampled
+    // pbuffer there, and it only serves screenshots.
+    msaaSamples = 0;
+    CreateWithSamples(0, flags);
+    if (context) {
+        const auto* probed = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const bool offscreen = driver && std::strcmp(driver, "offscreen") == 0;
+        const int wanted = offscreen ? 0 : ChooseMsaaSamples(settings, probed ? probed : "");
+        if (wanted > 0) {
+            SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
             SDL_DestroyWindow(window);
+            context = nullptr;
             window = nullptr;
+            // Some drivers have no such visual: then without it after all.
+            if (!CreateWithSamples(wanted, flags)) CreateWithSamples(0, flags);
         }
-        if (samples == 0) break;
+        // What the driver gave, which may differ from what was asked.
+        if (context && SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &msaaSamples) != 0) msaaSamples = 0;
     }
     if (!window) {
         error = std::string("cannot open an OpenGL 3.3 core window: ") + SDL_GetError();
@@ -147,8 +178,9 @@ bool Window::Open(std::string& error) {
     quitRequested = false;
     lastFrameCounter = SDL_GetPerformanceCounter();
     nextPresentCounter = lastFrameCounter;
-    LogInfo("window {}x{} pixels, GL {} on {}", drawableWidth, drawableHeight,
-            reinterpret_cast<const char*>(glGetString(GL_VERSION)), glRendererName);
+    LogInfo("window {}x{} pixels, GL {} on {}, {}", drawableWidth, drawableHeight,
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)), glRendererName,
+            msaaSamples > 0 ? std::to_string(msaaSamples) + "x multisampling" : std::string("no multisampling"));
     return true;
 }
 

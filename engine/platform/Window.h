@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -46,7 +47,11 @@ struct WindowSettings {
     std::string title = "Upsling";
     bool vsync = true;
     bool resizable = true;
-    int msaaSamples = 4;  // 0 for none; falls back to none when the driver refuses
+    // Multisampling on a GPU; 0 for none; falls back to none when the driver
+    // refuses. A software renderer draws without it unless msaaOnSoftware:
+    // there it costs about half the frame's CPU and a third of the start.
+    int msaaSamples = 4;
+    bool msaaOnSoftware = false;
     // Points at the right edge kept for tool panels (the overlay draws there):
     // Screen::width, the 3D view and the UI stop short of them.
     int sidePanelWidth = 0;
@@ -107,6 +112,12 @@ public:
     WindowPlacement Placement() const;
     // The GL driver's renderer string, for logs.
     const std::string& GlRendererName() const { return glRendererName; }
+    // Samples per pixel of the window's framebuffer, as the driver reports (0: none).
+    int MsaaSamples() const { return msaaSamples; }
+    // Whether a GL_RENDERER string names a CPU rasteriser (llvmpipe and kin).
+    static bool IsSoftwareRenderer(std::string_view glRenderer);
+    // The samples to ask for on that renderer with these settings.
+    static int ChooseMsaaSamples(const WindowSettings& settings, std::string_view glRenderer);
 
     void* NativeWindow() const { return window; }  // SDL_Window*
     void* GlContext() const { return context; }    // SDL_GLContext
@@ -127,11 +138,13 @@ private:
     Vec2 ToPixels(float windowX, float windowY) const;  // window points -> play-area pixels
     Vec2 FingerToPixels(float x, float y) const;        // SDL's 0-1 touch position -> play-area pixels
     bool InPlayArea(Vec2 p) const;
+    bool CreateWithSamples(int samples, std::uint32_t flags);
 
     WindowSettings settings;
     SDL_Window* window = nullptr;
     void* context = nullptr;
     std::string glRendererName;
+    int msaaSamples = 0;
     int drawableWidth = 0;
     int drawableHeight = 0;
     int windowWidth = 0;
