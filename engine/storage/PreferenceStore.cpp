@@ -1,6 +1,7 @@
 #include "engine/storage/PreferenceStore.h"
 
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -9,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 
@@ -34,6 +37,19 @@ private:
     sqlite3_stmt* stmt = nullptr;
     int rc = SQLITE_OK;
 };
+
+// Whether the file still starts as an SQLite database. With a write-ahead log
+// a commit may never read the main file, so one overwritten under a running
+// game would go unnoticed until the next start: looked at before each commit
+// (a 16-byte read, no allocation). A missing file is SQLite's to report.
+bool HeaderIntact(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    char header[16] = {};
+    const ssize_t got = ::pread(fd, header, sizeof header, 0);
+    ::close(fd);
+    return got == 0 || (got == static_cast<ssize_t>(sizeof header) && std::memcmp(header, "SQLite format 3", 16) == 0);
+}
 
 bool IsDamageCode(int rc) {
     const int primary = rc & 0xff;
@@ -194,6 +210,14 @@ bool PreferenceStore::Save() {
 }
 
 bool PreferenceStore::Commit(std::string& reason) {
+    if (path != IN_MEMORY_PATH && !HeaderIntact(path)) {
+        reason = "file is not a database";
+        // Closed as it is: a checkpoint would write the log into the damaged
+        // file, and the log goes aside with it.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        CloseDb();
+        return false;
+    }
     int failed = SQLITE_OK;
     auto check = [&](int rc, int okCode = SQLITE_OK) {
         if (rc != okCode && failed == SQLITE_OK) {
@@ -203,21 +227,24 @@ bool PreferenceStore::Commit(std::string& reason) {
         return failed == SQLITE_OK;
     };
 
+    const auto prepared = [&](sqlite3_stmt*& stmt, const char* sql) {
+        if (!stmt && !check(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr))) return false;
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return true;
+    };
     // IMMEDIATE takes the write lock up front, so a busy database fails here
     // (after the busy timeout) rather than halfway through.
-    if (check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr))) {
+    if (prepared(beginStmt, "BEGIN IMMEDIATE") && check(sqlite3_step(beginStmt), SQLITE_DONE)) {
         if (pendingDeleteAll) check(sqlite3_exec(db, "DELETE FROM prefs", nullptr, nullptr, nullptr));
-        Statement upsert(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES (?1, ?2, ?3)");
-        Statement remove(db, "DELETE FROM prefs WHERE key = ?1");
-        check(upsert.PrepareCode());
-        check(remove.PrepareCode());
         for (const auto& [key, queued] : pending) {
             if (failed != SQLITE_OK) break;
             if (!queued.dirty) continue;
             const std::optional<Value>& change = queued.value;
-            sqlite3_stmt* stmt = change ? upsert.Get() : remove.Get();
-            sqlite3_reset(stmt);
-            sqlite3_clear_bindings(stmt);
+            const bool ok = change ? prepared(upsertStmt, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES (?1, ?2, ?3)")
+                                   : prepared(removeStmt, "DELETE FROM prefs WHERE key = ?1");
+            if (!ok) break;
+            sqlite3_stmt* stmt = change ? upsertStmt : removeStmt;
             bool bound = BindText(stmt, 1, key);
             if (change) {
                 bound = bound && BindText(stmt, 2, KindName(change->index()));
@@ -235,9 +262,13 @@ bool PreferenceStore::Commit(std::string& reason) {
                 break;
             }
             check(sqlite3_step(stmt), SQLITE_DONE);
+            sqlite3_reset(stmt);
         }
-        if (failed == SQLITE_OK) check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+        if (failed == SQLITE_OK && prepared(commitStmt, "COMMIT")) check(sqlite3_step(commitStmt), SQLITE_DONE);
     }
+    // A statement left mid-step would hold the transaction open.
+    for (sqlite3_stmt* stmt : {beginStmt, commitStmt, upsertStmt, removeStmt})
+        if (stmt) sqlite3_reset(stmt);
     if (failed == SQLITE_OK) return true;
 
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -271,6 +302,11 @@ bool PreferenceStore::Connect(std::string& reason) {
         CloseDb();
         return false;
     }
+    // Only a file found sound is switched over: a damaged one is moved aside
+    // exactly as it was. Commits then go to the write-ahead log without a
+    // sync each (see the header).
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     // Rows loaded late (after a blocked open) never override buffered writes.
     if (!pendingDeleteAll) {
         for (auto& [key, value] : rows) {
@@ -295,8 +331,6 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(Rows& rows, std::string& re
     const int openRc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (openRc != SQLITE_OK) return fail(openRc);
     sqlite3_busy_timeout(db, busyTimeoutMs);
-    // Every commit reaches the disk before Save returns (the default, made explicit).
-    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
 
     // A file that is not a database fails already here, with SQLITE_NOTADB.
     {
@@ -415,6 +449,10 @@ bool PreferenceStore::MoveAside(std::string& movedTo, std::string& error) const 
 }
 
 void PreferenceStore::CloseDb() {
+    for (sqlite3_stmt** stmt : {&beginStmt, &commitStmt, &upsertStmt, &removeStmt}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
     if (db) sqlite3_close(db);
     db = nullptr;
 }

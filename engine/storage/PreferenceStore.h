@@ -24,9 +24,14 @@
 //    an error; the store goes on in memory and a later Save() tries again
 //    (loading the file's rows first if the open itself was blocked: until
 //    then reads of those keys give defaults).
-//  - Journal: SQLite's default rollback journal with synchronous=FULL. The
-//    store is tiny and written only at flush points, so WAL buys nothing and
-//    would add two side files to move aside with a damaged database.
+//  - Journal: write-ahead log with synchronous=NORMAL, statements prepared
+//    once per connection. A commit is a write() into the log, no fsync, so a
+//    Save costs tens of microseconds on the main thread (a rollback journal
+//    with FULL sync cost milliseconds a gem). Once Save() returns, a crash
+//    of the process loses nothing; only a power cut may lose the last
+//    commits, and the file stays consistent either way. SQLite folds the log
+//    into the file every thousand pages and when the store closes; the log's
+//    side files are moved aside with a damaged database.
 
 #include <cstdint>
 #include <map>
@@ -36,6 +41,7 @@
 #include <variant>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -92,6 +98,11 @@ private:
     std::string path;
     int busyTimeoutMs;
     sqlite3* db = nullptr;
+    // Prepared on first use, finalized with the connection.
+    sqlite3_stmt* beginStmt = nullptr;
+    sqlite3_stmt* commitStmt = nullptr;
+    sqlite3_stmt* upsertStmt = nullptr;
+    sqlite3_stmt* removeStmt = nullptr;
     Rows values;                                                     // what reads see
     // Keys written since the store opened; only dirty ones reach the next
     // Save. Entries stay after a Save, so rewriting a key allocates nothing.

@@ -256,8 +256,11 @@ TEST_F(PreferenceStoreTest, OpenBlockedByALockLoadsTheFileAtTheNextSave) {
         store->SetInt("both", 1);
         ASSERT_TRUE(store->Save());
     }
-    RawDb other(temp.PrefsPath());
-    ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+    // Readers of a write-ahead log pass an ordinary write lock; a connection
+    // in exclusive locking mode shuts them out until it closes.
+    auto other = std::make_unique<RawDb>(temp.PrefsPath());
+    ASSERT_EQ(other->Exec("PRAGMA locking_mode=EXCLUSIVE"), SQLITE_OK);
+    ASSERT_EQ(other->Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
     LogCapture cap;
     auto store = Open();
     EXPECT_FALSE(store->IsConnected());
@@ -266,7 +269,8 @@ TEST_F(PreferenceStoreTest, OpenBlockedByALockLoadsTheFileAtTheNextSave) {
     store->SetInt("both", 5);
     store->SetInt("new", 2);
     EXPECT_TRUE(temp.FilesStartingWith("prefs.sqlite.damaged").empty()) << "a lock is not damage";
-    ASSERT_EQ(other.Exec("ROLLBACK"), SQLITE_OK);
+    ASSERT_EQ(other->Exec("ROLLBACK"), SQLITE_OK);
+    other.reset();
 
     EXPECT_TRUE(store->Save());
     EXPECT_EQ(store->GetInt("old", 0), 1);
@@ -442,6 +446,29 @@ TEST_F(PreferenceStoreTest, AnEmptyDatabaseWithOtherTablesIsUsedNotMovedAside) {
     EXPECT_TRUE(store->Save());
     EXPECT_EQ(cap.Count(LogLevel::Error), 0);
     EXPECT_TRUE(temp.FilesStartingWith("prefs.sqlite.damaged").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A save is one write into the log: another connection (a process started
+// after a crash of this one) reads it while the store is still open, and
+// later saves rewrite the same keys through the same cached statements.
+TEST_F(PreferenceStoreTest, SavesGoToTheWriteAheadLogAndAreReadableAtOnceByAnotherConnection) {
+    auto store = Open();
+    for (int gems = 1; gems <= 3; ++gems) {
+        store->SetInt("gems", gems);
+        store->SetString("skin", "s" + std::to_string(gems));
+        if (gems == 3) store->DeleteKey("skin");
+        ASSERT_TRUE(store->Save());
+        RawDb other(temp.PrefsPath());
+        EXPECT_EQ(other.Column("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
+        EXPECT_EQ(other.Column("SELECT value FROM prefs WHERE key = 'gems'"),
+                  std::vector<std::string>{std::to_string(gems)});
+        EXPECT_EQ(other.Column("SELECT value FROM prefs WHERE key = 'skin'"),
+                  gems == 3 ? std::vector<std::string>{} : std::vector<std::string>{"s" + std::to_string(gems)});
+    }
 }
 
 }  // namespace
