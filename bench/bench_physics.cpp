@@ -1,7 +1,7 @@
 // Cost of one physics step in play: a fast ball with continuous collision and
 // a near-miss zone, obstacles moved by code every step, and the slings'
-// colliders. Allocations per step are counted both through operator new and
-// through Bullet's own allocator hook.
+// colliders. Allocations per step are counted through operator new, Bullet's
+// own allocator hook and malloc (bench/AllocationCounter.h).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -14,21 +14,6 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Scene.h"
-
-namespace {
-
-void* CountingAlloc(std::size_t size) {
-    ++allocationCount;
-    return std::malloc(size);
-}
-void CountingFree(void* p) { std::free(p); }
-}  // namespace
-
-// Bullet's allocator hook (LinearMath/btAlignedAllocator.h); the engine keeps
-// Bullet's headers private, so it is declared here.
-using btAllocFunc = void*(std::size_t size);
-using btFreeFunc = void(void* memblock);
-void btAlignedAllocSetCustom(btAllocFunc* allocFunc, btFreeFunc* freeFunc);
 
 
 namespace {
@@ -137,7 +122,6 @@ struct Tower {
 void RunSteps(benchmark::State& state, int floors, int obstaclesPerFloor, int streamsPerFloor) {
     Tower tower(floors, obstaclesPerFloor, streamsPerFloor);
     for (int i = 0; i < 5000; ++i) tower.Step();  // warm-up: 100 s of play, pools and pair caches grow to size
-    btAlignedAllocSetCustom(CountingAlloc, CountingFree);
     const long long before = allocationCount.load();
     long long steps = 0;
     for (auto _ : state) {
@@ -145,7 +129,6 @@ void RunSteps(benchmark::State& state, int floors, int obstaclesPerFloor, int st
         ++steps;
     }
     const long long allocations = allocationCount.load() - before;
-    btAlignedAllocSetCustom(std::malloc, std::free);
     state.counters["colliders"] = static_cast<double>(tower.moving.size() + 3u * static_cast<unsigned>(floors) + 2u);
     state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps);
     state.counters["shots"] = tower.shots;

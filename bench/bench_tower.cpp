@@ -34,6 +34,8 @@ void BM_TowerFrameDuringBotPlay(benchmark::State& state) {
     const double physicsBefore = t.timed->seconds;
     const long long stepsBefore = t.timed->steps;
     const long long allocationsBefore = allocationCount.load();
+    const long long newBefore = newAllocationCount.load(), bulletBefore = bulletAllocationCount.load(),
+                    mallocBefore = mallocAllocationCount.load();
     long long frames = 0;
     double frameSeconds = 0.0;
     for (auto _ : state) {
@@ -51,6 +53,11 @@ void BM_TowerFrameDuringBotPlay(benchmark::State& state) {
     state.counters["physics_step_us"] = perStepUs;
     state.counters["frame_per_physics_step"] = perStepUs > 0.0 ? perFrameUs / perStepUs : 0.0;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["new_per_frame"] = static_cast<double>(newAllocationCount.load() - newBefore) / static_cast<double>(frames);
+    state.counters["bullet_allocs_per_frame"] =
+        static_cast<double>(bulletAllocationCount.load() - bulletBefore) / static_cast<double>(frames);
+    state.counters["malloc_per_frame"] =
+        static_cast<double>(mallocAllocationCount.load() - mallocBefore) / static_cast<double>(frames);
     state.counters["landings"] = t.Landings() - landingsBefore;
     state.counters["deaths"] = t.Deaths() - deathsBefore;
     state.counters["planner_runs"] = t.bot->GetStats().looks - looksBefore;
