@@ -14,6 +14,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -53,6 +57,7 @@ struct Options {
     std::string screenshot;
     bool debug = false;
     bool bot = false;
+    bool fixedStep = false;
     std::string script;
     std::string record;
     std::string windowSize;
@@ -110,6 +115,9 @@ bool LockDataDir(const std::string& dir, std::string& holder) {
 }
 
 bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+    return EM_ASM_INT({ return typeof document !== "undefined"; }) != 0;  // a page, not node
+#endif
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
@@ -178,6 +186,8 @@ int RunCli(int argc, char** argv) {
     framesOpt->excludes(floorsOpt);
     secondsOpt->excludes(floorsOpt);
     cli.add_option("--screenshot", opt.screenshot, "Windowed: save the last frame as a PNG");
+    cli.add_flag("--fixed-step", opt.fixedStep,
+                 "Windowed: advance each frame by 1/60 s of game time, as a headless run does (repeatable runs)");
     cli.add_option("--window-size", opt.windowSize, "Windowed: open at WxH points instead of the remembered size")
         ->check([](const std::string& v) {
             int w = 0, h = 0;
@@ -309,7 +319,13 @@ int RunCli(int argc, char** argv) {
     }
 
     if (opt.debug) game::CustomDebug::Enable = true;
+#ifdef __EMSCRIPTEN__
+    // The page's frame callback runs on after this function has returned: the
+    // game lives as long as the page.
+    game::GameScene& game = *new game::GameScene;
+#else
     game::GameScene game;
+#endif
     game::SceneOptions sceneOptions;
     if (opt.floors) sceneOptions.floorsLimit = *opt.floors;
     sceneOptions.audio = !opt.headless;
@@ -329,6 +345,7 @@ int RunCli(int argc, char** argv) {
             windowed.frames = opt.frames;
             windowed.seconds = opt.seconds;
             windowed.screenshot = opt.screenshot;
+    windowed.fixedStep = opt.fixedStep;
             const std::string logPath = (std::filesystem::path(dataDir) / "upsling.log").string();
             RunErrorWindow(windowed, game.ErrorFile(), game.ErrorReason(), logPath);
         }
@@ -363,6 +380,7 @@ int RunCli(int argc, char** argv) {
     windowed.frames = opt.frames;
     windowed.seconds = opt.seconds;
     windowed.screenshot = opt.screenshot;
+    windowed.fixedStep = opt.fixedStep;
     if (*edit) {
         windowed.sidePanelWidth = 420;
         windowed.title = design ? "Upsling floor designer" : "Upsling floor editor";

@@ -4,6 +4,10 @@
 #include <iostream>
 #include <string>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -22,7 +26,7 @@
 namespace upsling {
 namespace {
 
-std::optional<engine::WindowPlacement> LoadPlacement(const engine::PreferenceStore* prefs) {
+[[maybe_unused]] std::optional<engine::WindowPlacement> LoadPlacement(const engine::PreferenceStore* prefs) {
     if (!prefs || !prefs->HasKey(WindowPrefs::WIDTH) || !prefs->HasKey(WindowPrefs::HEIGHT)) return std::nullopt;
     engine::WindowPlacement p;
     p.rect.x = prefs->GetInt(WindowPrefs::X, 0);
@@ -43,14 +47,10 @@ void StorePlacement(engine::PreferenceStore* prefs, const engine::WindowPlacemen
     prefs->SetInt(WindowPrefs::FULLSCREEN, p.fullscreen ? 1 : 0);
 }
 
-}  // namespace
-
-int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
+engine::WindowSettings SettingsFor(const WindowedOptions& options, [[maybe_unused]] game::GameScene& game) {
     engine::WindowSettings settings;
     settings.sidePanelWidth = options.sidePanelWidth;
     settings.title = options.title;
-    // The editor's window (a game view and its panel) is not the player's:
-    // it neither takes nor changes the remembered placement.
     const bool playerWindow = options.sidePanelWidth == 0;
     if (options.width > 0 && options.height > 0) {
         settings.width = options.width + options.sidePanelWidth;
@@ -58,10 +58,50 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
     } else if (!playerWindow) {
         settings.width += options.sidePanelWidth;
     } else {
+#ifndef __EMSCRIPTEN__  // the page sizes the canvas: no display to fit, no place to remember
         settings.fitDisplay = true;
         settings.placement = LoadPlacement(game.Preferences());
+#endif
     }
-    engine::Window window(settings);
+    return settings;
+}
+
+// Everything a windowed run holds between frames. The desktop runs its frames
+// in a loop; the browser calls Step once per animation frame after main has
+// returned, so there it lives on the heap for as long as the page.
+class WindowedRun {
+public:
+    WindowedRun(const WindowedOptions& o, game::GameScene& g)
+        : options(o), game(g), playerWindow(o.sidePanelWidth == 0), window(SettingsFor(o, g)), app(g.Scene()) {}
+
+    // 0 when the window is open and the scene attached, else the exit code.
+    int Open();
+    // One frame; false (and nothing run) when the run is over.
+    bool Step();
+    // After the last frame: saves, prints the summary line, gives the exit code.
+    int Finish();
+
+private:
+    WindowedOptions options;
+    game::GameScene& game;
+    // The editor's window (a game view and its panel) is not the player's:
+    // it neither takes nor changes the remembered placement.
+    bool playerWindow;
+    engine::Window window;
+    engine::gl::GlRenderer renderer;
+    engine::UiRenderer ui;
+    engine::DebugOverlay overlay;
+    engine::Application app;
+    engine::EventToken escapeToken{};
+    float timeScaleBeforeMinimise = 1.0f;
+    long long frames = 0;
+    std::string exitReason = "quit";
+    double frameCpuSeconds = 0.0;  // update and draw submission, the swap and the frame cap left out
+    double firstFrameSeconds = 0.0;
+    bool shotFailed = false;
+};
+
+int WindowedRun::Open() {
     std::string error;
     if (!window.Open(error)) {
         std::cerr << "upsling: cannot open a window: " << error
@@ -83,7 +123,6 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
             return 3;
         }
     }
-    engine::gl::GlRenderer renderer;
     if (!renderer.Init(error)) {
         std::cerr << "upsling: cannot draw: " << error << "\n";
         return 3;
@@ -94,32 +133,29 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
                   << ").\nInstall the DejaVu fonts: sudo apt-get install fonts-dejavu-core\n";
         return 3;
     }
-    engine::UiRenderer ui;
-    engine::DebugOverlay overlay;
     overlay.AttachWindow(window.NativeWindow(), window.GlContext());
     game.AttachOverlay(overlay);
-    overlay.SetDrawCallCounter([&] { return renderer.DrawCalls() + ui.DrawCalls(); });
-    engine::PointerInput::SetFilter([&](const engine::PointerEvent& e) { return overlay.PassPointer(e); });
+    overlay.SetDrawCallCounter([this] { return renderer.DrawCalls() + ui.DrawCalls(); });
+    engine::PointerInput::SetFilter([this](const engine::PointerEvent& e) { return overlay.PassPointer(e); });
 
-    engine::Application app(game.Scene());
     app.AddInputSource(&window);
     app.AddRenderer(&renderer);
     app.AddRenderer(&ui);
     app.AddRenderer(&overlay);
     engine::Time::targetFrameRate = 60;
 
-    window.OnRawEvent.Subscribe([&](const SDL_Event& e) { overlay.ProcessEvent(e); });
+    window.OnRawEvent.Subscribe([this](const SDL_Event& e) { overlay.ProcessEvent(e); });
     // Each right-button press toggles the overlay once, however short the
     // click (polling the button once a frame can miss a quick one).
     const bool keepOverlay = overlay.Visible() && !overlay.autoToggle;  // an editor panel lives there
     overlay.autoToggle = false;
-    window.OnRightClick.Subscribe([&, keepOverlay](engine::Vec2) {
+    window.OnRightClick.Subscribe([this, keepOverlay](engine::Vec2) {
         if (keepOverlay) return;
         if (!overlay.Allowed()) return;
         overlay.UpdateToggle(true);
         overlay.UpdateToggle(false);
     });
-    window.OnFocusChanged.Subscribe([&](bool focused) {
+    window.OnFocusChanged.Subscribe([this](bool focused) {
         game.Scene().BroadcastFocus(focused);
         if (!focused) {
             if (playerWindow) StorePlacement(game.Preferences(), window.Placement());
@@ -129,12 +165,11 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
     // The shell's application manager takes Escape (back), Space and Enter
     // from the key queue the window fills; the design tool has no shell, and
     // there Escape leaves.
-    const engine::EventToken escapeToken = engine::KeyboardInput::OnKey.Subscribe([&](const engine::KeyEvent& e) {
+    escapeToken = engine::KeyboardInput::OnKey.Subscribe([this](const engine::KeyEvent& e) {
         if (!game.Shell() && e.IsDown(engine::Key::Escape) && !e.repeat) app.RequestQuit();
     });
     // Game time stands still while the window is minimised.
-    float timeScaleBeforeMinimise = 1.0f;
-    window.OnMinimizedChanged.Subscribe([&](bool minimised) {
+    window.OnMinimizedChanged.Subscribe([this](bool minimised) {
         game.Scene().BroadcastPause(minimised);
         if (minimised) {
             timeScaleBeforeMinimise = engine::Time::timeScale;
@@ -143,34 +178,36 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
             engine::Time::timeScale = timeScaleBeforeMinimise;
         }
     });
+    return 0;
+}
 
+bool WindowedRun::Step() {
     using Clock = std::chrono::steady_clock;
-    long long frames = 0;
-    std::string exitReason = "quit";
-    double frameCpuSeconds = 0.0;  // update and draw submission, the swap and the frame cap left out
-    double firstFrameSeconds = 0.0;
-    bool shotFailed = false;
-    while (!window.QuitRequested() && !app.QuitRequested()) {
-        if (options.frames && frames >= *options.frames) { exitReason = "frames"; break; }
-        if (options.seconds && engine::Time::time >= *options.seconds) { exitReason = "seconds"; break; }
-        if (game.QuitRequested()) { exitReason = game.QuitAsked() ? "quit" : "floors"; break; }
-        const Clock::time_point begin = Clock::now();
-        app.Frame(window.TakeFrameSeconds());
-        const Clock::time_point end = Clock::now();
-        if (frames == 0) firstFrameSeconds = std::chrono::duration<double>(end - processStart).count();
-        frameCpuSeconds += std::chrono::duration<double>(end - begin).count();
-        ++frames;
-        const bool last = (options.frames && frames >= *options.frames) ||
-                          (options.seconds && engine::Time::time >= *options.seconds) || game.QuitRequested();
-        if (last && !options.screenshot.empty()) {
-            std::string shotError;
-            if (!window.SaveScreenshot(options.screenshot, &shotError)) {
-                engine::LogError("Screenshot {} failed: {}", options.screenshot, shotError);
-                shotFailed = true;
-            }
+    if (window.QuitRequested() || app.QuitRequested()) return false;
+    if (options.frames && frames >= *options.frames) { exitReason = "frames"; return false; }
+    if (options.seconds && engine::Time::time >= *options.seconds) { exitReason = "seconds"; return false; }
+    if (game.QuitRequested()) { exitReason = game.QuitAsked() ? "quit" : "floors"; return false; }
+    const Clock::time_point begin = Clock::now();
+    const float frameSeconds = window.TakeFrameSeconds();
+    app.Frame(options.fixedStep ? engine::Application::HEADLESS_FRAME_TIME : frameSeconds);
+    const Clock::time_point end = Clock::now();
+    if (frames == 0) firstFrameSeconds = std::chrono::duration<double>(end - processStart).count();
+    frameCpuSeconds += std::chrono::duration<double>(end - begin).count();
+    ++frames;
+    const bool last = (options.frames && frames >= *options.frames) ||
+                      (options.seconds && engine::Time::time >= *options.seconds) || game.QuitRequested();
+    if (last && !options.screenshot.empty()) {
+        std::string shotError;
+        if (!window.SaveScreenshot(options.screenshot, &shotError)) {
+            engine::LogError("Screenshot {} failed: {}", options.screenshot, shotError);
+            shotFailed = true;
         }
-        window.Present();
     }
+    window.Present();
+    return true;
+}
+
+int WindowedRun::Finish() {
     engine::PointerInput::SetFilter(nullptr);
     engine::KeyboardInput::OnKey.Unsubscribe(escapeToken);
     engine::KeyboardInput::Clear();
@@ -185,6 +222,48 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
     std::cout << game.SummaryLine(frames, exitReason) << std::endl;
     // The screenshot was asked for: a run without it has failed.
     return shotFailed ? 3 : 0;
+}
+
+#ifdef __EMSCRIPTEN__
+// The page's hooks: the first frame is drawn; the run has ended with a code.
+EM_JS(void, TellPageFirstFrame, (), { if (Module["upslingFirstFrame"]) Module["upslingFirstFrame"](); });
+EM_JS(void, TellPageFinished, (int code), { if (Module["upslingFinished"]) Module["upslingFinished"](code); });
+
+void BrowserFrame(void* arg) {
+    auto* run = static_cast<WindowedRun*>(arg);
+    static bool first = true;
+    if (run->Step()) {
+        if (first) {
+            first = false;
+            TellPageFirstFrame();
+        }
+        return;
+    }
+    emscripten_cancel_main_loop();
+    // The run stays: its canvas keeps the last frame for the player to see.
+    TellPageFinished(run->Finish());
+}
+#endif
+
+}  // namespace
+
+int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
+#ifdef __EMSCRIPTEN__
+    auto* run = new WindowedRun(options, game);
+    if (const int code = run->Open()) {
+        delete run;
+        return code;
+    }
+    // The browser's frame callback; this call does not come back.
+    emscripten_set_main_loop_arg(BrowserFrame, run, 0, true);
+    return 0;
+#else
+    WindowedRun run(options, game);
+    if (const int code = run.Open()) return code;
+    while (run.Step()) {
+    }
+    return run.Finish();
+#endif
 }
 
 int RunErrorWindow(const WindowedOptions& options, const std::string& file, const std::string& reason,

@@ -19,6 +19,7 @@ struct WindowedOptions {
     std::optional<long long> frames;  // stop after N frames (for scripted screenshots)
     std::optional<double> seconds;    // stop after S seconds of game time
     std::string screenshot;           // PNG written after the last frame, when set
+    bool fixedStep = false;           // every frame 1/60 s, as headless: the same run as a headless one
     int sidePanelWidth = 0;           // points beside the game view for the editor panel
     std::string title = "Upsling";
     int width = 0;                    // with height: open the game view at this size (window points)

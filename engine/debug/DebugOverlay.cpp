@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/GlApi.h"
 #include "engine/ui/Font.h"
 
 namespace engine {
@@ -56,7 +57,7 @@ bool DebugOverlay::AttachWindow(void* sdlWindow, void* glContext) {
         LogWarning("Debug overlay: the SDL backend did not start");
         return false;
     }
-    if (!ImGui_ImplOpenGL3_Init("#version 330")) {
+    if (!ImGui_ImplOpenGL3_Init(gl::IMGUI_GLSL_VERSION)) {
         LogWarning("Debug overlay: the OpenGL backend did not start");
         ImGui_ImplSDL2_Shutdown();
         return false;

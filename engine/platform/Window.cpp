@@ -3,17 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Keyboard.h"
 #include "engine/input/Pointer.h"
+#include "engine/platform/GlApi.h"
 
 namespace engine {
 
@@ -25,9 +27,15 @@ namespace {
 
 void SetGlAttributes(int samples) {
     SDL_GL_ResetAttributes();
+#ifdef __EMSCRIPTEN__
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);  // WebGL2
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -71,6 +79,7 @@ std::uint8_t ModsFromSdl(Uint16 mod) {
     return m;
 }
 
+#ifndef __EMSCRIPTEN__
 // Keeps every library loaded so far (the GL driver among them) mapped until
 // exit. Mesa unloads its driver when the context goes, and the leak checker
 // then sees the driver's global caches as leaks it cannot even name.
@@ -78,6 +87,7 @@ int PinLibrary(dl_phdr_info* info, std::size_t, void*) {
     if (info->dlpi_name && info->dlpi_name[0] != '\0') dlopen(info->dlpi_name, RTLD_NOLOAD | RTLD_NODELETE | RTLD_LAZY);
     return 0;
 }
+#endif
 
 }  // namespace
 
@@ -154,6 +164,13 @@ bool Window::Open(std::string& error) {
         Close();
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    if (SDL_GL_MakeCurrent(window, context) != 0) {
+        error = std::string("WebGL2 is not available: ") + SDL_GetError();
+        Close();
+        return false;
+    }
+#else
     if (SDL_GL_MakeCurrent(window, context) != 0 || epoxy_gl_version() < 33) {
         error = "OpenGL 3.3 core is not available (driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
                 std::to_string(epoxy_gl_version() % 10) + ")";
@@ -161,12 +178,17 @@ bool Window::Open(std::string& error) {
         return false;
     }
     dl_iterate_phdr(PinLibrary, nullptr);
+#endif
     const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     glRendererName = rendererName ? rendererName : "unknown";
 
+#ifdef __EMSCRIPTEN__
+    vsyncOn = true;  // frames come from the browser's animation frame callback
+#else
     vsyncOn = false;
     if (settings.vsync) vsyncOn = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
     else SDL_GL_SetSwapInterval(0);
+#endif
 
     fullscreen = false;
     PlaceAtOpening();
@@ -420,6 +442,10 @@ void Window::Handle(const SDL_Event& e) {
 void Window::Present() {
     if (!window) return;
     SDL_GL_SwapWindow(window);
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame at its display's rate: never sleep here.
+    return;
+#else
     // Xvfb and some compositors accept a swap interval and never block, so the
     // cap is ours; with a working vsync at the target rate it rarely sleeps.
     const int fps = Time::targetFrameRate > 0 ? Time::targetFrameRate : 60;
@@ -433,6 +459,7 @@ void Window::Present() {
         const std::uint64_t waitMs = (nextPresentCounter - now) * 1000 / freq;
         if (waitMs > 0) SDL_Delay(static_cast<Uint32>(waitMs));
     }
+#endif
 }
 
 float Window::TakeFrameSeconds() {

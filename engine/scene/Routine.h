@@ -16,10 +16,11 @@
 // Frames come from a small pool, so starting routines in steady play does not
 // reach the heap.
 
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "engine/core/Coroutine.h"
 
 namespace engine {
 

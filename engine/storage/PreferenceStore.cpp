@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Persist.h"
 
 namespace engine {
 namespace {
@@ -206,6 +207,7 @@ bool PreferenceStore::Save() {
     }
     for (auto& entry : pending) entry.second.dirty = false;
     pendingDeleteAll = false;
+    platform::PersistDataFolder();
     return true;
 }
 

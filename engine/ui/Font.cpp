@@ -1,6 +1,8 @@
 #include "engine/ui/Font.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <stb_truetype.h>
 
 #include <algorithm>
@@ -482,6 +484,14 @@ FontState& State() {
 const char* const PACKAGE_FILES[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                       "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
 
+#ifdef __EMSCRIPTEN__
+// The browser has no fontconfig: the page preloads the package's two files
+// at their usual place.
+const std::string& FindWithFontconfig(bool) {
+    static const std::string none;
+    return none;
+}
+#else
 // fontconfig may answer with another family when DejaVu is missing; only a
 // DejaVu Sans answer is taken, since layouts were made for its metrics.
 std::string MatchDejaVu(bool bold) {
@@ -524,6 +534,7 @@ const std::string& FindWithFontconfig(bool bold) {
     }
     return found[bold ? 1 : 0];
 }
+#endif
 
 }  // namespace
 

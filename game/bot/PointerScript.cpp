@@ -1,6 +1,5 @@
 #include "game/bot/PointerScript.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -8,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Node.h"
 #include "game/bot/UiButtons.h"
@@ -38,9 +38,9 @@ int SplitFields(std::string_view line, std::string_view* fields, int limit) {
 bool ParseNumber(std::string_view field, double& value) {
     const char* begin = field.data();
     const char* end = begin + field.size();
-    if (begin != end && *begin == '+') ++begin;  // from_chars takes no leading plus
-    const auto result = std::from_chars(begin, end, value);
-    return result.ec == std::errc() && result.ptr == end;
+    if (begin != end && *begin == '+') ++begin;  // the reader takes no leading plus
+    const std::string_view rest(begin, static_cast<std::size_t>(end - begin));
+    return !rest.empty() && engine::ReadDouble(rest, value) == rest.size();
 }
 
 bool ParsePhase(std::string_view field, engine::PointerPhase& phase) {

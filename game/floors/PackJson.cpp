@@ -1,9 +1,10 @@
 #include "game/floors/PackJson.h"
 
-#include <charconv>
 #include <cmath>
 
 #include <fmt/format.h>
+
+#include "engine/core/NumberText.h"
 
 namespace game {
 namespace {
@@ -12,14 +13,7 @@ using ojson = nlohmann::ordered_json;
 
 // The shortest decimal that reads back as the same float, as a double: a
 // float 1.234f is written "1.234", not "1.2339999675750732".
-double Number(float f) {
-    if (!std::isfinite(f)) return static_cast<double>(f);
-    char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, f);
-    double d = static_cast<double>(f);
-    std::from_chars(buffer, written.ptr, d);
-    return d;
-}
+double Number(float f) { return engine::ShortestDecimal(f); }
 
 ojson Vec2Json(const engine::Vec2& v) { return ojson{{"x", Number(v.x)}, {"y", Number(v.y)}}; }
 ojson Vec3Json(const engine::Vec3& v) { return ojson{{"x", Number(v.x)}, {"y", Number(v.y)}, {"z", Number(v.z)}}; }

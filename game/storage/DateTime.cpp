@@ -47,7 +47,11 @@ std::int64_t DateTime::Ticks() const {
 std::chrono::system_clock::time_point DateTime::ToTimePoint() const {
     using Clock = std::chrono::system_clock;
     // The system clock spans far fewer years than the ticks do: clamp.
-    constexpr std::int64_t limit = std::chrono::duration_cast<Ticks100ns>(Clock::duration::max()).count();
+    // Whole seconds first: a clock counting microseconds (libc++) holds more
+    // seconds than the ticks can, and its max() in ticks would overflow.
+    constexpr std::int64_t clockSeconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::duration::max()).count();
+    constexpr std::int64_t tickSeconds = MAX_TICKS / TICKS_PER_SECOND + 1;
+    constexpr std::int64_t limit = (clockSeconds < tickSeconds ? clockSeconds : tickSeconds) * TICKS_PER_SECOND;
     std::int64_t sinceUnix = ticks - UNIX_EPOCH_TICKS;
     if (sinceUnix > limit) sinceUnix = limit;
     if (sinceUnix < -limit) sinceUnix = -limit;

@@ -4,13 +4,13 @@
 #include <cstddef>
 #include <cstring>
 
-#include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Pointer.h"
 #include "engine/io/Resources.h"
+#include "engine/platform/GlApi.h"
 #include "engine/scene/Scene.h"
 
 namespace engine::gl {
@@ -138,7 +138,9 @@ void main() {
 
 bool Compile(GLenum type, const char* source, GLuint& out, std::string& error) {
     out = glCreateShader(type);
-    glShaderSource(out, 1, &source, nullptr);
+    const std::string text = ShaderForPlatform(source);
+    const char* sources[] = {text.c_str()};
+    glShaderSource(out, 1, sources, nullptr);
     glCompileShader(out);
     GLint ok = 0;
     glGetShaderiv(out, GL_COMPILE_STATUS, &ok);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/NumberText.h"
+
 namespace engine::gl {
 
 MeshData MakeSphere(int slices, int stacks) {
@@ -76,10 +78,9 @@ bool ParseFloats(std::string_view rest, float* out, int count) {
     for (int i = 0; i < count; ++i) {
         while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
         if (rest.empty()) return false;
-        // from_chars for floats is in libstdc++ 11+; strtof would need a copy.
-        const auto r = std::from_chars(rest.data(), rest.data() + rest.size(), out[i]);
-        if (r.ec != std::errc() || !std::isfinite(out[i])) return false;
-        rest.remove_prefix(static_cast<std::size_t>(r.ptr - rest.data()));
+        const std::size_t read = ReadFloat(rest, out[i]);
+        if (read == 0 || !std::isfinite(out[i])) return false;
+        rest.remove_prefix(read);
     }
     return true;
 }

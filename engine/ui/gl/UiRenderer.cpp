@@ -1,7 +1,6 @@
 #include "engine/ui/gl/UiRenderer.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <stb_image.h>
 #include <stb_truetype.h>
 
@@ -14,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Pointer.h"
 #include "engine/io/Resources.h"
+#include "engine/platform/GlApi.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/gl/UiMesh.h"
 #include "engine/ui/gl/UiShader.h"
@@ -29,7 +29,9 @@ constexpr unsigned char ON_EDGE = 128;
 
 GLuint Compile(GLenum type, const char* source) {
     const GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
+    const std::string text = gl::ShaderForPlatform(source);
+    const char* sources[] = {text.c_str()};
+    glShaderSource(s, 1, sources, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

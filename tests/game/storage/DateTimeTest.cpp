@@ -64,6 +64,18 @@ TEST(DateTimeTest, ZeroIsTheSmallestDate) {
     EXPECT_EQ(zero->Ticks(), 0);
 }
 
+// The ticks span years 1..9999, wider than a nanosecond system clock and
+// narrower than a microsecond one: the ends must clamp, never wrap around.
+TEST(DateTimeTest, TimePointsAtTheEndsOfTheRangeKeepTheirOrder) {
+    const auto first = DateTime::MinValue().ToTimePoint();
+    const auto last = DateTime::FromBinaryText(std::to_string(DateTime::MAX_TICKS))->ToTimePoint();
+    const auto y1900 = sys_days{year{1900} / 1 / 1};
+    const auto y2200 = sys_days{year{2200} / 1 / 1};
+    EXPECT_LT(first, y1900);
+    EXPECT_GT(last, y2200);
+    EXPECT_EQ(At(sys_days{year{2020} / 1 / 1}, seconds{0}, DateTime::Kind::Utc).ToTimePoint(), sys_days{year{2020} / 1 / 1});
+}
+
 TEST(DateTimeTest, BinaryFormRoundTripsExactly) {
     // A local moment just after year 1 east of Greenwich lies before 0 UTC
     // and is stored wrapped into the top of the tick range.
@@ -76,7 +88,9 @@ TEST(DateTimeTest, BinaryFormRoundTripsExactly) {
         DateTime::MinValue(),
         DateTime::Now(),
         DateTime::UtcNow(),
-        DateTime::FromTimePoint(system_clock::time_point(nanoseconds{1'234'567'891'234'567'800})),
+        // as fine as this system clock counts (nanoseconds here, microseconds on libc++)
+        DateTime::FromTimePoint(
+            time_point_cast<system_clock::duration>(sys_time<nanoseconds>(nanoseconds{1'234'567'891'234'567'800}))),
         At(sys_days{year{1970} / 1 / 1}),
         At(sys_days{year{2262} / 4 / 11}),
         *wrapped,

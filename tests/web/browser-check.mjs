@@ -1,0 +1,125 @@
+// The browser build in headless Chromium: serves build/web on 127.0.0.1, lets
+// the auto-player play the page for a number of frames at a fixed step, and
+// checks that it drew with WebGL2 without errors, opened the sound device,
+// printed the same summary line as the native headless run of the same seed,
+// and that its saved progress is still there after the browser restarts.
+//   node tests/web/browser-check.mjs --web build/web --native build/release/app/upsling \
+//        [--seed 1] [--frames 300] [--screenshot FILE] [--playwright DIR]
+import { spawnSync } from "node:child_process";
+import { createRequire } from "node:module";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+
+const opts = { seed: "1", frames: "300", screenshot: "", web: "build/web", native: "", playwright: "" };
+for (let i = 2; i < process.argv.length; i += 2) opts[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
+const cache = process.env.UPSLING_WEB_CACHE ||
+  path.join(process.env.XDG_CACHE_HOME || path.join(os.homedir(), ".cache"), "upsling-web");
+const require = createRequire(path.join(opts.playwright || path.join(cache, "node"), "node_modules", "x.js"));
+const { chromium } = require("playwright-core");
+
+const failures = [];
+const fail = (text) => { failures.push(text); console.log("FAIL " + text); };
+
+// A headless run of the same seed (native, or the node build): the summary
+// the page must print.
+function headlessSummary(command, prefix) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "upsling-headless-"));
+  const run = spawnSync(command[0], [...command.slice(1), "--headless", "--bot", "--seed", opts.seed,
+                                     "--frames", opts.frames, "--data-dir", dir], { encoding: "utf8" });
+  fs.rmSync(dir, { recursive: true, force: true });
+  if (run.status !== 0) throw new Error(prefix + " run failed: " + run.stderr);
+  return run.stdout.trim().split("\n").pop();
+}
+
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+                ".data": "application/octet-stream" };
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    const file = path.join(root, path.normalize(name === "/" ? "/index.html" : name));
+    if (!file.startsWith(path.resolve(root)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+async function play(browser, url, label) {
+  const page = await browser.newPage({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
+  const log = [];
+  page.on("console", (m) => log.push(m.text()));
+  page.on("pageerror", (e) => log.push("page error: " + e.message));
+  const started = Date.now();
+  await page.goto(url);
+  await page.waitForFunction(() => window.upslingResult !== undefined, null, { timeout: 240000 });
+  const result = await page.evaluate(() => window.upslingResult);
+  const firstFrameMs = await page.evaluate(() => window.upslingFirstFrameMs);
+  // The last save's copy to IndexedDB has finished before the browser goes.
+  await page.waitForFunction(() => (window.upslingSaves || 0) > 0, null, { timeout: 30000 })
+    .catch(() => fail(label + ": the data folder was never copied to IndexedDB"));
+  const webgl = await page.evaluate(() => {
+    const gl = document.getElementById("canvas").getContext("webgl2");
+    return gl ? gl.getParameter(gl.VERSION) : "";
+  });
+  const audio = await page.evaluate(() => {
+    const sdl = window.Module && window.Module.SDL2;
+    return sdl && sdl.audioContext ? sdl.audioContext.state : "none";
+  });
+  console.log(`${label}: ${result.summary}`);
+  console.log(`${label}: first frame ${Math.round(firstFrameMs)} ms after navigation, run ${Date.now() - started} ms, ${webgl}`);
+  return { page, log, result, firstFrameMs, webgl, audio };
+}
+
+const expected = opts.native ? headlessSummary([opts.native], "native") : "";
+if (expected) console.log("native: " + expected);
+const nodeBuild = path.join(opts.web, "app", "upsling.js");
+if (fs.existsSync(nodeBuild)) {
+  const t0 = Date.now();
+  const fromNode = headlessSummary([process.execPath, "--no-experimental-fetch", nodeBuild], "node");
+  console.log(`node: ${fromNode} (${Date.now() - t0} ms)`);
+  if (expected && fromNode !== expected) fail("the node build's summary differs from the native run's");
+}
+const server = await serve(opts.web);
+const url = `http://127.0.0.1:${server.address().port}/index.html?seed=${opts.seed}&bot&fixed-step&frames=${opts.frames}`;
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), "upsling-chromium-"));
+const launch = () => chromium.launchPersistentContext(profile, {
+  executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true,
+  args: ["--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--no-sandbox",
+         "--autoplay-policy=no-user-gesture-required"],
+});
+try {
+  let browser = await launch();
+  const first = await play(browser, url, "browser");
+  if (first.result.code !== 0) fail("the page ended with code " + first.result.code + ": " + first.result.summary);
+  if (!first.webgl.startsWith("WebGL 2")) fail("no WebGL2 context: " + first.webgl);
+  if (expected && first.result.summary !== expected) fail("summary differs from the native run's");
+  const problems = first.log.filter((l) => /error|shader|abort|exception/i.test(l) && !/no error/i.test(l));
+  for (const p of problems) fail("console: " + p);
+  if (first.audio !== "running") fail("the sound device is not playing (audio context: " + first.audio + ")");
+  if (first.log.some((l) => /running silent/.test(l))) fail("the game ran silent");
+  if (opts.screenshot) await first.page.screenshot({ path: opts.screenshot });
+  const before = JSON.parse(first.result.summary);
+  await browser.close();
+
+  // A new browser on the same profile: the saved progress must come back.
+  browser = await launch();
+  const second = await play(browser, url, "browser again");
+  const after = JSON.parse(second.result.summary);
+  // The second run starts from the first one's gems and collects its own.
+  if (!(before.gems > 0 && after.gems > before.gems))
+    fail(`gems not kept across a browser restart (${before.gems} then ${after.gems})`);
+  await browser.close();
+} finally {
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+if (failures.length) {
+  console.log(`browser check: ${failures.length} problem(s)`);
+  process.exit(1);
+}
+console.log("browser check: passed");
