@@ -50,6 +50,9 @@ bool AudioDevice::DefaultAttempt(bool dummy, std::string& error) {
 
 namespace {
 bool NoSoundHardwareExpected() {
+#ifdef __EMSCRIPTEN__
+    return false;  // the browser's Web Audio, whatever the machine has
+#endif
     if (std::getenv("SDL_AUDIODRIVER")) return false;  // the user chose a driver: let SDL try it
     std::error_code ec;
     if (std::filesystem::exists("/dev/snd", ec)) return false;

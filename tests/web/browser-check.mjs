@@ -24,10 +24,10 @@ const fail = (text) => { failures.push(text); console.log("FAIL " + text); };
 
 // A headless run of the same seed (native, or the node build): the summary
 // the page must print.
-function headlessSummary(command, prefix) {
+function headlessSummary(command, prefix, frames = opts.frames) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "upsling-headless-"));
   const run = spawnSync(command[0], [...command.slice(1), "--headless", "--bot", "--seed", opts.seed,
-                                     "--frames", opts.frames, "--data-dir", dir], { encoding: "utf8" });
+                                     "--frames", frames, "--data-dir", dir], { encoding: "utf8" });
   fs.rmSync(dir, { recursive: true, force: true });
   if (run.status !== 0) throw new Error(prefix + " run failed: " + run.stderr);
   return run.stdout.trim().split("\n").pop();
@@ -38,7 +38,7 @@ const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "applic
 function serve(root) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
-    const file = path.join(root, path.normalize(name === "/" ? "/index.html" : name));
+    const file = path.join(path.resolve(root), path.normalize(name === "/" ? "/index.html" : name));
     if (!file.startsWith(path.resolve(root)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404).end();
       return;
@@ -49,8 +49,9 @@ function serve(root) {
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
-async function play(browser, url, label) {
-  const page = await browser.newPage({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
+async function play(browser, frames, label) {
+  const url = `http://127.0.0.1:${server.address().port}/index.html?seed=${opts.seed}&bot&fixed-step&frames=${frames}`;
+  const page = await browser.newPage();
   const log = [];
   page.on("console", (m) => log.push(m.text()));
   page.on("pageerror", (e) => log.push("page error: " + e.message));
@@ -80,39 +81,44 @@ if (expected) console.log("native: " + expected);
 const nodeBuild = path.join(opts.web, "app", "upsling.js");
 if (fs.existsSync(nodeBuild)) {
   const t0 = Date.now();
-  const fromNode = headlessSummary([process.execPath, "--no-experimental-fetch", nodeBuild], "node");
+  const fromNode = headlessSummary([process.execPath, "--no-experimental-fetch", nodeBuild, "--assets",
+                                    path.join(path.dirname(new URL(import.meta.url).pathname), "..", "..", "assets")],
+                                   "node");
   console.log(`node: ${fromNode} (${Date.now() - t0} ms)`);
   if (expected && fromNode !== expected) fail("the node build's summary differs from the native run's");
 }
 const server = await serve(opts.web);
-const url = `http://127.0.0.1:${server.address().port}/index.html?seed=${opts.seed}&bot&fixed-step&frames=${opts.frames}`;
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "upsling-chromium-"));
 const launch = () => chromium.launchPersistentContext(profile, {
   executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true,
+  viewport: { width: 360, height: 640 }, deviceScaleFactor: 1,
   args: ["--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--no-sandbox",
          "--autoplay-policy=no-user-gesture-required"],
 });
 try {
   let browser = await launch();
-  const first = await play(browser, url, "browser");
+  const first = await play(browser, opts.frames, "browser");
   if (first.result.code !== 0) fail("the page ended with code " + first.result.code + ": " + first.result.summary);
   if (!first.webgl.startsWith("WebGL 2")) fail("no WebGL2 context: " + first.webgl);
   if (expected && first.result.summary !== expected) fail("summary differs from the native run's");
   const problems = first.log.filter((l) => /error|shader|abort|exception/i.test(l) && !/no error/i.test(l));
   for (const p of problems) fail("console: " + p);
   if (first.audio !== "running") fail("the sound device is not playing (audio context: " + first.audio + ")");
-  if (first.log.some((l) => /running silent/.test(l))) fail("the game ran silent");
+  for (const l of first.log.filter((l) => /audio|silent/i.test(l))) fail("the game ran silent: " + l);
   if (opts.screenshot) await first.page.screenshot({ path: opts.screenshot });
   const before = JSON.parse(first.result.summary);
   await browser.close();
 
-  // A new browser on the same profile: the saved progress must come back.
+  // A new browser on the same profile: the saved progress must come back. A
+  // shorter second run starts from the first one's gems and collects what a
+  // fresh run of its length does.
   browser = await launch();
-  const second = await play(browser, url, "browser again");
+  const shortFrames = "120";
+  const second = await play(browser, shortFrames, "browser again");
   const after = JSON.parse(second.result.summary);
-  // The second run starts from the first one's gems and collects its own.
-  if (!(before.gems > 0 && after.gems > before.gems))
-    fail(`gems not kept across a browser restart (${before.gems} then ${after.gems})`);
+  const fresh = opts.native ? JSON.parse(headlessSummary([opts.native], "native", shortFrames)) : { gems: 0 };
+  if (!(before.gems > 0 && after.gems === before.gems + fresh.gems))
+    fail(`gems not kept across a browser restart (${before.gems}, then ${after.gems}; expected ${before.gems + fresh.gems})`);
   await browser.close();
 } finally {
   server.close();
