@@ -53,6 +53,7 @@ struct Options {
     std::string screenshot;
     bool debug = false;
     bool bot = false;
+    bool botShop = false;
     std::string script;
     std::string record;
     std::string windowSize;
@@ -186,6 +187,9 @@ int RunCli(int argc, char** argv) {
     auto* botOpt = cli.add_flag("--bot", opt.bot, "Let the auto-player play");
     auto* scriptOpt = cli.add_option("--script", opt.script, "Replay input from FILE: '<seconds> down|drag|up <x> <y>' or '<seconds> press <button>' a line");
     botOpt->excludes(scriptOpt);
+    cli.add_flag("--bot-shop", opt.botShop,
+                 "With --bot: at the menu, collect the daily gift and buy the cheapest affordable skins")
+        ->needs(botOpt);
     cli.add_option("--record", opt.record, "Write the run's pointer events to FILE in the --script format");
     auto* dataDirOpt = cli.add_option("--data-dir", opt.dataDir, "Persistent data folder (prefs, log, analytics)");
     cli.add_option("--assets", opt.assetsDir, "Game data folder")->check(CLI::ExistingDirectory);
@@ -335,6 +339,7 @@ int RunCli(int argc, char** argv) {
         return status;
     }
     game::AutoPlayer* bot = opt.bot && game.GetTower() ? &game::AddAutoPlayer(game.Scene(), *game.GetTower()) : nullptr;
+    if (bot) bot->visitShop = opt.botShop;
     std::optional<game::PointerRecorder> recorder;
     if (!opt.record.empty()) recorder.emplace(opt.record);
     // A recording that cannot be written fails the run: the player asked for it.
@@ -350,8 +355,8 @@ int RunCli(int argc, char** argv) {
         const int code = RunHeadless(opt, game, opt.script.empty() ? nullptr : &script);
         if (bot) {
             const game::AutoPlayer::Stats& st = bot->GetStats();
-            engine::LogInfo("Auto-player: {} shots, {} with no safe pull, {} cancelled", st.shots, st.unsafeShots,
-                            st.cancelled);
+            engine::LogInfo("Auto-player: {} shots, {} with no safe pull, {} cancelled, {} gifts, {} purchases",
+                            st.shots, st.unsafeShots, st.cancelled, st.gifts, st.purchases);
         }
         return finish(code);
     }

@@ -36,6 +36,9 @@ struct Properties {
 enum class DrawKind : std::uint8_t { Mesh, Line, Trail, Particles };
 
 // Named colour and float properties. Shared by default between renderers.
+// The rim-lit shader reads "_Color", "_RimColor" and the floats "_RimPower",
+// "_RimStrength" (default 1), "_Gloss" (a highlight, 0-1, default 0) and
+// "_Emission" (share of the colour shown unlit, 0-1, default 0).
 class Material {
 public:
     explicit Material(std::string name = "Material", ShaderKind shader = ShaderKind::RimLit);
