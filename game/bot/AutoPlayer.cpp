@@ -179,18 +179,18 @@ bool AutoPlayer::VisitShop() {
         for (const ShopItemBtn* tile : shop->SkinBtns()) {
             if (tile->IsLocked && tile->Price <= gems && (!cheapest || tile->Price < cheapest->Price)) cheapest = tile;
         }
-        if (cheapest && PushButtonPress(EconomyNames::Skin(cheapest->SkinId))) ++stats.purchases;
-        else PushButtonPress(EconomyNames::CLOSE);
+        if (cheapest && PushButtonPress(GetScene(), EconomyNames::Skin(cheapest->SkinId))) ++stats.purchases;
+        else PushButtonPress(GetScene(), EconomyNames::CLOSE);
         buttonCooldown = BUTTON_COOLDOWN_FRAMES;
         return true;
     }
     if (menuVisited) return false;
-    if (PushButtonPress(ButtonNames::GIFT)) {
+    if (PushButtonPress(GetScene(), ButtonNames::GIFT)) {
         ++stats.gifts;
         buttonCooldown = BUTTON_COOLDOWN_FRAMES;
         return true;
     }
-    if (shop && shop->CanPurchaseSomething() && PushButtonPress(ButtonNames::SHOP)) {
+    if (shop && shop->CanPurchaseSomething() && PushButtonPress(GetScene(), ButtonNames::SHOP)) {
         buttonCooldown = BUTTON_COOLDOWN_FRAMES;
         return true;
     }
