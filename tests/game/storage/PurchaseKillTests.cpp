@@ -11,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include "engine/scene/Scene.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/storage/GeneralSettings.h"
 #include "tests/engine/storage/TempPrefsDir.h"
@@ -25,7 +26,7 @@ pid_t Child(const std::string& path, void (*body)()) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
     engine::PreferenceStore store(path);
-    engine::PreferenceStore::SetCurrent(&store);
+    engine::Scene scene({.prefs = &store});
     GeneralSettings::ResetCacheForTests();
     body();
     _exit(0);
@@ -38,15 +39,12 @@ bool KilledBySigkill(pid_t pid) {
 }
 
 struct Reopened {
-    explicit Reopened(const std::string& path) : store(path) {
-        engine::PreferenceStore::SetCurrent(&store);
+    explicit Reopened(const std::string& path) : store(path), scene({.prefs = &store}) {
         GeneralSettings::ResetCacheForTests();
     }
-    ~Reopened() {
-        engine::PreferenceStore::SetCurrent(nullptr);
-        GeneralSettings::ResetCacheForTests();
-    }
+    ~Reopened() { GeneralSettings::ResetCacheForTests(); }
     engine::PreferenceStore store;
+    engine::Scene scene;  // what the preference facades reach
 };
 
 constexpr int PRICE = 300;
@@ -99,7 +97,9 @@ TEST(PurchaseKill, KilledAnywhereInAShoppingSpreeLeavesWholeTransactions) {
         const int gems = GeneralSettings::GemsCount();
         SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(owned.size()) + " skins owned");
         EXPECT_TRUE(gems == 0 || gems == PRICE) << gems << " gems: a payment was lost or taken twice";
-        if (owned.size() > 1) EXPECT_EQ(GeneralSettings::BallSkinId(), owned.back()) << "bought but not worn";
+        if (owned.size() > 1) {
+            EXPECT_EQ(GeneralSettings::BallSkinId(), owned.back()) << "bought but not worn";
+        }
     }
 }
 

@@ -39,7 +39,18 @@ struct GiftScene : upsling_test::StorageFixture {
     int fxRewards = 0;
     std::vector<int> rewards;
 
+    // The driver's scene is the one the preference facades reach.
+    void UseStore() { driver.scene.SetServices({.prefs = store.get()}); }
+    void SetUp() override {
+        StorageFixture::SetUp();
+        UseStore();
+    }
+    void Relaunched() {
+        Reopen();
+        UseStore();
+    }
     void Build(std::vector<int> intervals) {
+        UseStore();
         GameConfig::GIFT_GEMS = 50;
         engine::Node& fxNode = driver.scene.CreateNode("FX");
         GameFX& fx = fxNode.AddComponent<GameFX>();
@@ -127,7 +138,7 @@ TEST_F(GiftScene, CollectPaysOnceSavesEverythingTogetherAndWaitsTheNextInterval)
     EXPECT_TRUE(TimerShown());
     EXPECT_FLOAT_EQ(gift->TimeLeft(), 3600.0f) << "after the first gift, GiftItntervals[1]";
 
-    Reopen();  // nothing unsaved survives
+    Relaunched();  // nothing unsaved survives
     EXPECT_EQ(GeneralSettings::GemsCount(), 50);
     EXPECT_EQ(GeneralSettings::GiftsCollected(), 1);
     EXPECT_EQ(GeneralSettings::GiftCollectTime(), DateTime::FromTimePoint(wall));
