@@ -15,6 +15,7 @@
 #include "game/core/MenuScreen.h"
 #include "game/floors/ObjectContainer.h"
 #include "game/scene/TilePictures.h"
+#include "game/services/AdsManager.h"
 #include "game/storage/GeneralSettings.h"
 #include "game/tools/DebugGamePanel.h"
 #include "game/ui/GiftButton.h"
@@ -418,6 +419,16 @@ EconomyParts BuildEconomy(engine::Scene& scene, const ShopSettings& settings, co
 
     Shop& shop = MakeShop(scene, settings, w);
     parts.shop = &shop;
+    // Rewarded gems through the shop's advert wrapper; without one no video is ever ready.
+    shop.hasRewardedVideo = [] {
+        const AdsManager* ads = AdsManager::Instance();
+        return ads && ads->HasRewardedVideo();
+    };
+    shop.showRewarded = [](std::function<void()> completed, std::function<void()> skipped) {
+        AdsManager* ads = AdsManager::Instance();
+        if (ads && ads->IsEnabled()) ads->ShowRewarded(std::move(completed), std::move(skipped));
+        else if (skipped) skipped();
+    };
     if (menu) menu->shop = &shop;
     shop.GetNode().Parent()->AddComponent<DebugCoinsButton>().shop = &shop;
     return parts;

@@ -7,7 +7,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -27,7 +30,14 @@ void GiftButton::OnApplicationPause(bool paused) {
     if (!paused) CheckState();
 }
 
-DateTime GiftButton::Now() const { return now ? now() : DateTime::Now(); }
+DateTime GiftButton::Now() const {
+    if (now) return now();
+    // The platform's wall clock, which tests set; the system's without one.
+    if (const engine::PlatformServices* platform = GetScene().Platform())
+        return DateTime::FromTimePoint(platform->GetClock().WallNow());
+    if (const engine::Clock* clock = GetScene().Clock()) return DateTime::FromTimePoint(clock->WallNow());
+    return DateTime::Now();
+}
 
 void GiftButton::SetShown(engine::Text* label, bool shown) {
     if (!label) return;

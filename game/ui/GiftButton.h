@@ -5,7 +5,7 @@
 // the list is empty). While waiting it counts down on frame time, and it
 // recomputes the time left from the stored collection time whenever it is
 // enabled again or the application resumes, so time outside the game
-// counts. The wall clock is the platform's (scene-set `now`), so tests set it.
+// counts. The wall clock is the scene platform's, which tests set.
 //
 // Collect pays only while the gift is available, and stores the gems, the
 // gift count and its time in one save. Main thread.
@@ -33,7 +33,7 @@ public:
     engine::Text* timerLabel = nullptr;         // its parent is shown while counting down
     engine::Text* collectLabel = nullptr;       // its parent is shown while the gift can be taken
     engine::CanvasGroup* look = nullptr;        // optional: hides the button until a first gift is possible
-    std::function<DateTime()> now;              // the wall clock (local); DateTime::Now when unset
+    std::function<DateTime()> now;              // optional: replaces the scene platform's wall clock
     std::function<void()> gemViewUpd;           // the menu's gem view, refreshed after each gift (optional)
 
     float TimeLeft() const { return timeLeft; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FakePlatform.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -30,7 +31,7 @@ using namespace std::chrono_literals;
 struct GiftScene : upsling_test::StorageFixture {
     enginetest::SceneDriver driver;
     upsling_test::TuningStatics statics;
-    std::chrono::system_clock::time_point wall = std::chrono::system_clock::time_point(1'750'000'000s);
+    engine::FakePlatformServices platform;  // its ManualClock is the wall clock the gift reads
     engine::Node* node = nullptr;
     GiftButton* gift = nullptr;
     engine::Button* button = nullptr;
@@ -40,7 +41,9 @@ struct GiftScene : upsling_test::StorageFixture {
     std::vector<int> rewards;
 
     // The driver's scene is the one the preference facades reach.
-    void UseStore() { driver.scene.SetServices({.prefs = store.get()}); }
+    void UseStore() { driver.scene.SetServices({.prefs = store.get(), .platform = &platform}); }
+    engine::ManualClock::WallTime Wall() const { return platform.clock.WallNow(); }
+    void SetWall(engine::ManualClock::WallTime t) { platform.clock.SetWall(t); }
     void SetUp() override {
         StorageFixture::SetUp();
         UseStore();
@@ -64,7 +67,6 @@ struct GiftScene : upsling_test::StorageFixture {
         button = &node->AddComponent<engine::Button>();
         gift = &node->AddComponent<GiftButton>();
         gift->GiftItntervals = std::move(intervals);
-        gift->now = [this] { return DateTime::FromTimePoint(wall); };
         timer = &node->CreateChild("Timer").CreateChild("Text").AddComponent<engine::Text>();
         collect = &node->CreateChild("Collect").CreateChild("Text").AddComponent<engine::Text>();
         gift->timerLabel = timer;
@@ -141,7 +143,7 @@ TEST_F(GiftScene, CollectPaysOnceSavesEverythingTogetherAndWaitsTheNextInterval)
     Relaunched();  // nothing unsaved survives
     EXPECT_EQ(GeneralSettings::GemsCount(), 50);
     EXPECT_EQ(GeneralSettings::GiftsCollected(), 1);
-    EXPECT_EQ(GeneralSettings::GiftCollectTime(), DateTime::FromTimePoint(wall));
+    EXPECT_EQ(GeneralSettings::GiftCollectTime(), DateTime::FromTimePoint(Wall()));
 }
 
 TEST_F(GiftScene, TimeAwayCountsAndAClockSetBackIsClampedToTheInterval) {
@@ -151,16 +153,16 @@ TEST_F(GiftScene, TimeAwayCountsAndAClockSetBackIsClampedToTheInterval) {
     driver.Frames(60);
     EXPECT_EQ(timer->text, "00:59:59");
 
-    wall += 1800s;
+    SetWall(Wall() + 1800s);
     gift->OnApplicationPause(false);  // back from the background
     EXPECT_NEAR(gift->TimeLeft(), 1800.0f, 0.01f);
     EXPECT_EQ(timer->text, "00:30:00");
 
-    wall -= 10h;
+    SetWall(Wall() - 10h);  // the user sets the clock back
     Relaunch();
     EXPECT_FLOAT_EQ(gift->TimeLeft(), 3600.0f) << "never longer than the interval";
 
-    wall += 10h + 3600s;
+    SetWall(Wall() + 10h + 3600s);
     Relaunch();
     EXPECT_TRUE(gift->IsAvailable());
 }
@@ -168,7 +170,7 @@ TEST_F(GiftScene, TimeAwayCountsAndAClockSetBackIsClampedToTheInterval) {
 TEST_F(GiftScene, ACountdownReachingZeroOnScreenMakesTheGiftAvailable) {
     GeneralSettings::SetHighScore(3);
     GeneralSettings::SetGiftsCollected(1);
-    GeneralSettings::SetGiftCollectTime(DateTime::FromTimePoint(wall - 3598s));
+    GeneralSettings::SetGiftCollectTime(DateTime::FromTimePoint(Wall() - 3598s));
     Build({60, 3600});
     EXPECT_FALSE(gift->IsAvailable());
     EXPECT_EQ(timer->text, "00:00:01") << "two seconds less one frame, cut";
