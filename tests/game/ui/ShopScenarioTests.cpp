@@ -244,11 +244,20 @@ TEST(ShopScenario, TheSkinAndThemeChosenAreStillWornAfterARelaunch) {
         ASSERT_TRUE(s.Press(EconomyNames::THEMES_TAB));
         ASSERT_TRUE(s.Press(Shop::ThemeTileName(2)));
         s.Wait(1.0);
-        std::filesystem::copy_file(s.run.dir.Dir() / "prefs.sqlite", saved,
-                                   std::filesystem::copy_options::overwrite_existing);
+        // The store and its write-ahead log, as a device keeps them between launches.
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            const auto from = s.run.dir.Dir() / (std::string("prefs.sqlite") + suffix);
+            if (std::filesystem::exists(from))
+                std::filesystem::copy_file(from, saved.string() + suffix, std::filesystem::copy_options::overwrite_existing);
+        }
     }
-    ShopRun again([&](const std::filesystem::path& dir) { std::filesystem::copy_file(saved, dir / "prefs.sqlite"); });
-    std::filesystem::remove(saved);
+    ShopRun again([&](const std::filesystem::path& dir) {
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            if (std::filesystem::exists(saved.string() + suffix))
+                std::filesystem::copy_file(saved.string() + suffix, dir / (std::string("prefs.sqlite") + suffix));
+        }
+    });
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(saved.string() + suffix);
     EXPECT_EQ(again.ball().SkinId(), 4);
     EXPECT_EQ(ColorTheme::Current.backTop, again.run.game.GetTower()->theme->presets[2].backTop);
     ASSERT_TRUE(again.Press(ButtonNames::SHOP));
