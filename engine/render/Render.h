@@ -29,6 +29,9 @@ struct Properties {
     static constexpr PropertyId BottomColor = 3;   // "_BottomColor"
     static constexpr PropertyId Transparency = 4;  // "_Transparency"
     static constexpr PropertyId RimPower = 5;      // "_RimPower"
+    static constexpr PropertyId RimStrength = 6;   // "_RimStrength"
+    static constexpr PropertyId Gloss = 7;         // "_Gloss"
+    static constexpr PropertyId Emission = 8;      // "_Emission"
 };
 
 // What a live renderer draws; the GL backend switches on it instead of
