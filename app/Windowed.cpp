@@ -93,7 +93,7 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
     if (!engine::Fonts::Usable(error)) {
         std::cerr << "upsling: no usable UI font (" << error
                   << ").\nInstall the DejaVu fonts: sudo apt-get install fonts-dejavu-core\n";
-        return 3;
+        return engine::ToInt(engine::ExitCode::Data);
     }
     engine::UiRenderer ui;
     engine::DebugOverlay overlay;
