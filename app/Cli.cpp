@@ -163,8 +163,8 @@ int RunHeadless(const Options& opt, game::GameScene& game, engine::IInputSource*
     engine::ProgressLine progress = engine::ProgressLine::ForStderr();
     while (true) {
         if (frameLimit >= 0 && frames >= frameLimit) { exitReason = "frames"; break; }
-        // Game time, as in a window: a paused or frozen game does not use up --seconds.
-        if (maxSeconds >= 0 && engine::Time::time + 1e-9 >= maxSeconds) { exitReason = "seconds"; break; }
+        // Unscaled time: an advert card holds game time still, and scripts that close it run on real time.
+        if (maxSeconds >= 0 && engine::Time::unscaledTime + 1e-9 >= maxSeconds) { exitReason = "seconds"; break; }
         if (signals.Stopped()) { exitReason = "signal"; break; }
         if (app.QuitRequested()) { exitReason = "quit"; break; }
         if (game.QuitRequested()) { exitReason = game.QuitAsked() ? "quit" : "floors"; break; }
