@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ExitCode.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/io/FileIO.h"
@@ -52,7 +53,7 @@ int GameScene::DataError(const std::string& message) {
         errorFile = message.substr(0, colon);
         errorReason = message.substr(colon + 2);
     }
-    return 3;
+    return engine::ToInt(engine::ExitCode::Data);
 }
 
 std::string SummaryJson(const RunSummary& s) {
