@@ -1,6 +1,7 @@
 #include "app/Cli.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,10 +20,13 @@
 #endif
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ExitCode.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProgressLine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/io/Paths.h"
@@ -40,9 +44,12 @@
 namespace upsling {
 namespace {
 
-constexpr int EXIT_OK = 0;
-constexpr int EXIT_USAGE = 2;
-constexpr int EXIT_DATA = 3;  // data the game needs is missing or damaged, or nothing to show it on
+using engine::ExitCode;
+constexpr int EXIT_OK = engine::ToInt(ExitCode::Ok);
+constexpr int EXIT_USAGE = engine::ToInt(ExitCode::Usage);
+constexpr int EXIT_DATA = engine::ToInt(ExitCode::Data);
+// A headless run given no --frames, --seconds or --floors.
+constexpr long long HEADLESS_DEFAULT_FRAMES = 600;
 
 struct Options {
     bool headless = false;
@@ -58,6 +65,7 @@ struct Options {
     bool debug = false;
     bool bot = false;
     bool fixedStep = false;
+    bool botShop = false;
     std::string script;
     std::string record;
     std::string windowSize;
@@ -123,25 +131,64 @@ bool HasDisplay() {
     return (x && *x) || (w && *w);
 }
 
+// SIGINT and SIGTERM end a headless run as an orderly stop: the handler only
+// records the signal, and the frame loop ends at the next frame.
+volatile std::sig_atomic_t stopSignal = 0;
+extern "C" void RecordStopSignal(int signal) { stopSignal = signal; }
+
+class StopSignals {
+public:
+    StopSignals() {
+        stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = RecordStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &previousInt);
+        sigaction(SIGTERM, &action, &previousTerm);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &previousInt, nullptr);
+        sigaction(SIGTERM, &previousTerm, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+    bool Stopped() const { return stopSignal != 0; }
+
+private:
+    struct sigaction previousInt {}, previousTerm {};
+};
+
 int RunHeadless(const Options& opt, game::GameScene& game, engine::IInputSource* input = nullptr) {
+    StopSignals signals;
     engine::Application app(game.Scene());
     if (input) app.AddInputSource(input);
     const long long maxFrames = opt.frames.value_or(-1);
     const double maxSeconds = opt.seconds.value_or(-1.0);
     std::string exitReason = "frames";
-    if (maxFrames < 0 && maxSeconds < 0) exitReason = "frames";
     long long frames = 0;
-    const long long defaultFrames = 600;
     const bool byFloors = opt.floors.has_value();
-    const long long frameLimit = maxFrames >= 0 ? maxFrames : (maxSeconds >= 0 || byFloors ? -1 : defaultFrames);
+    const long long frameLimit =
+        maxFrames >= 0 ? maxFrames : (maxSeconds >= 0 || byFloors ? -1 : HEADLESS_DEFAULT_FRAMES);
+    engine::ProgressLine progress = engine::ProgressLine::ForStderr();
     while (true) {
         if (frameLimit >= 0 && frames >= frameLimit) { exitReason = "frames"; break; }
+        // Unscaled time: an advert card holds game time still, and scripts that close it run on real time.
         if (maxSeconds >= 0 && engine::Time::unscaledTime + 1e-9 >= maxSeconds) { exitReason = "seconds"; break; }
+        if (signals.Stopped()) { exitReason = "signal"; break; }
         if (app.QuitRequested()) { exitReason = "quit"; break; }
         if (game.QuitRequested()) { exitReason = game.QuitAsked() ? "quit" : "floors"; break; }
         app.Frame(engine::Application::HEADLESS_FRAME_TIME);
         ++frames;
+        if (progress.Due()) {
+            const game::RunSummary s = game.Summary();
+            const double wall = progress.Elapsed();
+            progress.Show(fmt::format("landings {}, stage {}, {:.1f} s of game time, {:.0f} game s per wall s",
+                                      s.floors, s.stage, engine::Time::time,
+                                      wall > 0.0 ? engine::Time::time / wall : 0.0));
+        }
     }
+    progress.Finish();
+    if (signals.Stopped()) engine::LogInfo("Stopped by signal {}; saving and ending the run", static_cast<int>(stopSignal));
     game.Shutdown();
     std::cout << game.SummaryLine(frames, exitReason) << std::endl;
     return EXIT_OK;
@@ -179,7 +226,9 @@ int RunCli(int argc, char** argv) {
     cli.set_version_flag("--version", std::string("upsling ") + VERSION, "Print the version and exit");
     cli.add_flag("--headless", opt.headless, "Run without a window, as fast as the CPU allows");
     cli.add_flag("--debug", opt.debug, "Allow the debug overlay (right mouse button) in any build");
-    auto* framesOpt = cli.add_option("--frames", opt.frames, "Stop after N frames")->check(NonNegative);
+    auto* framesOpt = cli.add_option("--frames", opt.frames,
+                                     "Stop after N frames (headless without --seconds or --floors: " +
+                                         std::to_string(HEADLESS_DEFAULT_FRAMES) + ")")->check(NonNegative);
     auto* secondsOpt = cli.add_option("--seconds", opt.seconds, "Stop after S seconds of game time")->check(NonNegative);
     auto* floorsOpt = cli.add_option("--floors", opt.floors, "Stop after N landings")->check(NonNegative);
     framesOpt->excludes(secondsOpt);
@@ -196,6 +245,9 @@ int RunCli(int argc, char** argv) {
     auto* botOpt = cli.add_flag("--bot", opt.bot, "Let the auto-player play");
     auto* scriptOpt = cli.add_option("--script", opt.script, "Replay input from FILE: '<seconds> down|drag|up <x> <y>' or '<seconds> press <button>' a line");
     botOpt->excludes(scriptOpt);
+    cli.add_flag("--bot-shop", opt.botShop,
+                 "With --bot: at the menu, collect the daily gift and buy the cheapest affordable skins")
+        ->needs(botOpt);
     cli.add_option("--record", opt.record, "Write the run's pointer events to FILE in the --script format");
     auto* dataDirOpt = cli.add_option("--data-dir", opt.dataDir, "Persistent data folder (prefs, log, analytics)");
     cli.add_option("--assets", opt.assetsDir, "Game data folder")->check(CLI::ExistingDirectory);
@@ -352,6 +404,7 @@ int RunCli(int argc, char** argv) {
         return status;
     }
     game::AutoPlayer* bot = opt.bot && game.GetTower() ? &game::AddAutoPlayer(game.Scene(), *game.GetTower()) : nullptr;
+    if (bot) bot->visitShop = opt.botShop;
     std::optional<game::PointerRecorder> recorder;
     if (!opt.record.empty()) recorder.emplace(opt.record);
     // A recording that cannot be written fails the run: the player asked for it.
@@ -367,8 +420,8 @@ int RunCli(int argc, char** argv) {
         const int code = RunHeadless(opt, game, opt.script.empty() ? nullptr : &script);
         if (bot) {
             const game::AutoPlayer::Stats& st = bot->GetStats();
-            engine::LogInfo("Auto-player: {} shots, {} with no safe pull, {} cancelled", st.shots, st.unsafeShots,
-                            st.cancelled);
+            engine::LogInfo("Auto-player: {} shots, {} with no safe pull, {} cancelled, {} gifts, {} purchases",
+                            st.shots, st.unsafeShots, st.cancelled, st.gifts, st.purchases);
         }
         return finish(code);
     }

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "engine/core/ExitCode.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -106,7 +107,7 @@ int WindowedRun::Open() {
     if (!window.Open(error)) {
         std::cerr << "upsling: cannot open a window: " << error
                   << "\nWatch a headless run instead: upsling --headless --seconds 30\n";
-        return 3;
+        return engine::ToInt(engine::ExitCode::Data);
     }
     // With a stale DISPLAY, SDL falls back to a driver that shows nothing: a
     // game that runs on for ever with nothing on screen. Only when asked for
@@ -120,18 +121,18 @@ int WindowedRun::Open() {
                       << "' video driver could start (is DISPLAY or WAYLAND_DISPLAY stale?).\n"
                          "Watch a headless run instead: upsling --headless --seconds 30\n"
                          "or start a virtual display: xvfb-run -a upsling\n";
-            return 3;
+            return engine::ToInt(engine::ExitCode::Data);
         }
     }
     if (!renderer.Init(error)) {
         std::cerr << "upsling: cannot draw: " << error << "\n";
-        return 3;
+        return engine::ToInt(engine::ExitCode::Data);
     }
     // Without a real face every number on screen would be invisible.
     if (!engine::Fonts::Usable(error)) {
         std::cerr << "upsling: no usable UI font (" << error
                   << ").\nInstall the DejaVu fonts: sudo apt-get install fonts-dejavu-core\n";
-        return 3;
+        return engine::ToInt(engine::ExitCode::Data);
     }
     overlay.AttachWindow(window.NativeWindow(), window.GlContext());
     game.AttachOverlay(overlay);
@@ -221,7 +222,7 @@ int WindowedRun::Finish() {
     // The same last line as a headless run, so a windowed run can be checked too.
     std::cout << game.SummaryLine(frames, exitReason) << std::endl;
     // The screenshot was asked for: a run without it has failed.
-    return shotFailed ? 3 : 0;
+    return engine::ToInt(shotFailed ? engine::ExitCode::Data : engine::ExitCode::Ok);
 }
 
 #ifdef __EMSCRIPTEN__
@@ -268,7 +269,7 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
 
 int RunErrorWindow(const WindowedOptions& options, const std::string& file, const std::string& reason,
                    const std::string& logPath) {
-    constexpr int EXIT_DATA = 3;
+    constexpr int EXIT_DATA = engine::ToInt(engine::ExitCode::Data);
     engine::Window window;
     std::string error;
     if (!window.Open(error)) {

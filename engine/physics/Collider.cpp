@@ -1,9 +1,24 @@
+#include <cmath>
+
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsImpl.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
+
+namespace {
+// A NaN or an infinity reaching Bullet poisons the whole world (every body it
+// touches turns NaN), so each setter refuses one, keeps its old value, and
+// says where it came from.
+bool Refused(const Component& c, const char* setter, bool finite) {
+    if (finite) return false;
+    LogWarning("{} on '{}': refused a NaN or infinite value; the old value stays", setter, c.GetNode().Name());
+    return true;
+}
+bool Finite(const Quat& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+}  // namespace
 
 // ---- colliders --------------------------------------------------------------
 
@@ -34,6 +49,7 @@ void Collider::SetTrigger(bool value) {
 }
 
 void Collider::SetCenter(const Vec3& value) {
+    if (Refused(*this, "Collider::SetCenter", IsFinite(value))) return;
     center = value;
     ShapeChanged();
 }
@@ -46,11 +62,13 @@ void Collider::ShapeChanged() {
 RigidBody* Collider::AttachedRigidbody() const { return GetNode().GetComponent<RigidBody>(); }
 
 void BoxCollider::SetSize(const Vec3& value) {
+    if (Refused(*this, "BoxCollider::SetSize", IsFinite(value))) return;
     size = value;
     ShapeChanged();
 }
 
 void SphereCollider::SetRadius(float value) {
+    if (Refused(*this, "SphereCollider::SetRadius", std::isfinite(value))) return;
     radius = value;
     ShapeChanged();
 }
@@ -95,7 +113,8 @@ void RigidBody::OnDisable() {
 }
 
 void RigidBody::SetMass(float value) {
-    mass = value > 0.0f ? value : 1e-6f;
+    if (Refused(*this, "RigidBody::SetMass", std::isfinite(value))) return;
+    mass = value > 0.0f ? value : 1e-6f;  // a massless dynamic body: as light as it gets
     if (bound && bound->GetImpl()->dynamic) bound->GetImpl()->world->GetImpl().ConfigureBody(*bound->GetImpl());
 }
 
@@ -105,6 +124,7 @@ Vec3 RigidBody::Velocity() const {
 }
 
 void RigidBody::SetVelocity(const Vec3& v) {
+    if (Refused(*this, "RigidBody::SetVelocity", IsFinite(v))) return;
     pendingVelocity = v;
     btRigidBody* b = BodyOf(bound);
     if (b && !isKinematic) {
@@ -119,6 +139,7 @@ Vec3 RigidBody::AngularVelocity() const {
 }
 
 void RigidBody::SetAngularVelocity(const Vec3& w) {
+    if (Refused(*this, "RigidBody::SetAngularVelocity", IsFinite(w))) return;
     pendingAngular = w;
     btRigidBody* b = BodyOf(bound);
     if (b && !isKinematic) {
@@ -128,7 +149,7 @@ void RigidBody::SetAngularVelocity(const Vec3& w) {
 }
 
 void RigidBody::AddForce(const Vec3& f, ForceMode mode) {
-    if (isKinematic || !IsFinite(f)) return;
+    if (Refused(*this, "RigidBody::AddForce", IsFinite(f)) || isKinematic) return;
     const float m = mass > 0.0f ? mass : 1e-6f;
     btRigidBody* b = BodyOf(bound);
     if (!b) {
@@ -152,7 +173,7 @@ void RigidBody::AddForce(const Vec3& f, ForceMode mode) {
 }
 
 void RigidBody::AddTorque(const Vec3& t, ForceMode mode) {
-    if (isKinematic || !IsFinite(t)) return;
+    if (Refused(*this, "RigidBody::AddTorque", IsFinite(t)) || isKinematic) return;
     btRigidBody* b = BodyOf(bound);
     const float dt = Time::fixedDeltaTime;
     if (!b) {
@@ -178,8 +199,14 @@ void RigidBody::SetUseGravity(bool value) {
     if (bound) bound->GetImpl()->world->GetImpl().ConfigureBody(*bound->GetImpl());
 }
 
-void RigidBody::SetDrag(float value) { drag = std::max(0.0f, value); }
-void RigidBody::SetAngularDrag(float value) { angularDrag = std::max(0.0f, value); }
+void RigidBody::SetDrag(float value) {
+    if (Refused(*this, "RigidBody::SetDrag", std::isfinite(value))) return;
+    drag = std::max(0.0f, value);
+}
+void RigidBody::SetAngularDrag(float value) {
+    if (Refused(*this, "RigidBody::SetAngularDrag", std::isfinite(value))) return;
+    angularDrag = std::max(0.0f, value);
+}
 
 void RigidBody::SetKinematic(bool value) {
     if (isKinematic == value) return;
@@ -198,6 +225,7 @@ void RigidBody::SetContinuousCollision(bool value) {
 }
 
 void RigidBody::SetPosition(const Vec3& p) {
+    if (Refused(*this, "RigidBody::SetPosition", IsFinite(p))) return;
     Node& node = GetNode();
     node.SetPosition(p);
     if (!bound) return;
@@ -222,6 +250,7 @@ Vec3 RigidBody::Position() const {
 }
 
 void RigidBody::SetRotation(const Quat& q) {
+    if (Refused(*this, "RigidBody::SetRotation", Finite(q))) return;
     GetNode().SetRotation(q);
     if (bound) SetPosition(GetNode().Position());
 }

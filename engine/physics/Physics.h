@@ -16,6 +16,10 @@
 // the active, enabled components of both nodes; a side whose collider has
 // been disabled by an earlier callback is not told, and an event whose
 // collider left the world before its turn is dropped.
+//
+// Every setter that takes a number (sizes, mass, velocities, forces, drag,
+// poses, gravity) refuses a NaN or an infinity: it logs a warning naming the
+// setter and the node, and the old value stays.
 
 #include <array>
 #include <cstdint>

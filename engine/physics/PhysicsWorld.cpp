@@ -101,6 +101,10 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::SetGravity(const Vec3& g) {
+    if (!IsFinite(g)) {
+        LogWarning("PhysicsWorld::SetGravity: refused a NaN or infinite value; the old gravity stays");
+        return;
+    }
     gravity = g;
     impl->world.setGravity(ToBt(g));  // bodies without gravity carry a flag that keeps theirs at zero
 }

@@ -9,7 +9,7 @@
 // Intended use (windowed mode):
 //   engine::Window window;
 //   std::string error;
-//   if (!window.Open(error)) { LogError(error); return 3; }   // no display / no GL 3.3
+//   if (!window.Open(error)) { LogError(error); return ToInt(ExitCode::Data); }   // no display / no GL 3.3
 //   engine::GlRenderer renderer;
 //   if (!renderer.Init(error)) { ... }
 //   app.AddInputSource(&window);        // Poll() = PollEvents()

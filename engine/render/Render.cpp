@@ -64,6 +64,8 @@ PropertyId PropertyToId(const std::string& name) {
         {"_Color", Properties::Color},           {"_RimColor", Properties::RimColor},
         {"_TopColor", Properties::TopColor},     {"_BottomColor", Properties::BottomColor},
         {"_Transparency", Properties::Transparency}, {"_RimPower", Properties::RimPower},
+        {"_RimStrength", Properties::RimStrength},   {"_Gloss", Properties::Gloss},
+        {"_Emission", Properties::Emission},
     };
     const auto found = ids.find(name);
     if (found != ids.end()) return found->second;

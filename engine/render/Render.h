@@ -29,6 +29,9 @@ struct Properties {
     static constexpr PropertyId BottomColor = 3;   // "_BottomColor"
     static constexpr PropertyId Transparency = 4;  // "_Transparency"
     static constexpr PropertyId RimPower = 5;      // "_RimPower"
+    static constexpr PropertyId RimStrength = 6;   // "_RimStrength"
+    static constexpr PropertyId Gloss = 7;         // "_Gloss"
+    static constexpr PropertyId Emission = 8;      // "_Emission"
 };
 
 // What a live renderer draws; the GL backend switches on it instead of
@@ -36,6 +39,9 @@ struct Properties {
 enum class DrawKind : std::uint8_t { Mesh, Line, Trail, Particles };
 
 // Named colour and float properties. Shared by default between renderers.
+// The rim-lit shader reads "_Color", "_RimColor" and the floats "_RimPower",
+// "_RimStrength" (default 1), "_Gloss" (a highlight, 0-1, default 0) and
+// "_Emission" (share of the colour shown unlit, 0-1, default 0).
 class Material {
 public:
     explicit Material(std::string name = "Material", ShaderKind shader = ShaderKind::RimLit);

@@ -1,3 +1,9 @@
+#include "game/core/MenuScreen.h"
+#include "game/scene/EconomyPrefabs.h"
+#include "game/storage/GeneralSettings.h"
+#include "game/ui/RewardCollectPopup.h"
+#include "game/ui/Shop.h"
+#include "game/ui/ShopItemBtn.h"
 #include "game/bot/AutoPlayer.h"
 
 #include <algorithm>
@@ -155,6 +161,43 @@ bool AutoPlayer::PressShellButtons() {
     return pressed;
 }
 
+bool AutoPlayer::VisitShop() {
+    const bool shopOpen = shop && shop->GetNode().ActiveInHierarchy();
+    if (!menu || (!menu->IsOpened() && !shopOpen)) {
+        menuVisited = false;
+        return false;
+    }
+    if (state != State::Idle) return false;
+    if (reward && reward->IsBusy()) return true;
+    if (buttonCooldown > 0) {
+        --buttonCooldown;
+        return true;
+    }
+    if (shopOpen) {
+        const int gems = GeneralSettings::GemsCount();
+        const ShopItemBtn* cheapest = nullptr;
+        for (const ShopItemBtn* tile : shop->SkinBtns()) {
+            if (tile->IsLocked && tile->Price <= gems && (!cheapest || tile->Price < cheapest->Price)) cheapest = tile;
+        }
+        if (cheapest && PushButtonPress(GetScene(), EconomyNames::Skin(cheapest->SkinId))) ++stats.purchases;
+        else PushButtonPress(GetScene(), EconomyNames::CLOSE);
+        buttonCooldown = BUTTON_COOLDOWN_FRAMES;
+        return true;
+    }
+    if (menuVisited) return false;
+    if (PushButtonPress(GetScene(), ButtonNames::GIFT)) {
+        ++stats.gifts;
+        buttonCooldown = BUTTON_COOLDOWN_FRAMES;
+        return true;
+    }
+    if (shop && shop->CanPurchaseSomething() && PushButtonPress(GetScene(), ButtonNames::SHOP)) {
+        buttonCooldown = BUTTON_COOLDOWN_FRAMES;
+        return true;
+    }
+    menuVisited = true;
+    return false;
+}
+
 void AutoPlayer::LateUpdate() {
     if (!tower || !tower->floorManager || !tower->ball) return;
     // A popup covers the play field: answer it through its buttons.
@@ -166,6 +209,7 @@ void AutoPlayer::LateUpdate() {
         PressShellButtons();
         return;
     }
+    if (visitShop && VisitShop()) return;
     const TouchHandler* handler = tower->floorManager->Handler();
     Sling* sling = handler ? handler->sling : nullptr;
     Ball* ball = tower->ball;
@@ -256,6 +300,9 @@ AutoPlayer& AddAutoPlayer(engine::Scene& scene, Tower& tower) {
     AutoPlayer& bot = node.AddComponent<AutoPlayer>();
     bot.tower = &tower;
     bot.touchInput = tower.floorManager ? tower.floorManager->touchInput : nullptr;
+    bot.menu = scene.FindComponent<MenuScreen>(true);
+    bot.shop = scene.FindComponent<Shop>(true);
+    bot.reward = scene.FindComponent<RewardCollectPopup>(true);
     node.SetActive(true);
     // It watches house adverts to the end, as a patient player does: a
     // revive pays only once the card is closed.

@@ -31,6 +31,9 @@ class Scene;
 namespace game {
 
 class Ball;
+class MenuScreen;
+class RewardCollectPopup;
+class Shop;
 class Sling;
 class Tower;
 class TouchInput;
@@ -51,12 +54,21 @@ public:
         int unsafeShots = 0;  // released with no safe pull found
         int cancelled = 0;    // releases the sling cancelled
         int looks = 0;        // planner runs
+        int gifts = 0;        // daily gifts collected
+        int purchases = 0;    // shop tiles bought
     };
 
     Tower* tower = nullptr;            // scene-set
     TouchInput* touchInput = nullptr;  // scene-set; measures the panel's scale. Null: full-screen canvas
     ShotPlanner planner;
     bool takeRevive = true;  // press the revive button whenever it is offered
+    // At the menu, before the first drag of a run: collect the daily gift when
+    // it is offered, and when a skin is affordable open the shop, buy the
+    // cheapest ones the balance allows and close it, all through the buttons.
+    bool visitShop = false;
+    MenuScreen* menu = nullptr;              // found by AddAutoPlayer; optional
+    Shop* shop = nullptr;                    // optional
+    RewardCollectPopup* reward = nullptr;    // waited for while it shows; optional
 
     void LateUpdate() override;
 
@@ -86,6 +98,7 @@ private:
     bool MustShoot() const;
     void MeasurePanel();
     bool PressShellButtons();
+    bool VisitShop();
     void Push(int phase, engine::Vec2 pull) const;
 
     State state = State::Idle;
@@ -96,6 +109,7 @@ private:
     int frame = 0;
     int cooldown = 0;
     int buttonCooldown = 0;
+    bool menuVisited = false;
     float waited = 0.0f;
     Stats stats;
     ShotChoice lastChoice;

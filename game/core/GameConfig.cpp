@@ -14,6 +14,7 @@
 #include "game/play/Sling.h"
 #include "game/play/TransitSling.h"
 #include "game/services/RemoteConfigManager.h"
+#include "game/ui/Shop.h"
 
 namespace game {
 

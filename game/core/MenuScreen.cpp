@@ -16,6 +16,9 @@
 #include "game/ui/AudioManager.h"
 #include "game/ui/CustomToggle.h"
 #include "game/ui/FMPopup.h"
+#include "game/ui/GiftButton.h"
+#include "game/ui/Shop.h"
+#include "game/ui/ShopButton.h"
 #include "game/visuals/ColorTheme.h"
 
 namespace game {
@@ -36,10 +39,23 @@ void MenuScreen::OnCreate() {
     if (!wired) return;
     if (theme) theme->StartStep(false);
     RefreshBest();
+    UpdateGemsView();
+}
+
+void MenuScreen::UpdateGemsView() {
+    if (gemsLabel) gemsLabel->SetNumber(GeneralSettings::GemsCount());
+    if (!shopButton || !shop || !shopButton->GetNode().ActiveInHierarchy()) return;
+    const bool affordable = shop->CanPurchaseSomething();
+    if (affordable && !shopButton->IsPulsing()) shopButton->Pulse();
+    else if (!affordable && (shopButton->IsPulsing() || shopButton->newLabel)) shopButton->StopPulse();
 }
 
 void MenuScreen::Start() {
+    // The stored choice; an id without a model keeps skin 0 on.
     ball->LoadModel(0);
+    if (const int skin = GeneralSettings::BallSkinId(); skin != 0) ball->LoadModel(skin);
+    if (shop && !shop->IsInitialized()) shop->Init([this] { UpdateGemsView(); });
+    UpdateGemsView();
     const AudioManager* audio = AudioManager::Instance();
     soundToggle->UpdateState(audio ? audio->SoundEnabled() : AudioManager::SoundIsOnSetting());
 }
@@ -56,6 +72,7 @@ void MenuScreen::Open() {
     fade = StartRoutine(CloseCr(canvas, canvas->alpha < 1.0f ? canvas->alpha : 0.0f, 1.0f, FADE_TIME, 0.0f));
     isOpened = true;
     RefreshBest();
+    UpdateGemsView();
     ShowTip();
 }
 
@@ -105,9 +122,23 @@ void MenuScreen::OnRateClick() {
     SystemUtils::OpenAppRate();
 }
 
-void MenuScreen::OnGiftCollectClick() { ButtonSound(); }
-void MenuScreen::OnShopClick() { ButtonSound(); }
-void MenuScreen::OnShopCloseClick() { ButtonSound(); }
+void MenuScreen::OnGiftCollectClick() {
+    ButtonSound();
+    if (giftButton) giftButton->Collect([this] { UpdateGemsView(); });
+}
+
+void MenuScreen::OnShopClick() {
+    ButtonSound();
+    if (!shop) return;
+    if (!shop->IsInitialized()) shop->Init([this] { UpdateGemsView(); });
+    shop->GetNode().SetActive(true);
+}
+
+void MenuScreen::OnShopCloseClick() {
+    ButtonSound();
+    if (shop) shop->GetNode().SetActive(false);
+    UpdateGemsView();
+}
 void MenuScreen::OnLeaderboardsClick() { ButtonSound(); }
 
 }  // namespace game

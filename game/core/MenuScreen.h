@@ -22,6 +22,9 @@ class Ball;
 class ColorTheme;
 class CustomToggle;
 class FMPopup;
+class GiftButton;
+class Shop;
+class ShopButton;
 
 class MenuScreen : public engine::Component {
 public:
@@ -38,6 +41,10 @@ public:
     ColorTheme* theme = nullptr;             // optional
     engine::Camera* camera = nullptr;        // places the drag hint; optional
     engine::Text* bestLabel = nullptr;       // optional
+    engine::Text* gemsLabel = nullptr;       // the menu's gem view; optional
+    GiftButton* giftButton = nullptr;        // optional
+    Shop* shop = nullptr;                    // optional: set up when the menu starts
+    ShopButton* shopButton = nullptr;        // optional: pulses while something is affordable
 
     bool IsOpened() const { return isOpened; }
 
@@ -47,6 +54,9 @@ public:
     void Open();
     void Close();
     void ShowTip();
+    // The menu's gem view shows the stored balance; the shop button pulses
+    // while a skin is affordable.
+    void UpdateGemsView();
 
     // Button handlers.
     void OnRateClick();

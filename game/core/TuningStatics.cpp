@@ -1,3 +1,4 @@
+#include "game/ui/Shop.h"
 #include "game/core/TuningStatics.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ void VisitTuning(const GameConfigValues& v, Visit&& visit) {
     visit(LineSling::MinRotationSpeed, v.NormalMinRotationSpeed);
     visit(LineSling::MaxRotationSpeed, v.NormalMaxRotationSpeed);
     visit(LineSling::RotationAxes, v.NormalRotationAxes);
-    // Shop::REWARDED_GEMS_AMOUNT goes here once the shop exists.
+    visit(Shop::REWARDED_GEMS_AMOUNT, v.RewardedGemsAmount);
     visit(Crystal::GEM_BONUS, v.GemBonus);
     visit(GameConfig::GEM_CHANCE, v.GemPlacementChance);
     visit(GameConfig::GIFT_GEMS, v.GiftGemsAmount);

@@ -55,6 +55,8 @@ public:
     LevelPackType CurrentPackType() const { return currentPackType; }
     const FloorData& CurrentFloorData() const { return currentFloorData; }
     const ScreenConfig& GetScreenConfig() const { return screenConfig; }
+    // This floor's own obstacle material in theme mode; null otherwise.
+    const engine::Material* ObstacleMaterial() const { return obstMat.get(); }
 
 protected:
     void SetHeight(float value) { height = value; }

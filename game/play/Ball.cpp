@@ -1,5 +1,6 @@
 #include "game/play/Ball.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "game/floors/ObstacleView.h"
 #include "game/play/BallExplosion.h"
 #include "game/play/BallTrigger.h"
+#include "game/play/SkinMaterial.h"
 #include "game/ui/AudioManager.h"
 #include "game/visuals/ColorTheme.h"
 #include "game/visuals/GameFX.h"
@@ -55,30 +57,48 @@ void Ball::Init() {
 }
 
 void Ball::LoadModel(int id) {
+    std::string name = SkinName(id);
+    int shownId = id;
+    if (const std::string fault = SkinFault(name); !fault.empty()) {
+        // The model worn stays until a new one is known to load: the ball
+        // must never turn invisible or change to a skin nobody chose.
+        if (view) {
+            engine::LogWarning("Ball: can't load skin model {} ({}); keeping {}", name, fault, view->Name());
+            return;
+        }
+        // Nothing worn yet: a missing or damaged skin must not leave the player without a ball.
+        const std::string fallback = SkinName(DEFAULT_SKIN);
+        const std::string fallbackFault = id == DEFAULT_SKIN ? fault : SkinFault(fallback);
+        engine::LogWarning("Ball: can't load skin model {} ({}); showing {}", name, fault,
+                           fallbackFault.empty() ? fallback : "a plain sphere");
+        name = fallbackFault.empty() ? fallback : std::string();
+        shownId = DEFAULT_SKIN;
+    }
+    std::string error;
+    std::optional<SkinMaterial> look = SkinMaterial::Load(shownId, error);
+    if (!look) {
+        engine::LogWarning("Ball: skin {} keeps the plain look: {}", shownId, error);
+        look = SkinMaterial{};
+    }
     if (view) {
         GetScene().Destroy(*view);
         view = nullptr;
         spinOwner = nullptr;
         spinRoutine = {};
     }
-    // A missing or damaged skin must not leave the player without a ball.
-    std::string name = SkinName(id);
-    if (const std::string fault = SkinFault(name); !fault.empty()) {
-        const std::string fallback = SkinName(DEFAULT_SKIN);
-        const std::string fallbackFault = id == DEFAULT_SKIN ? fault : SkinFault(fallback);
-        engine::LogWarning("Ball: can't load skin model {} ({}); showing {}", name, fault,
-                           fallbackFault.empty() ? fallback : "a plain sphere");
-        name = fallbackFault.empty() ? fallback : std::string();
-    }
     engine::Node& model = GetNode().CreateChild(name.empty() ? "skins/sphere" : name);
     auto& renderer = model.AddComponent<engine::MeshRenderer>();
     renderer.mesh = name.empty() ? engine::MeshKind::Sphere : engine::MeshKind::Skin;
     renderer.skinName = name;
     if (modelMaterial) renderer.SetSharedMaterial(modelMaterial);
+    engine::MaterialPropertyBlock block;
+    look->Apply(block);
+    renderer.SetPropertyBlock(block);
     model.AddComponent<SkinModel>();
     model.SetLocalScale(engine::Vec3(name.empty() ? SPHERE_AT_BALL_SIZE : 1.0f));
     model.SetLocalPosition(engine::Vec3(0.0f));
     view = &model;
+    skinId = shownId;
 }
 
 void Ball::Shoot(engine::Vec3 direction, float strenth) {

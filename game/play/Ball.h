@@ -54,8 +54,11 @@ public:
     bool IsSpinning() const;
 
     void Init();
-    // Shows skin "skins/<id>"; with no such resource the ball has no model.
+    // Shows skin "skins/<id>" lit by its material ("skins/<id>-material");
+    // a model that is missing or damaged keeps the present one on (a warning),
+    // or, with none worn yet, shows skin 0, else a plain sphere.
     void LoadModel(int id);
+    int SkinId() const { return skinId; }  // of the model shown; -1 before the first
     void Shoot(engine::Vec3 direction, float strenth);
     void Rotate(engine::Vec3 around, float speed);
     void FitFloor();
@@ -81,6 +84,7 @@ private:
     engine::RoutineHandle spinRoutine;
     engine::EventToken themeToken;
     bool isDead = false;
+    int skinId = -1;
 };
 
 }  // namespace game

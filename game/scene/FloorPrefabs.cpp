@@ -113,6 +113,11 @@ std::optional<PrefabSettings> LoadPrefabSettings(std::string& error) {
     const auto effects = LoadEffectSettings(error);
     if (!effects) return std::nullopt;
     settings.effects = *effects;
+    const auto shop = LoadShopSettings(error);
+    if (!shop) return std::nullopt;
+    if (!CheckShopSetup(*shop, static_cast<int>(settings.themes.presets.size()), ShopSettings::FILE_NAME, error))
+        return std::nullopt;
+    settings.shop = *shop;
     return settings;
 }
 

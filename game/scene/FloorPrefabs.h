@@ -12,6 +12,7 @@
 #include "game/util/Settings.h"
 #include "game/scene/ObstaclePrefabs.h"
 #include "game/scene/PlayPrefabs.h"
+#include "game/ui/ShopSettings.h"
 #include "game/visuals/EffectSettings.h"
 #include "game/visuals/VisualSettings.h"
 
@@ -62,6 +63,7 @@ struct PrefabSettings {
     ThemePresets themes;      // empty: the theme keeps its defaults
     AudioSettings audio;
     EffectSettings effects;
+    ShopSettings shop;
     // Set by the scene assembly once the look exists.
     std::shared_ptr<engine::Material> obstacleMaterial;  // shared by obstacle views
     engine::Node* labelCanvas = nullptr;                 // floor labels draw here

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ExitCode.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/io/FileIO.h"
@@ -19,6 +20,7 @@
 #include "game/scene/FloorPrefabs.h"
 #include "game/core/AppManager.h"
 #include "game/core/GameScreen.h"
+#include "game/scene/EconomyPrefabs.h"
 #include "game/scene/RunCounters.h"
 #include "game/scene/ShellPrefabs.h"
 #include "game/scene/SceneAssembly.h"
@@ -51,7 +53,7 @@ int GameScene::DataError(const std::string& message) {
         errorFile = message.substr(0, colon);
         errorReason = message.substr(colon + 2);
     }
-    return 3;
+    return engine::ToInt(engine::ExitCode::Data);
 }
 
 std::string SummaryJson(const RunSummary& s) {
@@ -186,6 +188,16 @@ int GameScene::Build(const SceneOptions& options) {
     wiring.hudCanvas = parts.hud;
     shell = std::make_unique<ShellParts>(BuildShell(*scene, wiring));
     shell->app->quit = [this] { quitRequested = true; };
+    EconomyWiring money;
+    money.menu = shell->menu;
+    money.giftButton = shell->giftButton;
+    money.shopButton = shell->shopButton;
+    money.menuTop = shell->menuTop;
+    money.tower = tower;
+    money.ball = parts.ball;
+    money.theme = parts.theme;
+    money.presets = &settings.themes;
+    economy = std::make_unique<EconomyParts>(BuildEconomy(*scene, settings.shop, money));
 
     engine::Node& countersNode = scene->CreateNode("RunCounters");
     countersNode.SetActive(false);

@@ -35,6 +35,7 @@ class HouseAdverts;
 class RemoteConfigService;
 class SimulatedMediationSdk;
 class Tower;
+struct EconomyParts;
 struct ShellParts;
 
 struct SceneOptions {
@@ -90,6 +91,8 @@ public:
     RunCounters* Counters() const { return counters; }
     // Null in the design tool, which has no shell.
     const ShellParts* Shell() const { return shell.get(); }
+    // The reward popup, the gift and the shop; null in the design tool.
+    const EconomyParts* Economy() const { return economy.get(); }
     // Why the last Build failed: the file (when one is to blame) and the reason.
     const std::string& ErrorFile() const { return errorFile; }
     const std::string& ErrorReason() const { return errorReason; }
@@ -129,6 +132,7 @@ private:
     std::unique_ptr<DebugGamePanel> gamePanel;
     RunCounters* counters = nullptr;
     std::unique_ptr<ShellParts> shell;
+    std::unique_ptr<EconomyParts> economy;
     std::string errorFile, errorReason;
     bool quitRequested = false;
     bool shutDown = false;

@@ -5,6 +5,7 @@
 #include "game/scene/ObstaclePrefabs.h"
 #include "game/scene/PlayPrefabs.h"
 #include "game/services/ServicesSettings.h"
+#include "game/ui/ShopSettings.h"
 #include "game/visuals/EffectSettings.h"
 #include "game/visuals/VisualSettings.h"
 
@@ -36,6 +37,7 @@ const std::vector<SceneSettingsFile>& SceneSettingsFiles() {
         File<EffectSettings>(EffectSettings::FILE_NAME),
         File<ServicesSettings>(ServicesSettings::FILE_NAME),
         File<RemoteConfigDocument>(RemoteConfigDocument::FILE_NAME),
+        File<ShopSettings>(ShopSettings::FILE_NAME),
     };
     return files;
 }

@@ -232,9 +232,12 @@ ShellParts BuildShell(engine::Scene& scene, const ShellWiring& w) {
                                       Icon::Shop);
     engine::Button& gift = MakeButton(menuBottom, ButtonNames::GIFT, Vec2(0.5f), Vec2(-110.0f, 0.0f), Vec2(160.0f),
                                       Icon::Gift);
-    // The gift and the shop arrive with the economy: shown, not yet usable.
+    // Usable once the economy is attached to them (BuildEconomy).
     shop.interactable = false;
     gift.interactable = false;
+    parts.menuTop = &menuTop;
+    parts.giftButton = &gift.GetNode();
+    parts.shopButton = &shop.GetNode();
     shop.onClick.Subscribe([&menu] { menu.OnShopClick(); });
     gift.onClick.Subscribe([&menu] { menu.OnGiftCollectClick(); });
     MakeButton(menuBottom, ButtonNames::RATE, Vec2(0.5f), Vec2(110.0f, 0.0f), Vec2(160.0f), Icon::Star)

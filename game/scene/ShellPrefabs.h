@@ -66,6 +66,10 @@ struct ShellParts {
     MenuScreen* menu = nullptr;
     GamePopupManager* popups = nullptr;
     ResultPopup* result = nullptr;
+    // Where the economy attaches to the menu.
+    engine::Node* menuTop = nullptr;
+    engine::Node* giftButton = nullptr;
+    engine::Node* shopButton = nullptr;
 };
 
 struct ShellWiring {

@@ -136,6 +136,45 @@ void GeneralSettings::UpdateGemsCount(int addedAmount) {
     CustomPrefs::Save();
 }
 
+int GeneralSettings::BallSkinId() { return CustomPrefs::GetInt(skinKey, 0); }
+void GeneralSettings::SetBallSkinId(int value) { CustomPrefs::SetInt(skinKey, value, false); }
+
+namespace {
+int Add(int balance, std::int64_t amount) {
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{balance} + amount, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+}  // namespace
+
+bool GeneralSettings::BuySkin(int id, int price) {
+    const int balance = GemsCount();
+    if (price < 0 || balance < price) return false;
+    LoadPurchased().skinIds.push_back(id);
+    WritePurchased();
+    SetGemsCount(balance - price);
+    SetBallSkinId(id);
+    CustomPrefs::Save();
+    return true;
+}
+
+bool GeneralSettings::BuyTheme(int id, int price) {
+    const int balance = GemsCount();
+    if (price < 0 || balance < price) return false;
+    LoadPurchased().themeIds.push_back(id);
+    WritePurchased();
+    SetGemsCount(balance - price);
+    SetThemeId(id);
+    CustomPrefs::Save();
+    return true;
+}
+
+void GeneralSettings::CollectGift(int gems, const DateTime& when) {
+    SetGemsCount(Add(GemsCount(), gems));
+    SetGiftsCollected(GiftsCollected() + 1);
+    SetGiftCollectTime(when);
+    CustomPrefs::Save();
+}
+
 void GeneralSettings::ResetCacheForTests() { purchased.reset(); }
 
 }  // namespace game

@@ -28,7 +28,7 @@ public:
     static constexpr std::string_view giftIndexKey = "giftIndexKey";
     static constexpr std::string_view giftCollectTime = "giftCollectTime";
     static constexpr std::string_view purchaseKey = "purchaseKey";
-    static constexpr std::string_view skinKey = "skinKey";  // kept for the name; no accessor stores a skin
+    static constexpr std::string_view skinKey = "skinKey";
 
     static constexpr int InitialGemCount = 0;
     static constexpr int vibroDefVal = 0;
@@ -66,9 +66,9 @@ public:
     static int FloorCountPerDeath();
     static void SetFloorCountPerDeath(int value);
 
-    // The ball always shows skin 0: the chosen skin is not stored.
-    static int BallSkinId() { return 0; }
-    static void SetBallSkinId(int /*value*/) {}
+    // The skin the ball wears, under skinKey; 0 until one is chosen.
+    static int BallSkinId();
+    static void SetBallSkinId(int value);
 
     // Loaded on first use; a missing, empty or unreadable record is replaced
     // by the default one (skin 0, themes 0 and 8), written at once without a
@@ -83,6 +83,16 @@ public:
     // Adds to the balance (negative lowers it, no lower bound) and flushes.
     // The sum saturates at the 32-bit limits instead of wrapping.
     static void UpdateGemsCount(int addedAmount);
+
+    // A purchase as one transaction: the item is recorded, the price taken
+    // and the item selected, then the store is flushed once, so a crash
+    // leaves either all of it or none of it. False (nothing changes) when
+    // the balance is below the price or the price is negative.
+    static bool BuySkin(int id, int price);
+    static bool BuyTheme(int id, int price);
+    // A daily gift as one transaction: gems, the gift count and its time,
+    // then one flush.
+    static void CollectGift(int gems, const DateTime& when);
 
     // Forgets the purchases record so the next read loads it from the store.
     static void ResetCacheForTests();

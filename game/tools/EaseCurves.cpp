@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/ExitCode.h"
 #include "engine/io/ImageCanvas.h"
 #include "game/util/Ease.h"
 
@@ -95,14 +96,14 @@ engine::ImageCanvas DrawEaseCurves() {
 
 int RunCurves(const std::string& png, bool csv, std::ostream& out, std::ostream& err) {
     if (csv) WriteEaseCsv(out);
-    if (png.empty()) return 0;
+    if (png.empty()) return engine::ToInt(engine::ExitCode::Ok);
     std::string error;
     if (!DrawEaseCurves().WritePng(png, error)) {
         err << "upsling curves: " << error << "\n";
-        return 1;
+        return engine::ToInt(engine::ExitCode::Problems);
     }
     err << "wrote " << png << "\n";
-    return 0;
+    return engine::ToInt(engine::ExitCode::Ok);
 }
 
 }  // namespace game

@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ExitCode.h"
+#include "engine/core/ProgressLine.h"
 #include "engine/core/Application.h"
 #include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
@@ -254,6 +256,9 @@ AttemptResult PackPlaytest::PlayFloor(const FloorData& floor, unsigned long long
             }
         }
         if (referee.outcome) result.outcome = *referee.outcome;
+        ++totals.attempts;
+        totals.landings += referee.landings;
+        totals.gameSeconds += engine::Time::time;
     }
     return result;
 }
@@ -268,6 +273,7 @@ FloorPlayResult PackPlaytest::PlayFloorAttempts(int index, const FloorData& floo
     float waitSum = 0.0f;
     for (int i = 0; i < std::max(1, options.attempts); ++i) {
         const AttemptResult a = PlayFloor(floor, options.seed + static_cast<unsigned long long>(i), options);
+        if (onAttempt) onAttempt(index, floorCount);
         ++r.attempts;
         ++r.outcomes[static_cast<std::size_t>(a.outcome)];
         if (a.outcome == AttemptOutcome::Passed) ++r.passes;
@@ -285,6 +291,7 @@ FloorPlayResult PackPlaytest::PlayFloorAttempts(int index, const FloorData& floo
 std::vector<FloorPlayResult> PackPlaytest::PlayPack(const FloorsPack& pack, const PackPlaytestOptions& options) {
     std::vector<FloorPlayResult> results;
     if (!pack.floors) return results;
+    floorCount = static_cast<int>(pack.floors->size());
     for (std::size_t i = 0; i < pack.floors->size(); ++i) {
         const auto& floor = (*pack.floors)[i];
         results.push_back(PlayFloorAttempts(static_cast<int>(i), floor ? *floor : FloorData{}, options));
@@ -297,12 +304,25 @@ int RunPackPlaytest(const std::vector<std::string>& files, const PackPlaytestOpt
     std::string error;
     if (!playtest.Load(error)) {
         engine::LogError("The playtest cannot start: {}", error);
-        return 3;
+        return engine::ToInt(engine::ExitCode::Data);
     }
+
+    // One updating line on a terminal: which floor, and how fast the attempts run.
+    engine::ProgressLine progress = engine::ProgressLine::ForStderr();
+    std::string playing;
+    playtest.onAttempt = [&](int floorIndex, int floorCount) {
+        if (!progress.Due()) return;
+        const PackPlaytest::Totals& t = playtest.Played();
+        const double wall = progress.Elapsed();
+        progress.Show(fmt::format("{}: floor {}/{}, {} attempts, landings {}, stage {}, {:.0f} game s per wall s",
+                                  playing, floorIndex + 1, floorCount, t.attempts, t.landings,
+                                  std::max(1, options.stage), wall > 0.0 ? t.gameSeconds / wall : 0.0));
+    };
 
     std::vector<FileResult> results;
     bool clean = true;
     for (const std::string& file : files) {
+        playing = file;
         FileResult fr;
         fr.file = file;
         const auto text = engine::FileIO::Exists(file) ? engine::FileIO::ReadText(file) : std::nullopt;
@@ -329,6 +349,8 @@ int RunPackPlaytest(const std::vector<std::string>& files, const PackPlaytestOpt
         if (!fr.report.readable || !fr.report.problems.empty() || !fr.playProblems.empty()) clean = false;
         results.push_back(std::move(fr));
     }
+    progress.Finish();
+    playtest.onAttempt = nullptr;
 
     if (!options.png.empty()) {
         std::vector<PackPlayTable> tables;
@@ -381,7 +403,7 @@ int RunPackPlaytest(const std::vector<std::string>& files, const PackPlaytestOpt
         }
         root["ok"] = clean;
         out << root.dump() << '\n';
-        return clean ? 0 : 1;
+        return engine::ToInt(clean ? engine::ExitCode::Ok : engine::ExitCode::Problems);
     }
 
     for (const FileResult& fr : results) {
@@ -408,7 +430,7 @@ int RunPackPlaytest(const std::vector<std::string>& files, const PackPlaytestOpt
                            Percent(*std::min_element(rates.begin(), rates.end())), Percent(Median(rates)),
                            Percent(*std::max_element(rates.begin(), rates.end())), verdict);
     }
-    return clean ? 0 : 1;
+    return engine::ToInt(clean ? engine::ExitCode::Ok : engine::ExitCode::Problems);
 }
 
 }  // namespace game

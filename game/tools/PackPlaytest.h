@@ -22,6 +22,7 @@
 // singletons, tuning values, the current physics world and preference
 // store); it leaves none of them pointing at its scenes.
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -93,7 +94,19 @@ public:
 
     float TransitFloorHeight() const { return transitFloorHeight; }
 
+    // Totals over every attempt played so far, for a progress display.
+    struct Totals {
+        long long attempts = 0;
+        long long landings = 0;    // on the floors under test
+        double gameSeconds = 0.0;  // game time the attempts ran
+    };
+    const Totals& Played() const { return totals; }
+    // Called after each attempt (a progress display); may be empty.
+    std::function<void(int floorIndex, int floorCount)> onAttempt;
+
 private:
+    Totals totals;
+    int floorCount = 0;
     struct Data;
     std::shared_ptr<const Data> data;
     float transitFloorHeight = 16.0f;

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/ExitCode.h"
 #include "engine/io/FileIO.h"
 #include "game/floors/PackJson.h"
 #include "game/floors/PackRules.h"
@@ -63,7 +64,7 @@ int ValidatePacks(const std::vector<std::string>& files, float transitFloorHeigh
         }
         if (count > 0) clean = false;
     }
-    return clean ? 0 : 1;
+    return engine::ToInt(clean ? engine::ExitCode::Ok : engine::ExitCode::Problems);
 }
 
 }  // namespace game

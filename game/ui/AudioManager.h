@@ -9,8 +9,7 @@
 // once, at creation, and only if sound is on then: switching sound on later
 // unmutes a running track but never starts one. Main thread.
 //
-// The clips are synthesised by our own code (SynthesizeGameClips): short
-// tones, chimes and noise, and a seamless loop for the music.
+// The clips are synthesised by our own code (game/ui/ClipSynthesis.h).
 
 #include <memory>
 #include <string_view>
@@ -35,9 +34,6 @@ struct GameClips {
     std::shared_ptr<const engine::AudioClip> button, shoot, slingLanding, riskyPlayBonus, highscore, bestDistance,
         nextStageStarted, gemCollect, rewardGemsAppear, rewardTextAppear, death, needMoreCoins, backgroundClip;
 };
-
-// Builds the game's clip set (deterministic: the same settings give the same samples).
-GameClips SynthesizeGameClips(const AudioSettings& settings);
 
 class AudioManager : public SoundManager {
 public:

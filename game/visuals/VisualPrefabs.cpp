@@ -11,6 +11,7 @@
 #include "game/play/CameraController.h"
 #include "game/play/DynamicPositionShaker.h"
 #include "game/ui/AudioManager.h"
+#include "game/ui/ClipSynthesis.h"
 #include "game/visuals/Background.h"
 #include "game/visuals/ColorTheme.h"
 #include "game/visuals/Fog.h"

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -53,13 +55,13 @@ long long QueryInt(sqlite3* db, const char* key, long long fallback) {
     return value;
 }
 
-pid_t Spawn(const std::vector<std::string>& args) {
+pid_t Spawn(const std::vector<std::string>& args, const std::string& stdoutPath = "/dev/null") {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -111,5 +113,45 @@ TEST(KillHarness, StoreSurvivesTwentyKillsAndProgressNeverGoesBack) {
     const auto r = upsling_test::RunUpsling("--headless --frames 10 --data-dir " + data.string());
     EXPECT_EQ(r.exitCode, 0) << r.err;
 }
+
+// SIGINT and SIGTERM stop a headless run the way its limits do: the summary
+// is printed, the exit code is 0, and what the run reached is saved (before,
+// the process died with 143 and lost the stage reached since the last gem).
+class SignalStop : public testing::TestWithParam<int> {};
+
+TEST_P(SignalStop, EndsAHeadlessRunAsANormalStopThatSavesAndSummarises) {
+    upsling_test::TempDir dir;
+    const fs::path data = dir.path / "data";
+    const fs::path out = dir.path / "stdout.txt";
+    const pid_t pid = Spawn({UPSLING_BINARY, "--headless", "--bot", "--seconds", "100000", "--seed", "5", "--data-dir",
+                             data.string()},
+                            out.string());
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ::kill(pid, GetParam());
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    std::ifstream in(out);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto summary = upsling_test::Summary(text);
+    ASSERT_TRUE(summary.is_object()) << text;
+    EXPECT_EQ(summary["exit"], "signal");
+    EXPECT_GT(summary["frames"].get<long long>(), 0);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((data / "prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const long long stage = QueryInt(db, "c_stage", 1), gems = QueryInt(db, "gemsVal", 0);
+    sqlite3_close(db);
+    EXPECT_EQ(stage, summary["stage"].get<long long>()) << "the stage reached is what the next start finds";
+    EXPECT_EQ(gems, summary["gems"].get<long long>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalStop, testing::Values(SIGTERM, SIGINT),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM ? "Terminate" : "Interrupt");
+                         });
 
 }  // namespace

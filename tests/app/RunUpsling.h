@@ -26,7 +26,7 @@ struct Outcome {
 inline std::string OneDisplayAtATime(const std::string& wrapper) {
     if (wrapper.rfind("xvfb-run", 0) != 0) return wrapper;
     // The same lock file as the windowed suite in tests/CMakeLists.txt.
-    return "flock /tmp/upsling-xvfb.lock " + wrapper;
+    return "flock -o /tmp/upsling-xvfb.lock " + wrapper;
 }
 
 // wrapper goes before the binary (e.g. "xvfb-run -a ").

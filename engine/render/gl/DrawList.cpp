@@ -1,6 +1,7 @@
 #include "engine/render/gl/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -105,6 +106,8 @@ void DrawList::AddMesh(MeshRenderer& r, const Vec3& camPos, const Vec3& camForwa
     Color a, b(0.0f);
     float rimPower = DEFAULT_RIM_POWER;
     float rimStrength = 1.0f;
+    float gloss = 0.0f;
+    float emission = 0.0f;
     switch (shader) {
     case ShaderKind::Gradient:
         item.mode = MODE_GRADIENT;
@@ -120,6 +123,9 @@ void DrawList::AddMesh(MeshRenderer& r, const Vec3& camPos, const Vec3& camForwa
         // No rim colour set: no rim, rather than a white halo on everything.
         if (HasColor(r, Properties::RimColor)) b = r.EffectiveColor(Properties::RimColor);
         TryFloat(r, Properties::RimPower, rimPower);
+        TryFloat(r, Properties::RimStrength, rimStrength);
+        TryFloat(r, Properties::Gloss, gloss);
+        TryFloat(r, Properties::Emission, emission);
         break;
     default:  // unlit, and particle or UI materials put on a mesh
         item.mode = MODE_UNLIT;
@@ -128,6 +134,9 @@ void DrawList::AddMesh(MeshRenderer& r, const Vec3& camPos, const Vec3& camForwa
         break;
     }
     if (!(rimPower > 0.0f)) rimPower = DEFAULT_RIM_POWER;
+    rimStrength = std::isfinite(rimStrength) ? std::max(rimStrength, 0.0f) : 1.0f;
+    gloss = std::isfinite(gloss) ? std::clamp(gloss, 0.0f, 1.0f) : 0.0f;
+    emission = std::isfinite(emission) ? std::clamp(emission, 0.0f, 1.0f) : 0.0f;
     item.mesh = meshIds.MeshFor(r);
     item.sortingOrder = r.sortingOrder;
     const Node& node = r.GetNode();
@@ -137,6 +146,8 @@ void DrawList::AddMesh(MeshRenderer& r, const Vec3& camPos, const Vec3& camForwa
     CopyColor(item.instance.colorB, b);
     item.instance.params[0] = rimPower;
     item.instance.params[1] = rimStrength;
+    item.instance.params[2] = gloss;
+    item.instance.params[3] = emission;
     item.depth = glm::dot(Vec3(model[3]) - camPos, camForward);
     const bool isTransparent = std::min(a.a, item.mode == MODE_GRADIENT ? b.a : 1.0f) < 0.999f;
     if (isTransparent) {

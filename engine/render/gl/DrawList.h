@@ -35,7 +35,7 @@ public:
         float model[16];
         float colorA[4];  // _Color, or _TopColor for gradients
         float colorB[4];  // _RimColor, or _BottomColor
-        float params[4];  // rim power, rim strength, -, -
+        float params[4];  // rim power, rim strength, gloss, emission
     };
     struct MeshItem {
         Instance instance;

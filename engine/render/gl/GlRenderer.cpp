@@ -76,7 +76,10 @@ void main() {
     vec3 v = uOrtho == 1 ? -uCamForward : normalize(uCamPos - vWorldPos);
     float facing = clamp(dot(n, v), 0.0, 1.0);
     float diffuse = max(dot(n, normalize(uLight)), 0.0);
-    vec3 base = vColorA.rgb * (0.62 + 0.38 * diffuse);
+    // vParams: rim power, rim strength, gloss (highlight), emission (share of the colour unlit).
+    vec3 base = vColorA.rgb * mix(0.62 + 0.38 * diffuse, 1.0, vParams.w);
+    vec3 h = normalize(normalize(uLight) + v);
+    base += vec3(pow(max(dot(n, h), 0.0), 40.0) * vParams.z);
     float rim = pow(1.0 - facing, vParams.x) * vParams.y;
     vec3 color = mix(base, vColorB.rgb, clamp(rim * vColorB.a, 0.0, 1.0));
     fragColor = vec4(color, vColorA.a);

@@ -14,6 +14,7 @@
 #include "engine/input/Pointer.h"
 #include "engine/io/Resources.h"
 #include "engine/platform/GlApi.h"
+#include "engine/ui/GeneratedTextures.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/gl/UiMesh.h"
 #include "engine/ui/gl/UiShader.h"
@@ -150,6 +151,8 @@ private:
         Vec2 size;
     };
     int Load(const std::string& name) {
+        if (const PixelImage* made = GeneratedTextures::Find(name); made && made->Valid())
+            return Upload(made->rgba.data(), made->width, made->height);
         const std::string file = Resources::Find(name);
         int w = 0, h = 0, n = 0;
         unsigned char* pixels = file.empty() ? nullptr : stbi_load(file.c_str(), &w, &h, &n, 4);
@@ -157,6 +160,11 @@ private:
             LogWarning("UI texture '{}' cannot be loaded{}", name, file.empty() ? ": no such resource" : "");
             return -1;
         }
+        const int id = Upload(pixels, w, h);
+        stbi_image_free(pixels);
+        return id;
+    }
+    int Upload(const unsigned char* pixels, int w, int h) {
         GLuint handle = 0;
         glGenTextures(1, &handle);
         glBindTexture(GL_TEXTURE_2D, handle);
@@ -166,7 +174,6 @@ private:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        stbi_image_free(pixels);
         textures.push_back({handle, Vec2(static_cast<float>(w), static_cast<float>(h))});
         return static_cast<int>(textures.size()) - 1;
     }

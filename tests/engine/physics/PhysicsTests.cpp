@@ -4,9 +4,11 @@
 #include <cstring>
 #include <string>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "tests/engine/Probe.h"
 
@@ -285,7 +287,16 @@ TEST_P(PhysicsFiltering, BlockedBoxGivesNoContactTriggerOrQueryHit) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PhysicsFiltering,
                          ::testing::Values(Block::LayerMatrix, Block::LayerChangedAtRuntime, Block::DisabledCollider,
-                                           Block::InactiveNode));
+                                           Block::InactiveNode),
+                         [](const ::testing::TestParamInfo<Block>& info) -> std::string {
+                             switch (info.param) {
+                                 case Block::LayerMatrix: return "LayerMatrix";
+                                 case Block::LayerChangedAtRuntime: return "LayerChangedAtRuntime";
+                                 case Block::DisabledCollider: return "DisabledCollider";
+                                 case Block::InactiveNode: return "InactiveNode";
+                             }
+                             return "Unknown";
+                         });
 
 TEST(PhysicsFiltering, ReenabledColliderTakesPartAgain) {
     PhysicsScene s;
@@ -674,3 +685,72 @@ TEST(PhysicsQueries, OverlapSphereAppendsTouchingColliders) {
 }
 
 }  // namespace
+
+// ---- numbers that are not numbers ---------------------------------------------
+
+// Every physics setter against NaN and both infinities: the value is refused
+// with a warning that names the setter, nothing about the body changes, and the
+// world steps on with finite poses (one NaN in Bullet spreads to every body
+// it touches).
+struct BadNumber {
+    const char* setter;  // as the warning names it
+    std::function<void(RigidBody&, SphereCollider&, BoxCollider&, engine::PhysicsWorld&, float)> apply;
+};
+
+struct BodyState {
+    float mass, drag, angularDrag, radius;
+    Vec3 velocity, angular, position, center, size, gravity;
+    bool operator==(const BodyState&) const = default;
+};
+
+BodyState StateOf(RigidBody& rb, SphereCollider& sphere, BoxCollider& box, engine::PhysicsWorld& world) {
+    return {rb.Mass(),    rb.Drag(),      rb.AngularDrag(),    sphere.Radius(), rb.Velocity(),
+            rb.AngularVelocity(), rb.Position(), sphere.Center(), box.Size(),   world.Gravity()};
+}
+
+TEST(PhysicsSetters, RefuseNaNAndInfinityWithAWarningAndKeepTheOldValue) {
+    const std::vector<BadNumber> setters = {
+        {"RigidBody::SetMass", [](RigidBody& rb, auto&, auto&, auto&, float x) { rb.SetMass(x); }},
+        {"RigidBody::SetVelocity", [](RigidBody& rb, auto&, auto&, auto&, float x) { rb.SetVelocity({1, x, 0}); }},
+        {"RigidBody::SetAngularVelocity",
+         [](RigidBody& rb, auto&, auto&, auto&, float x) { rb.SetAngularVelocity({0, 0, x}); }},
+        {"RigidBody::AddForce", [](RigidBody& rb, auto&, auto&, auto&, float x) { rb.AddForce({x, 0, 0}); }},
+        {"RigidBody::AddForce",
+         [](RigidBody& rb, auto&, auto&, auto&, float x) { rb.AddForce({0, x, 0}, ForceMode::Impulse); }},
+        {"RigidBody::AddTorque", [](RigidBody& rb, auto&, auto&, auto&, float x) { rb.AddTorque({0, 0, x}); }},
+        {"RigidBody::SetDrag", [](RigidBody& rb, auto&, auto&, auto&, float x) { rb.SetDrag(x); }},
+        {"RigidBody::SetAngularDrag", [](RigidBody& rb, auto&, auto&, auto&, float x) { rb.SetAngularDrag(x); }},
+        {"RigidBody::SetPosition", [](RigidBody& rb, auto&, auto&, auto&, float x) { rb.SetPosition({0, 0, x}); }},
+        {"RigidBody::SetRotation",
+         [](RigidBody& rb, auto&, auto&, auto&, float x) { rb.SetRotation(engine::Quat(1, x, 0, 0)); }},
+        {"SphereCollider::SetRadius", [](auto&, SphereCollider& s, auto&, auto&, float x) { s.SetRadius(x); }},
+        {"Collider::SetCenter", [](auto&, SphereCollider& s, auto&, auto&, float x) { s.SetCenter({x, 0, 0}); }},
+        {"BoxCollider::SetSize", [](auto&, auto&, BoxCollider& b, auto&, float x) { b.SetSize({1, 1, x}); }},
+        {"PhysicsWorld::SetGravity",
+         [](auto&, auto&, auto&, engine::PhysicsWorld& w, float x) { w.SetGravity({0, x, 0}); }},
+    };
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
+    for (const BadNumber& setter : setters) {
+        for (const float x : bad) {
+            SCOPED_TRACE(std::string(setter.setter) + " with " + std::to_string(x));
+            PhysicsScene s;
+            Node& ball = s.Ball({0, 0, 0});
+            RigidBody& rb = Body(ball);
+            rb.SetVelocity({0.5f, 1.0f, 0.0f});
+            auto& sphere = *ball.GetComponent<SphereCollider>();
+            BoxCollider& box = *s.Box("box", {0, -5, 0}, {4, 0.5f, 4}).GetComponent<BoxCollider>();
+            s.Steps(2);  // the Bullet bodies exist
+            const BodyState before = StateOf(rb, sphere, box, s.physics);
+
+            engine::LogCapture log;
+            setter.apply(rb, sphere, box, s.physics, x);
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, setter.setter)) << "refused silently";
+            EXPECT_TRUE(StateOf(rb, sphere, box, s.physics) == before);
+
+            s.Steps(5);
+            EXPECT_TRUE(engine::IsFinite(rb.Position())) << "the world was poisoned";
+            EXPECT_TRUE(engine::IsFinite(rb.Velocity()));
+        }
+    }
+}

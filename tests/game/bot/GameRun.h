@@ -4,6 +4,7 @@
 // changes in the process (engine context, tuning statics), so runs do not
 // leak into each other or into other tests.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,12 +24,15 @@ namespace upsling_test {
 
 class GameRun {
 public:
+    // prepare: fills the data folder before the scene is built (a second launch, say).
     explicit GameRun(std::uint64_t seed, game::SceneOptions options = {},
-                     const std::string& assets = UPSLING_TEST_ASSETS) {
+                     const std::string& assets = UPSLING_TEST_ASSETS,
+                     const std::function<void(const std::filesystem::path&)>& prepare = {}) {
         engine::Paths::SetAssetsPath(assets);
         engine::Paths::SetPersistentDataPath(dir.Dir().string());
         game::GeneralSettings::ResetCacheForTests();
         engine::Random::SeedGlobal(seed);
+        if (prepare) prepare(dir.Dir());
         built = game.Build(options) == 0;
         app = std::make_unique<engine::Application>(game.Scene());
     }

@@ -36,32 +36,37 @@ TEST(GameConfigLoader, MissingKeysKeepTheirDefaultsAndGivenOnesOverride) {
     EXPECT_EQ(values->deathPulseIntervals, std::vector<float>{0.5f});
     EXPECT_EQ(values->SlingDempEaseType, EaseType::EaseOutBack);
     EXPECT_EQ(values->GemBonus, 7);
-    // Untouched fields: the defaults the game starts with.
-    EXPECT_EQ(values->MinFloorsToRevive, 15);
-    EXPECT_FLOAT_EQ(values->AimRadius, 2.2f);
-    EXPECT_FLOAT_EQ(values->MinShootForce, 15.0f);
-    EXPECT_FLOAT_EQ(values->SpeedStep, 1.05f);
-    EXPECT_FLOAT_EQ(values->TransitFloorHeight, 0.0f);
+    // Untouched fields keep the table's defaults (whatever they are).
+    const GameConfigValues d;
+    EXPECT_EQ(values->MinFloorsToRevive, d.MinFloorsToRevive);
+    EXPECT_EQ(values->AimRadius, d.AimRadius);
+    EXPECT_EQ(values->MinShootForce, d.MinShootForce);
+    EXPECT_EQ(values->SpeedStep, d.SpeedStep);
+    EXPECT_EQ(values->TransitFloorHeight, d.TransitFloorHeight);
     EXPECT_EQ(values->NormalRotationAxes, engine::Vec3(0, 1, 0)) << "vectors read as arrays too";
-    EXPECT_FLOAT_EQ(values->MinShootTension, 0.3f);
-    EXPECT_EQ(values->RewardedGemsAmount, 50);
-    EXPECT_FLOAT_EQ(values->maxIdleTime, 5.0f);
-    EXPECT_FLOAT_EQ(values->pulseIdleTime, 2.5f);
+    EXPECT_EQ(values->MinShootTension, d.MinShootTension);
+    EXPECT_EQ(values->RewardedGemsAmount, d.RewardedGemsAmount);
+    EXPECT_EQ(values->maxIdleTime, d.maxIdleTime);
+    EXPECT_EQ(values->pulseIdleTime, d.pulseIdleTime);
 }
 
-TEST(GameConfigLoader, DefaultsOfAnEmptyFileAreTheDeclaredOnes) {
+TEST(GameConfigLoader, AnEmptyFileGivesTheDeclaredDefaults) {
     std::string error;
     const auto values = Read("{}", error);
     ASSERT_TRUE(values) << error;
-    EXPECT_EQ(values->deathPulseIntervals, (std::vector<float>{1.0f, 0.6f, 0.4f, 0.2f, 0.2f, 0.2f}));
-    EXPECT_FLOAT_EQ(values->NormalMinRotationSpeed, 180.0f);
-    EXPECT_FLOAT_EQ(values->TransitRotationSpeed, 400.0f);
-    EXPECT_EQ(values->TransitAxesRotation, engine::Vec3(0, 1, 0));
-    EXPECT_FLOAT_EQ(values->GemPlacementChance, 0.5f);
+    const GameConfigValues d;
+    EXPECT_EQ(values->deathPulseIntervals, d.deathPulseIntervals);
+    EXPECT_FALSE(values->deathPulseIntervals.empty()) << "a list default is not lost on the way";
+    EXPECT_EQ(values->NormalMinRotationSpeed, d.NormalMinRotationSpeed);
+    EXPECT_EQ(values->TransitRotationSpeed, d.TransitRotationSpeed);
+    EXPECT_EQ(values->TransitAxesRotation, d.TransitAxesRotation);
+    EXPECT_EQ(values->GemPlacementChance, d.GemPlacementChance);
+    EXPECT_EQ(values->SlingDempEaseType, d.SlingDempEaseType);
     EXPECT_TRUE(values->diffuclties.empty());
 }
 
 struct RejectCase {
+    const char* name;
     const char* text;
     const char* message;  // the whole error must contain it
 };
@@ -79,24 +84,25 @@ TEST_P(GameConfigRejects, NamesFileFieldAndReason) {
 INSTANTIATE_TEST_SUITE_P(
     WrongValues, GameConfigRejects,
     ::testing::Values(
-        RejectCase{R"({"MaxShootForce": "35"})", "MaxShootForce: expected a number, got string"},
-        RejectCase{R"({"AimRadius": null})", "AimRadius: expected a number, got null"},
-        RejectCase{R"({"MinFloorsToRevive": 1.5})", "MinFloorsToRevive: expected an integer, got number"},
-        RejectCase{R"({"GemBonus": true})", "GemBonus: expected an integer, got boolean"},
-        RejectCase{R"({"GiftGemsAmount": 3000000000})", "GiftGemsAmount: the integer is out of range"},
-        RejectCase{R"({"RewardedGemsAmount": -3000000000})", "RewardedGemsAmount: the integer is out of range"},
-        RejectCase{R"({"AimRadius": 1e39})", "AimRadius: the number is not finite"},  // finite only as a double
-        RejectCase{R"({"AimRadius": 1e400})", "number overflow"},
-        RejectCase{R"({"TransitAxesRotation": {"x": 0, "y": 1}})", "TransitAxesRotation.z: missing"},
-        RejectCase{R"({"NormalRotationAxes": [0, 0]})", "NormalRotationAxes: expected [x, y, z] or {\"x\", \"y\", \"z\"}, got an array of 2"},
-        RejectCase{R"({"NormalRotationAxes": {"x": 0, "y": "0", "z": 1}})",
+        RejectCase{"NumberAsString", R"({"MaxShootForce": "35"})", "MaxShootForce: expected a number, got string"},
+        RejectCase{"NumberAsNull", R"({"AimRadius": null})", "AimRadius: expected a number, got null"},
+        RejectCase{"IntegerWithFraction", R"({"MinFloorsToRevive": 1.5})", "MinFloorsToRevive: expected an integer, got number"},
+        RejectCase{"IntegerAsBoolean", R"({"GemBonus": true})", "GemBonus: expected an integer, got boolean"},
+        RejectCase{"IntegerTooLarge", R"({"GiftGemsAmount": 3000000000})", "GiftGemsAmount: the integer is out of range"},
+        RejectCase{"IntegerTooSmall", R"({"RewardedGemsAmount": -3000000000})", "RewardedGemsAmount: the integer is out of range"},
+        RejectCase{"BeyondFloatRange", R"({"AimRadius": 1e39})", "AimRadius: the number is not finite"},  // finite only as a double
+        RejectCase{"BeyondDoubleRange", R"({"AimRadius": 1e400})", "number overflow"},
+        RejectCase{"VectorMissingZ", R"({"TransitAxesRotation": {"x": 0, "y": 1}})", "TransitAxesRotation.z: missing"},
+        RejectCase{"VectorArrayOfTwo", R"({"NormalRotationAxes": [0, 0]})", "NormalRotationAxes: expected [x, y, z] or {\"x\", \"y\", \"z\"}, got an array of 2"},
+        RejectCase{"VectorComponentAsString", R"({"NormalRotationAxes": {"x": 0, "y": "0", "z": 1}})",
                    "NormalRotationAxes.y: expected a number, got string"},
-        RejectCase{R"({"deathPulseIntervals": [1, "a"]})", "deathPulseIntervals[1]: expected a number, got string"},
-        RejectCase{R"({"deathPulseIntervals": 1})", "deathPulseIntervals: expected an array of numbers"},
-        RejectCase{R"({"SlingDempEaseType": 32})", "SlingDempEaseType: expected an easing curve in [0, 31], got 32"},
-        RejectCase{R"({"SlingDempEaseType": -1})", "SlingDempEaseType: expected an easing curve"},
-        RejectCase{R"([1, 2])", "(top level): expected an object, got array"},
-        RejectCase{"{\"AimRadius\": 2.2,\n \"MaxSpeed\" 1}", "line 2"}));
+        RejectCase{"ListItemAsString", R"({"deathPulseIntervals": [1, "a"]})", "deathPulseIntervals[1]: expected a number, got string"},
+        RejectCase{"ListAsNumber", R"({"deathPulseIntervals": 1})", "deathPulseIntervals: expected an array of numbers"},
+        RejectCase{"CurvePastTheLast", R"({"SlingDempEaseType": 32})", "SlingDempEaseType: expected an easing curve in [0, 31], got 32"},
+        RejectCase{"CurveNegative", R"({"SlingDempEaseType": -1})", "SlingDempEaseType: expected an easing curve"},
+        RejectCase{"TopLevelArray", R"([1, 2])", "(top level): expected an object, got array"},
+        RejectCase{"SyntaxErrorNamesTheLine", "{\"AimRadius\": 2.2,\n \"MaxSpeed\" 1}", "line 2"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GameConfigLoader, UnknownKeysWarnWithFileAndKeyAndTheRestLoads) {
     std::string error;
@@ -108,6 +114,7 @@ TEST(GameConfigLoader, UnknownKeysWarnWithFileAndKeyAndTheRestLoads) {
 }
 
 struct TableCase {
+    const char* name;
     const char* text;
     const char* message;  // empty: accepted
 };
@@ -129,43 +136,44 @@ TEST_P(DifficultyTableReader, AcceptsOnlyTablesThePickerCanUse) {
 INSTANTIATE_TEST_SUITE_P(
     Tables, DifficultyTableReader,
     ::testing::Values(
-        TableCase{R"({"diffuclties": [{"startFloor": 0, "packs": [{"pack": 0, "weight": 3}, {"pack": 1, "weight": 0}]},
+        TableCase{"ThreePacksTwoRows", R"({"diffuclties": [{"startFloor": 0, "packs": [{"pack": 0, "weight": 3}, {"pack": 1, "weight": 0}]},
                                       {"startFloor": 10, "packs": [{"pack": 2, "weight": 1}]}]})",
                   ""},
-        TableCase{R"({"diffuclties": [{"startFloor": 1, "packs": [{"pack": 0, "weight": 1}]},
+        TableCase{"FirstRowAtFloorOne", R"({"diffuclties": [{"startFloor": 1, "packs": [{"pack": 0, "weight": 1}]},
                                       {"startFloor": 5, "packs": [{"pack": 0, "weight": 1}]}]})",
                   ""},
-        TableCase{R"({"rows": []})", "diffuclties: missing"},
-        TableCase{R"({"diffuclties": {}})", "diffuclties: expected an array, got object"},
-        TableCase{R"({"diffuclties": [{"startFloor": 0, "packs": [{"pack": 0, "weight": 1}]}]})",
+        TableCase{"TableMissing", R"({"rows": []})", "diffuclties: missing"},
+        TableCase{"TableNotAnArray", R"({"diffuclties": {}})", "diffuclties: expected an array, got object"},
+        TableCase{"OneRowOnly", R"({"diffuclties": [{"startFloor": 0, "packs": [{"pack": 0, "weight": 1}]}]})",
                   "diffuclties: the table needs at least two rows"},
-        TableCase{R"({"diffuclties": [{"startFloor": 0, "packs": [{"pack": 0, "weight": 1}]},
+        TableCase{"StartsNotIncreasing", R"({"diffuclties": [{"startFloor": 0, "packs": [{"pack": 0, "weight": 1}]},
                                       {"startFloor": 0, "packs": [{"pack": 0, "weight": 1}]}]})",
                   "diffuclties[1].startFloor: starts must increase: 0 after 0"},
-        TableCase{R"({"diffuclties": [{"startFloor": 2, "packs": [{"pack": 0, "weight": 1}]},
+        TableCase{"FirstRowStartsLate", R"({"diffuclties": [{"startFloor": 2, "packs": [{"pack": 0, "weight": 1}]},
                                       {"startFloor": 9, "packs": [{"pack": 0, "weight": 1}]}]})",
                   "diffuclties[0].startFloor: the first row must start at floor 0 or 1, got 2"},
-        TableCase{R"({"diffuclties": [{"startFloor": 0, "packs": [{"pack": 0, "weight": 1}]},
+        TableCase{"RowWithoutPacks", R"({"diffuclties": [{"startFloor": 0, "packs": [{"pack": 0, "weight": 1}]},
                                       {"startFloor": 9}]})",
                   "diffuclties[1].packs: the row needs at least one pack with a positive weight"},
-        TableCase{R"({"diffuclties": [{"startFloor": 0, "packs": [{"pack": 0, "weight": 0}, {"pack": 1, "weight": -2}]},
+        TableCase{"RowWithoutPositiveWeight", R"({"diffuclties": [{"startFloor": 0, "packs": [{"pack": 0, "weight": 0}, {"pack": 1, "weight": -2}]},
                                       {"startFloor": 9, "packs": [{"pack": 0, "weight": 1}]}]})",
                   "diffuclties[0].packs: the row needs at least one pack with a positive weight"},
-        TableCase{R"({"diffuclties": [{"startFloor": 0, "packs": [{"pack": 20, "weight": 1}]},
+        TableCase{"PackBeyondTheThree", R"({"diffuclties": [{"startFloor": 0, "packs": [{"pack": 20, "weight": 1}]},
                                       {"startFloor": 9, "packs": [{"pack": 0, "weight": 1}]}]})",
                   "diffuclties[0].packs[0].pack: expected an integer in [0, 2], got 20"},
-        TableCase{R"({"diffuclties": [{"startFloor": 0, "packs": [{"pack": 0, "weight": 100000}]},
+        TableCase{"WeightTooLarge", R"({"diffuclties": [{"startFloor": 0, "packs": [{"pack": 0, "weight": 100000}]},
                                       {"startFloor": 9, "packs": [{"pack": 0, "weight": 1}]}]})",
                   "diffuclties[0].packs[0].weight: expected an integer <= 1000, got 100000"},
-        TableCase{R"({"diffuclties": [{"startFloor": "0", "packs": [{"pack": 0, "weight": 1}]},
+        TableCase{"StartAsString", R"({"diffuclties": [{"startFloor": "0", "packs": [{"pack": 0, "weight": 1}]},
                                       {"startFloor": 9, "packs": [{"pack": 0, "weight": 1}]}]})",
                   "diffuclties[0].startFloor: expected an integer, got string"},
-        TableCase{R"({"diffuclties": [{"packs": [{"pack": 0, "weight": 1}]},
+        TableCase{"StartMissing", R"({"diffuclties": [{"packs": [{"pack": 0, "weight": 1}]},
                                       {"startFloor": 9, "packs": [{"pack": 0, "weight": 1}]}]})",
                   "diffuclties[0].startFloor: missing"},
-        TableCase{R"({"diffuclties": [{"startFloor": 0, "packs": [{"weight": 1}]},
+        TableCase{"PackMissing", R"({"diffuclties": [{"startFloor": 0, "packs": [{"weight": 1}]},
                                       {"startFloor": 9, "packs": [{"pack": 0, "weight": 1}]}]})",
-                  "diffuclties[0].packs[0].pack: missing"}));
+                  "diffuclties[0].packs[0].pack: missing"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GameConfigCheckDifficulties, FalseWhenAbsentOrARowHasNoPacks) {
     EXPECT_FALSE(GameConfig::CheckDifficulties(nullptr));

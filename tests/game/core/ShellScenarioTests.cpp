@@ -148,8 +148,8 @@ TEST(ShellScenario, MenuPlayDieReviveDieRestartThroughTheRealButtons) {
     EXPECT_EQ(s.Active(), nullptr);
     EXPECT_EQ(FindPressableButton(s.run.game.Scene(), ButtonNames::PAUSE), nullptr) << "no top controls behind the menu";
     ASSERT_NE(FindPressableButton(s.run.game.Scene(), ButtonNames::PLAY), nullptr);
-    EXPECT_EQ(FindPressableButton(s.run.game.Scene(), ButtonNames::SHOP), nullptr) << "shown but not usable yet";
-    EXPECT_EQ(FindPressableButton(s.run.game.Scene(), ButtonNames::GIFT), nullptr);
+    EXPECT_NE(FindPressableButton(s.run.game.Scene(), ButtonNames::SHOP), nullptr);
+    EXPECT_EQ(FindPressableButton(s.run.game.Scene(), ButtonNames::GIFT), nullptr) << "no gift before a run has scored";
     s.Wait(0.5);
 
     // The first drag closes the menu and play begins; a life lost sideways.

@@ -259,7 +259,6 @@ TEST(BallSkin, LoadModelReplacesTheModelAndReportsMissingOnes) {
 // the ball's size.
 TEST(BallSkin, AnUnusableModelFallsBackToTheDefaultSkinAtTheBallsSizeWithAWarning) {
     SkinAssets assets;
-    PlayScene s;
     struct Case {
         int id;
         bool defaultSkinThere;
@@ -273,6 +272,7 @@ TEST(BallSkin, AnUnusableModelFallsBackToTheDefaultSkinAtTheBallsSizeWithAWarnin
                          Case{0, false, "skins/sphere", engine::MeshKind::Sphere, 0.5f}}) {
         if (c.defaultSkinThere) assets.Write("0", SkinAssets::TETRAHEDRON);
         else assets.Remove("0");
+        PlayScene s;  // no model worn yet: nothing to keep
         engine::LogCapture log;
         s.ball->LoadModel(c.id);
         ASSERT_NE(s.ball->view, nullptr) << c.id;
@@ -283,6 +283,51 @@ TEST(BallSkin, AnUnusableModelFallsBackToTheDefaultSkinAtTheBallsSizeWithAWarnin
         EXPECT_FLOAT_EQ(s.ball->view->LocalScale().x, c.scale) << c.id;
         EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "skins/" + std::to_string(c.id))) << c.id;
     }
+}
+
+// A model worn is kept when the next one cannot be shown: the ball never
+// turns invisible or changes to another skin than the one chosen.
+TEST(BallSkin, AnUnusableModelKeepsThePresentOne) {
+    SkinAssets assets;
+    PlayScene s;
+    s.ball->LoadModel(1001);
+    engine::Node* worn = s.ball->view;
+    for (const int id : {7, 1002}) {
+        engine::LogCapture log;
+        s.ball->LoadModel(id);
+        s.Frames(1);
+        EXPECT_EQ(s.ball->view, worn) << id;
+        EXPECT_EQ(s.ball->SkinId(), 1001) << id;
+        EXPECT_EQ(s.ball->view->Name(), "skins/1001") << id;
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "skins/" + std::to_string(id))) << id;
+    }
+}
+
+TEST(BallSkin, EachSkinWearsItsOwnMaterialOverTheThemeColour) {
+    SkinAssets assets;
+    std::ofstream(assets.dir / "resources" / "skins" / "1001-material.json")
+        << R"({"rimPower": 1.5, "gloss": 0.8, "emission": 0.25, "rimColor": "#ff0000"})";
+    PlayScene s;
+    auto themeMaterial = engine::Material::Create("Ball");
+    themeMaterial->SetColor("_Color", engine::Color(0.2f, 0.4f, 0.6f, 1.0f));
+    s.ball->modelMaterial = themeMaterial;
+    s.ball->LoadModel(1001);
+    const auto* renderer = s.ball->view->GetComponent<engine::MeshRenderer>();
+    EXPECT_EQ(renderer->SharedMaterial(), themeMaterial.get()) << "the theme still paints it";
+    float gloss = 0.0f, emission = 0.0f;
+    EXPECT_TRUE(renderer->PropertyBlock().TryGetFloat("_Gloss", gloss));
+    EXPECT_TRUE(renderer->PropertyBlock().TryGetFloat("_Emission", emission));
+    EXPECT_FLOAT_EQ(gloss, 0.8f);
+    EXPECT_FLOAT_EQ(emission, 0.25f);
+    EXPECT_EQ(renderer->EffectiveColor("_RimColor"), engine::Color(1, 0, 0, 1));
+    EXPECT_EQ(renderer->EffectiveColor("_Color"), themeMaterial->GetColor("_Color"));
+
+    s.ball->LoadModel(0);  // no material file: the plain look, no leftovers
+    float left = 0.0f;
+    EXPECT_TRUE(s.ball->view->GetComponent<engine::MeshRenderer>()->PropertyBlock().TryGetFloat("_Gloss", left));
+    EXPECT_FLOAT_EQ(left, 0.0f);
+    engine::Color rim;
+    EXPECT_FALSE(s.ball->view->GetComponent<engine::MeshRenderer>()->PropertyBlock().TryGetColor("_RimColor", rim));
 }
 
 TEST(BallSpin, SecondRotateReplacesTheFirstAndDeathStopsIt) {

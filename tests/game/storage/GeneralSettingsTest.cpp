@@ -1,5 +1,6 @@
 #include "game/storage/GeneralSettings.h"
 
+#include <chrono>
 #include <functional>
 #include <limits>
 #include <string>
@@ -98,10 +99,51 @@ TEST_F(GeneralSettingsTest, StoredBooleansAreTrueOnlyWhenExactlyOne) {
     }
 }
 
-TEST_F(GeneralSettingsTest, BallSkinIsNeverStored) {
+TEST_F(GeneralSettingsTest, BallSkinIsStoredUnderSkinKey) {
     GeneralSettings::SetBallSkinId(4);
+    EXPECT_EQ(GeneralSettings::BallSkinId(), 4);
+    EXPECT_EQ(store->GetInt(GeneralSettings::skinKey, -1), 4);
+}
+
+// A purchase is one transaction: what a relaunch finds has the item, the
+// payment and the selection together, or none of them.
+TEST_F(GeneralSettingsTest, BuyingRecordsPaysAndSelectsInOneSave) {
+    GeneralSettings::UpdateGemsCount(120);
+    ASSERT_TRUE(GeneralSettings::BuySkin(3, 100));
+    ASSERT_TRUE(GeneralSettings::BuyTheme(5, 20));
+    Reopen();
+    EXPECT_EQ(GeneralSettings::GemsCount(), 0);
+    EXPECT_TRUE(GeneralSettings::IsSkinPurchased(3));
+    EXPECT_TRUE(GeneralSettings::IsThemePurchased(5));
+    EXPECT_EQ(GeneralSettings::BallSkinId(), 3);
+    EXPECT_EQ(GeneralSettings::ThemeId(), 5);
+}
+
+TEST_F(GeneralSettingsTest, BuyingRefusesShortBalancesAndNegativePrices) {
+    GeneralSettings::UpdateGemsCount(50);
+    struct Row {
+        int price;
+        const char* why;
+    };
+    for (const Row& r : std::vector<Row>{{51, "one short"}, {-10, "a negative price would pay the player"}}) {
+        EXPECT_FALSE(GeneralSettings::BuySkin(2, r.price)) << r.why;
+        EXPECT_FALSE(GeneralSettings::BuyTheme(2, r.price)) << r.why;
+    }
+    EXPECT_EQ(GeneralSettings::GemsCount(), 50);
+    EXPECT_FALSE(GeneralSettings::IsSkinPurchased(2));
+    EXPECT_FALSE(GeneralSettings::IsThemePurchased(2));
     EXPECT_EQ(GeneralSettings::BallSkinId(), 0);
-    EXPECT_FALSE(store->HasKey(GeneralSettings::skinKey));
+    EXPECT_TRUE(GeneralSettings::BuySkin(2, 50)) << "exactly the balance";
+    EXPECT_EQ(GeneralSettings::GemsCount(), 0);
+}
+
+TEST_F(GeneralSettingsTest, CollectingAGiftSavesGemsCountAndTimeTogether) {
+    const DateTime when = DateTime::FromTimePoint(std::chrono::system_clock::time_point(std::chrono::hours(480000)));
+    GeneralSettings::CollectGift(50, when);
+    Reopen();
+    EXPECT_EQ(GeneralSettings::GemsCount(), 50);
+    EXPECT_EQ(GeneralSettings::GiftsCollected(), 1);
+    EXPECT_EQ(GeneralSettings::GiftCollectTime(), when);
 }
 
 TEST_F(GeneralSettingsTest, FirstPurchasesReadWritesTheDefaultRecordWithoutFlushing) {

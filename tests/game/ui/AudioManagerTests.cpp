@@ -13,6 +13,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "game/storage/CustomPrefs.h"
 #include "game/ui/AudioManager.h"
+#include "game/ui/ClipSynthesis.h"
 #include "game/visuals/VisualPrefabs.h"
 #include "game/visuals/VisualSettings.h"
 #include "tests/engine/Probe.h"

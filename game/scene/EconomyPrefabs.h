@@ -1,0 +1,62 @@
+#pragma once
+// What gems are for, as a scene file would hold it: the reward popup over
+// every screen, the menu's gift button and gem view, and the shop screen
+// with its tile pools, all wired to the menu. Tiles are named so scripts
+// and the auto-player can press them: "shop_skin_<id>", "shop_theme_<id>"
+// (EconomyNames below).
+
+#include <string>
+#include <string_view>
+
+#include "game/ui/Shop.h"
+#include "game/ui/ShopSettings.h"
+
+namespace engine {
+class Node;
+class Scene;
+}  // namespace engine
+
+namespace game {
+
+class Ball;
+class ColorTheme;
+class GiftButton;
+class MenuScreen;
+class RewardCollectPopup;
+class ShopButton;
+class Tower;
+struct ThemePresets;
+
+inline constexpr int REWARD_CANVAS_ORDER = 40;
+inline constexpr int SHOP_CANVAS_ORDER = 25;
+
+struct EconomyNames {
+    static constexpr std::string_view SKINS_TAB = "shop_skins_tab";
+    static constexpr std::string_view THEMES_TAB = "shop_themes_tab";
+    static constexpr std::string_view REWARDED = "shop_rewarded";
+    static constexpr std::string_view CLOSE = "shop_close";
+    static std::string Skin(int id) { return Shop::SkinTileName(id); }
+    static std::string Theme(int id) { return Shop::ThemeTileName(id); }
+};
+
+struct EconomyWiring {
+    MenuScreen* menu = nullptr;
+    engine::Node* giftButton = nullptr;  // the menu's gift and shop buttons
+    engine::Node* shopButton = nullptr;
+    engine::Node* menuTop = nullptr;     // where the menu's gem view goes
+    Tower* tower = nullptr;
+    Ball* ball = nullptr;
+    ColorTheme* theme = nullptr;
+    const ThemePresets* presets = nullptr;  // the tile pictures of the themes
+};
+
+struct EconomyParts {
+    RewardCollectPopup* reward = nullptr;
+    GiftButton* gift = nullptr;
+    Shop* shop = nullptr;
+    ShopButton* shopButton = nullptr;
+};
+
+EconomyParts BuildEconomy(engine::Scene& scene, const ShopSettings& settings, const EconomyWiring& wiring);
+
+}  // namespace game
