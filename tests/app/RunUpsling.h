@@ -22,11 +22,13 @@ struct Outcome {
 };
 
 // Two `xvfb-run -a` started at once can pick the same display number and one
-// fails; tests run in parallel, so virtual displays start one at a time.
-inline std::string OneDisplayAtATime(const std::string& wrapper) {
-    if (wrapper.rfind("xvfb-run", 0) != 0) return wrapper;
-    // The same lock file as the windowed suite in tests/CMakeLists.txt.
-    return "flock -o /tmp/upsling-xvfb.lock " + wrapper;
+// fails. Tests run in parallel, so each child starts its search for a free
+// number at its own place (holding a lock instead would run them one by one).
+inline std::string OwnDisplaySearch(const std::string& wrapper) {
+    if (wrapper.rfind("xvfb-run -a ", 0) != 0) return wrapper;
+    static int calls = 0;
+    const long start = 100 + (static_cast<long>(::getpid()) * 37 + 11L * calls++) % 3000;
+    return "xvfb-run -a -n " + std::to_string(start) + " " + wrapper.substr(std::string("xvfb-run -a ").size());
 }
 
 // wrapper goes before the binary (e.g. "xvfb-run -a ").
@@ -35,7 +37,7 @@ inline Outcome RunUpsling(const std::string& args, const std::string& wrapper = 
     const std::filesystem::path errPath = std::filesystem::temp_directory_path() /
         ("upsling-stderr-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".txt");
     const std::string cmd =
-        OneDisplayAtATime(wrapper) + std::string(UPSLING_BINARY) + " " + args + " 2>" + errPath.string();
+        OwnDisplaySearch(wrapper) + std::string(UPSLING_BINARY) + " " + args + " 2>" + errPath.string();
     Outcome r;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[4096];
