@@ -15,6 +15,7 @@
 #include "game/core/MenuScreen.h"
 #include "game/floors/ObjectContainer.h"
 #include "game/scene/TilePictures.h"
+#include "game/scene/UiBuild.h"
 #include "game/services/AdsManager.h"
 #include "game/storage/GeneralSettings.h"
 #include "game/tools/DebugGamePanel.h"
@@ -38,49 +39,16 @@ using engine::Color;
 using engine::Icon;
 using engine::Vec2;
 
-const Color WHITE(1.0f);
-const Color INK(0.13f, 0.14f, 0.2f, 1.0f);
-const Color ACCENT(1.0f, 0.76f, 0.18f, 1.0f);
+using ui_build::ACCENT;
+using ui_build::Child;
+using ui_build::Fill;
+using ui_build::INK;
+using ui_build::Label;
+using ui_build::Place;
+using ui_build::WHITE;
 const Color SOFT(1.0f, 1.0f, 1.0f, 0.18f);
 const Color GEM(0.45f, 0.95f, 1.0f, 1.0f);
 const Color TILE(0.0f, 0.0f, 0.05f, 0.35f);
-
-engine::Node& Child(engine::Node& parent, std::string_view name) {
-    return parent.GetScene().CreateNode(std::string(name), &parent);
-}
-
-engine::RectTransform& Place(engine::Node& node, Vec2 anchor, Vec2 position, Vec2 size) {
-    auto* rt = node.GetComponent<engine::RectTransform>();
-    if (!rt) rt = &node.AddComponent<engine::RectTransform>();
-    rt->anchorMin = rt->anchorMax = rt->pivot = anchor;
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
-    return *rt;
-}
-
-engine::RectTransform& Fill(engine::Node& node) {
-    auto* rt = node.GetComponent<engine::RectTransform>();
-    if (!rt) rt = &node.AddComponent<engine::RectTransform>();
-    rt->Stretch();
-    return *rt;
-}
-
-engine::Text& Label(engine::Node& parent, std::string_view name, Vec2 anchor, Vec2 position, Vec2 size,
-                    float fontSize, std::string_view text, Color color = WHITE,
-                    engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
-    engine::Node& node = Child(parent, name);
-    Place(node, anchor, position, size);
-    auto& label = node.AddComponent<engine::Text>();
-    label.text.reserve(24);
-    label.text = text;
-    label.fontSize = fontSize;
-    label.bold = true;
-    label.color = color;
-    label.alignment = align;
-    label.shrinkToFit = true;
-    label.minFontSize = fontSize * 0.4f;
-    return label;
-}
 
 engine::Image& Picture(engine::Node& parent, std::string_view name, Vec2 anchor, Vec2 position, Vec2 size,
                        const engine::Sprite& sprite, Color color = WHITE) {

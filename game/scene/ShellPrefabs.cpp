@@ -26,6 +26,7 @@
 #include "game/ui/ResurrectPopup.h"
 #include "game/ui/RewardedButton.h"
 #include "game/ui/UIEmptyGraphic.h"
+#include "game/scene/UiBuild.h"
 #include "game/visuals/VisualPrefabs.h"
 
 namespace game {
@@ -36,45 +37,19 @@ using engine::Color;
 using engine::Icon;
 using engine::Vec2;
 
-const Color WHITE(1.0f);
-const Color INK(0.13f, 0.14f, 0.2f, 1.0f);
-const Color ACCENT(1.0f, 0.76f, 0.18f, 1.0f);
+using ui_build::ACCENT;
+using ui_build::Child;
+using ui_build::Fill;
+using ui_build::INK;
+using ui_build::Place;
+using ui_build::WHITE;
 const Color SOFT(1.0f, 1.0f, 1.0f, 0.25f);
 
-engine::Node& Child(engine::Node& parent, std::string_view name) {
-    return parent.GetScene().CreateNode(std::string(name), &parent);
-}
-
-engine::RectTransform& Place(engine::Node& node, Vec2 anchor, Vec2 position, Vec2 size) {
-    auto* rt = node.GetComponent<engine::RectTransform>();
-    if (!rt) rt = &node.AddComponent<engine::RectTransform>();
-    rt->anchorMin = rt->anchorMax = rt->pivot = anchor;
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
-    return *rt;
-}
-
-engine::RectTransform& Fill(engine::Node& node) {
-    auto* rt = node.GetComponent<engine::RectTransform>();
-    if (!rt) rt = &node.AddComponent<engine::RectTransform>();
-    rt->Stretch();
-    return *rt;
-}
-
+// Labels here are centred; some are regular weight.
 engine::Text& Label(engine::Node& parent, std::string_view name, Vec2 anchor, Vec2 position, Vec2 size, float fontSize,
                     std::string_view text, Color color = WHITE, bool bold = true) {
-    engine::Node& node = Child(parent, name);
-    Place(node, anchor, position, size);
-    auto& label = node.AddComponent<engine::Text>();
-    label.text.reserve(24);
-    label.text = text;
-    label.fontSize = fontSize;
-    label.bold = bold;
-    label.color = color;
-    label.alignment = engine::TextAnchor::MiddleCenter;
-    label.shrinkToFit = true;
-    label.minFontSize = fontSize * 0.4f;
-    return label;
+    return ui_build::Label(parent, name, anchor, position, size, fontSize, text, color,
+                           engine::TextAnchor::MiddleCenter, bold);
 }
 
 engine::Image& IconImage(engine::Node& parent, Icon icon, Color color, float size) {

@@ -1,0 +1,59 @@
+#pragma once
+// Small builders the screen prefabs share: a child node, a rect placed at an
+// anchor or stretched over its parent, a label that fits its box, and the
+// palette the screens are drawn in. Main thread; scene assembly only.
+
+#include <string>
+#include <string_view>
+
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace game::ui_build {
+
+inline const engine::Color WHITE(1.0f);
+inline const engine::Color INK(0.13f, 0.14f, 0.2f, 1.0f);
+inline const engine::Color ACCENT(1.0f, 0.76f, 0.18f, 1.0f);
+
+inline engine::Node& Child(engine::Node& parent, std::string_view name) {
+    return parent.GetScene().CreateNode(std::string(name), &parent);
+}
+
+inline engine::RectTransform& Place(engine::Node& node, engine::Vec2 anchor, engine::Vec2 position,
+                                    engine::Vec2 size) {
+    auto* rt = node.GetComponent<engine::RectTransform>();
+    if (!rt) rt = &node.AddComponent<engine::RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = anchor;
+    rt->anchoredPosition = position;
+    rt->sizeDelta = size;
+    return *rt;
+}
+
+inline engine::RectTransform& Fill(engine::Node& node) {
+    auto* rt = node.GetComponent<engine::RectTransform>();
+    if (!rt) rt = &node.AddComponent<engine::RectTransform>();
+    rt->Stretch();
+    return *rt;
+}
+
+// Shrinks to fit down to 40% of its size, so longer texts stay in their box.
+inline engine::Text& Label(engine::Node& parent, std::string_view name, engine::Vec2 anchor, engine::Vec2 position,
+                           engine::Vec2 size, float fontSize, std::string_view text, engine::Color color = WHITE,
+                           engine::TextAnchor align = engine::TextAnchor::MiddleCenter, bool bold = true) {
+    engine::Node& node = Child(parent, name);
+    Place(node, anchor, position, size);
+    auto& label = node.AddComponent<engine::Text>();
+    label.text.reserve(24);
+    label.text = text;
+    label.fontSize = fontSize;
+    label.bold = bold;
+    label.color = color;
+    label.alignment = align;
+    label.shrinkToFit = true;
+    label.minFontSize = fontSize * 0.4f;
+    return label;
+}
+
+}  // namespace game::ui_build
