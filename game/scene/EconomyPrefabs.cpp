@@ -235,8 +235,9 @@ Shop& MakeShop(engine::Scene& scene, const ShopSettings& s, const EconomyWiring&
     shop.tower = w.tower;
     shop.ball = w.ball;
     shop.theme = w.theme;
-    shop.cellSize = Vec2(280.0f);
-    shop.cellGap = 34.0f;
+    // Four rows end above the banner strip at the bottom of the screen.
+    shop.cellSize = Vec2(256.0f);
+    shop.cellGap = 26.0f;
     engine::Node& back = Child(root, "Background");
     Fill(back);
     shop.background = &back.AddComponent<engine::Image>();
