@@ -46,7 +46,6 @@ using ui_build::INK;
 using ui_build::Label;
 using ui_build::Place;
 using ui_build::WHITE;
-const Color SOFT(1.0f, 1.0f, 1.0f, 0.18f);
 const Color GEM(0.45f, 0.95f, 1.0f, 1.0f);
 const Color TILE(0.0f, 0.0f, 0.05f, 0.35f);
 
@@ -268,7 +267,8 @@ Shop& MakeShop(engine::Scene& scene, const ShopSettings& s, const EconomyWiring&
 #ifndef NDEBUG
     // Debug builds only: the same test aid on the screen itself.
     engine::Button& coins = MakeButton(top, "shop_debug_coins", Vec2(0.0f, 1.0f), Vec2(50.0f, -200.0f),
-                                       Vec2(130.0f, 80.0f), engine::Sprite::Rounded(30.0f), SOFT);
+                                       Vec2(130.0f, 80.0f), engine::Sprite::Rounded(30.0f),
+                                       Color(1.0f, 1.0f, 1.0f, 0.18f));
     Label(coins.GetNode(), "Text", Vec2(0.5f), Vec2(0.0f), Vec2(120.0f, 70.0f), 44.0f, "+50");
     coins.onClick.Subscribe([&shop] { shop.DebugCoins(); });
 #endif
@@ -384,7 +384,7 @@ EconomyParts BuildEconomy(engine::Scene& scene, const ShopSettings& settings, co
         if (auto* button = w.shopButton->GetComponent<engine::Button>()) button->interactable = true;
         if (menu) menu->shopButton = &pulse;
     }
-    if (w.menuTop && menu) menu->gemsLabel = &GemCount(*w.menuTop, "Gems", Vec2(1.0f, 1.0f), Vec2(-55.0f, -210.0f), 64.0f);
+    if (w.menuTop && menu) menu->gemsLabel = &GemCount(*w.menuTop, "Gems", Vec2(1.0f, 1.0f), Vec2(-210.0f, -82.0f), 64.0f);
 
     Shop& shop = MakeShop(scene, settings, w);
     parts.shop = &shop;

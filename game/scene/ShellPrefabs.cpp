@@ -202,7 +202,8 @@ ShellParts BuildShell(engine::Scene& scene, const ShellWiring& w) {
         .onClick.Subscribe([&menu] { menu.OnLeaderboardsClick(); });
 
     engine::Node& menuBottom = Child(menuRoot, "Bottom");
-    Place(menuBottom, Vec2(0.5f, 0.0f), Vec2(0.0f, 120.0f), Vec2(1000.0f, 180.0f));
+    // Clear of the banner strip along the bottom edge.
+    Place(menuBottom, Vec2(0.5f, 0.0f), Vec2(0.0f, 200.0f), Vec2(1000.0f, 180.0f));
     engine::Button& shop = MakeButton(menuBottom, ButtonNames::SHOP, Vec2(0.5f), Vec2(-330.0f, 0.0f), Vec2(160.0f),
                                       Icon::Shop);
     engine::Button& gift = MakeButton(menuBottom, ButtonNames::GIFT, Vec2(0.5f), Vec2(-110.0f, 0.0f), Vec2(160.0f),
