@@ -94,7 +94,7 @@ void LineSling::MakeShoot(engine::Vec3 touchEnd) {
     Sling::MakeShoot(touchEnd);
     StopRoutine(followRoutine);
     followRoutine = StartRoutine(FollowCoroutine());
-    SystemUtils::LightVibro();
+    SystemUtils::LightVibro(GetScene());
 }
 
 engine::Routine LineSling::FollowCoroutine() {
