@@ -39,6 +39,7 @@ struct HurryFx : game::GameFX {
     void HideHurry() override { ++hidden; }
     engine::CanvasGroup* label = nullptr;
     int shown = 0, hidden = 0;
+    void WakeEffects() override {}  // a probe: nothing to draw with
 };
 
 struct BackgroundTest : ::testing::Test {
