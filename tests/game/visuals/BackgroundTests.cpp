@@ -241,6 +241,7 @@ TEST(OverlayPulse, TransparencyRisesHoldsFallsAndTheSharedMaterialReturns) {
     shared->SetFloat("_Transparency", 0.0f);
     renderer.SetSharedMaterial(shared);
     auto& overlay = node.AddComponent<game::Overlay>();
+    overlay.renderer = &renderer;
     overlay.material = shared;
     overlay.StageStartPulseUpTime = 0.1f;
     overlay.StageIdleTime = 0.1f;
