@@ -66,14 +66,17 @@ struct Shell {
     explicit Shell(const std::string& ads = "fill=1,latency=0",
                    const std::string& remote = R"({"MinFloorsToRevivePercent": 0})")
         : run(11, ShellOptions(platform, ads, tuning, remote)) {
-        // The fetch runs on a worker and is handed over in a frame.
+        // The fetch runs on a worker and is handed over in a frame. Waiting on
+        // a value instead raced the worker whenever the value was the default.
+        bool fetched = false;
+        const engine::EventToken token = RemoteConfigManager::OnRemoteFetchComplete.Subscribe([&] { fetched = true; });
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (run.built && RemoteConfigManager::GetInt("MinFloorsToRevivePercent") != 0 &&
-               std::chrono::steady_clock::now() < give_up) {
+        while (run.built && !fetched && std::chrono::steady_clock::now() < give_up) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             run.Frame();
         }
-        EXPECT_EQ(RemoteConfigManager::GetInt("MinFloorsToRevivePercent"), 0) << "the remote tuning arrived";
+        RemoteConfigManager::OnRemoteFetchComplete.Unsubscribe(token);
+        EXPECT_TRUE(fetched) << "the remote tuning arrived";
     }
     engine::FakePlatformServices platform;
     upsling_test::TempPrefsDir tuning{"tuning"};
