@@ -70,9 +70,20 @@ TEST(Cli, SecondsLimitStopsOnSimulatedTime) {
 // still ends on time, after the same frames headless and in a window stepped
 // at the headless frame time.
 TEST(Cli, SecondsCountUnscaledTimeInBothModesSoAnAdvertCannotHoldARunOpen) {
+    // The revive is offered at once by default here, so no remote fetch on a
+    // worker decides whether the card opens.
+    TempDir assets;
+    fs::copy(UPSLING_TEST_ASSETS, assets.path, fs::copy_options::recursive);
+    {
+        std::ifstream in(assets.path / "scene" / "services.json");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string from = R"({"key": "MinFloorsToRevivePercent", "type": "Int", "defaultValue": "30"})";
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << "services.json no longer lists the revive threshold";
+        text.replace(at, from.size(), R"({"key": "MinFloorsToRevivePercent", "type": "Int", "defaultValue": "0"})");
+        std::ofstream(assets.path / "scene" / "services.json", std::ios::trunc) << text;
+    }
     TempDir files;
-    const fs::path tuning = files.path / "tuning.json";
-    std::ofstream(tuning) << R"({"MinFloorsToRevivePercent": 0})";
     const fs::path script = files.path / "card.txt";
     // A miss sideways, then the revive offer's video; nobody closes its card.
     std::ofstream(script) << "3.00 down 540 1000\n3.10 drag 700 900\n3.20 drag 900 750\n3.30 up 900 750\n"
@@ -88,7 +99,7 @@ TEST(Cli, SecondsCountUnscaledTimeInBothModesSoAnAdvertCannotHoldARunOpen) {
     for (const Mode& m : modes) {
         SCOPED_TRACE(m.name);
         TempDir data;
-        const Outcome r = Upsling(m.args + " --seconds 9 --seed 11 --ads latency=0 --remote file://" + tuning.string() +
+        const Outcome r = Upsling(m.args + " --seconds 9 --seed 11 --ads latency=0 --assets " + assets.path.string() +
                                       " --script " + script.string() + " --data-dir " + data.path.string(),
                                   m.wrapper);
         ASSERT_EQ(r.exitCode, 0) << r.err;
