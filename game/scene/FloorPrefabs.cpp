@@ -118,6 +118,9 @@ std::optional<PrefabSettings> LoadPrefabSettings(std::string& error) {
     if (!CheckShopSetup(*shop, static_cast<int>(settings.themes.presets.size()), ShopSettings::FILE_NAME, error))
         return std::nullopt;
     settings.shop = *shop;
+    const auto shell = LoadShellSettings(error);
+    if (!shell) return std::nullopt;
+    settings.shell = *shell;
     return settings;
 }
 

@@ -12,6 +12,7 @@
 #include "game/util/Settings.h"
 #include "game/scene/ObstaclePrefabs.h"
 #include "game/scene/PlayPrefabs.h"
+#include "game/ui/ShellSettings.h"
 #include "game/ui/ShopSettings.h"
 #include "game/visuals/EffectSettings.h"
 #include "game/visuals/VisualSettings.h"
@@ -64,6 +65,7 @@ struct PrefabSettings {
     AudioSettings audio;
     EffectSettings effects;
     ShopSettings shop;
+    ShellSettings shell;
     // Set by the scene assembly once the look exists.
     std::shared_ptr<engine::Material> obstacleMaterial;  // shared by obstacle views
     engine::Node* labelCanvas = nullptr;                 // floor labels draw here
