@@ -28,6 +28,7 @@ FloorT& MakeFloorNode(engine::Node& parent, const char* name, const PrefabSettin
     FloorT& floor = node.AddComponent<FloorT>();
     engine::Node& label = node.CreateChild("LevelLabel");
     floor.levelLabel = &label.AddComponent<LevelIndicator>();
+    floor.LabelOffset = settings.floors.labelOffset;
     if (settings.labelCanvas) AttachLevelLabel(*floor.levelLabel, *settings.labelCanvas, settings.visuals.levelIndicator);
     return floor;
 }
@@ -73,6 +74,7 @@ const Table<FloorPrefabSettings>& SettingsFields(Tag<FloorPrefabSettings>) {
         Row("prefillViews", &S::prefillViews, 64, prefill),
         Row("prefillSpawners", &S::prefillSpawners, 12, prefill),
         Custom<S>("tutorialObstacle", ReadTutorialObstacle, [](S& s) { s.tutorialObstacle = ObstacleData{}; }),
+        Row("labelOffset", &S::labelOffset, engine::Vec3(1.0f, 1.0f, 2.0f), Between(-50, 50)),
     }};
     return table;
 }

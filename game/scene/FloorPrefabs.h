@@ -44,6 +44,7 @@ struct FloorPrefabSettings {
     int prefillViews{};     // of each view shape
     int prefillSpawners{};
     ObstacleData tutorialObstacle;  // the tutorial floor's demonstration obstacle
+    engine::Vec3 labelOffset{};     // every floor's LabelOffset: its number from the right screen edge
 
     static constexpr const char* FILE_NAME = "floors.json";
 };
