@@ -389,6 +389,7 @@ int RunCli(int argc, char** argv) {
     sceneOptions.offline = opt.offline;
     sceneOptions.remoteUrl = opt.remoteUrl;
     sceneOptions.adOptions = opt.adOptions;
+    sceneOptions.settleRemoteFetch = opt.headless;
     const int status = game.Build(sceneOptions);
     if (status != EXIT_OK) {
         // The window tells the player what is wrong instead of closing at once.

@@ -19,6 +19,7 @@
 #include "game/core/Tower.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/RunCounters.h"
+#include "bench/ScratchDir.h"
 
 namespace upsling_bench {
 
@@ -41,11 +42,9 @@ public:
 
 struct BotTower {
     BotTower() {
-        dataDir = std::filesystem::temp_directory_path() / ("upsling-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dataDir);
         engine::Time::Reset();
         engine::Paths::SetAssetsPath(UPSLING_BENCH_ASSETS);
-        engine::Paths::SetPersistentDataPath(dataDir.string());
+        engine::Paths::SetPersistentDataPath(dataDir.path.string());
         engine::Random::SeedGlobal(7);
         ok = game.Build() == 0;
         if (!ok) return;
@@ -54,15 +53,11 @@ struct BotTower {
         app->SetPhysics(timed.get());
         bot = &game::AddAutoPlayer(game.Scene(), *game.GetTower());
     }
-    ~BotTower() {
-        app.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
+    ~BotTower() { app.reset(); }
     int Landings() const { return game.Counters()->Landings(); }
     int Deaths() const { return game.Counters()->Deaths(); }
 
-    std::filesystem::path dataDir;
+    ScratchDir dataDir{"upsling-bench-"};
     game::GameScene game;
     std::unique_ptr<engine::Application> app;
     std::unique_ptr<TimedPhysics> timed;

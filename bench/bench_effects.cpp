@@ -21,6 +21,7 @@
 #include "game/play/Ball.h"
 #include "game/scene/GameScene.h"
 #include "game/visuals/GameFX.h"
+#include "bench/ScratchDir.h"
 
 namespace {
 
@@ -28,11 +29,9 @@ constexpr float FRAME = engine::Application::HEADLESS_FRAME_TIME;
 
 struct Tower {
     Tower() {
-        dataDir = std::filesystem::temp_directory_path() / ("upsling-bench-fx-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dataDir);
         engine::Time::Reset();
         engine::Paths::SetAssetsPath(UPSLING_BENCH_ASSETS);
-        engine::Paths::SetPersistentDataPath(dataDir.string());
+        engine::Paths::SetPersistentDataPath(dataDir.path.string());
         engine::Random::SeedGlobal(7);
         ok = game.Build() == 0;
         if (!ok) return;
@@ -40,11 +39,7 @@ struct Tower {
         fx = game::GameFX::Instance();
         for (int i = 0; i < 120; ++i) app->Frame(FRAME);
     }
-    ~Tower() {
-        app.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
+    ~Tower() { app.reset(); }
     engine::Vec3 BallPosition() const {
         game::Tower* t = game.GetTower();
         return t && t->ball ? t->ball->GetNode().Position() : engine::Vec3(0.0f);
@@ -57,7 +52,7 @@ struct Tower {
         fx->SwipeRandomText();
         fx->SwipeStage(stage);
     }
-    std::filesystem::path dataDir;
+    upsling_bench::ScratchDir dataDir{"upsling-bench-fx-"};
     game::GameScene game;
     std::unique_ptr<engine::Application> app;
     game::GameFX* fx = nullptr;

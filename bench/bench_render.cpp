@@ -1,4 +1,4 @@
-// GL frame cost and draw calls of a tower-sized scene (200 meshes of a few
+// GL frame cost, draw calls and triangles of a tower-sized scene (200 or 400 meshes of a few
 // materials, a gradient background, a trail, a line and particles), through a
 // real window. Without a display every benchmark reports that and skips.
 // C++ allocations per frame are counted by replacing the global operator new
@@ -110,10 +110,13 @@ void BM_RenderTowerFrame(benchmark::State& state) {
     for (auto _ : state) step();
     state.counters["draw_calls"] = stage.renderer.DrawCalls();
     state.counters["mesh_instances"] = stage.renderer.Stats().meshInstances;
+    state.counters["culled_meshes"] = stage.renderer.Stats().culledMeshes;
+    state.counters["triangles"] = stage.renderer.Stats().triangles;
     state.counters["cpp_allocs_per_frame"] =
         static_cast<double>(allocationCount.load() - before) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_RenderTowerFrame)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 400: the rows go on above the view, as the tower's next floors do.
+BENCHMARK(BM_RenderTowerFrame)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

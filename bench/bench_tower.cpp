@@ -21,10 +21,11 @@ void BM_TowerFrameDuringBotPlay(benchmark::State& state) {
         state.SkipWithError("the game scene did not build");
         return;
     }
-    // Warm-up: enough landings that every pool and buffer has reached its size.
+    // Warm-up: enough landings, and a death (the fragment pool), that every
+    // pool and buffer has reached its size.
     const int warmLandings = static_cast<int>(state.range(0));
     long long warmFrames = 0;
-    while (t.Landings() < warmLandings && warmFrames < 60LL * 60 * 30) {
+    while ((t.Landings() < warmLandings || t.Deaths() < 1) && warmFrames < 60LL * 60 * 30) {
         t.app->Frame(FRAME);
         ++warmFrames;
     }

@@ -1,5 +1,6 @@
 // UI font files: whatever the validator accepts, the rasteriser reads within
-// the file (ASan catches the first byte it reads outside).
+// the file (ASan catches the first byte it reads outside) and in bounded time
+// for every glyph the font calls drawable.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,16 +19,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (why.empty()) std::abort();
         return 0;
     }
-    stbtt_fontinfo info{};
-    if (!stbtt_InitFont(&info, bytes.data(), 0)) return 0;
-    const float scale = stbtt_ScaleForPixelHeight(&info, 24.0f);
+    engine::Font font;
+    if (!font.LoadData(std::move(bytes), &why)) return 0;
+    const auto* info = static_cast<const stbtt_fontinfo*>(font.Info());
+    // Sized by the em, with the padding the UI atlas uses.
+    const float em = 40.0f;
+    const float scale = font.ScaleForSize(em);
     const int codepoints[] = {0, 'A', 'g', '0', '%', '+', ' ', 0xE9, 0x20AC, 0xFFFD, 0x1F600};
     for (int a : codepoints) {
         int adv = 0, lsb = 0;
-        stbtt_GetCodepointHMetrics(&info, a, &adv, &lsb);
-        for (int b : codepoints) (void)stbtt_GetCodepointKernAdvance(&info, a, b);
+        stbtt_GetCodepointHMetrics(info, a, &adv, &lsb);
+        for (int b : codepoints) (void)stbtt_GetCodepointKernAdvance(info, a, b);
+        if (!font.Drawable(static_cast<std::uint32_t>(a), em, 4)) continue;
         int w = 0, h = 0, x = 0, y = 0;
-        unsigned char* sdf = stbtt_GetCodepointSDF(&info, scale, a, 4, 128, 32.0f, &w, &h, &x, &y);
+        unsigned char* sdf = stbtt_GetCodepointSDF(info, scale, a, 4, 128, 32.0f, &w, &h, &x, &y);
         stbtt_FreeSDF(sdf, nullptr);
     }
     return 0;

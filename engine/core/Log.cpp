@@ -83,6 +83,8 @@ void Write(LogLevel level, std::string_view message) {
     Logger().log(ToSpd(level), "{}", message);
 }
 
+bool Wants(LogLevel level) { return currentCapture || (echoToStderr && level >= minimumLevel); }
+
 void Shutdown() {
     Logger().flush();
     auto& sinks = Logger().sinks();

@@ -22,6 +22,8 @@ void SetLevel(LogLevel minLevel);
 // Parses "debug" / "info" / "warning" / "error"; false for anything else.
 bool ParseLevel(std::string_view text, LogLevel& out);
 void Write(LogLevel level, std::string_view message);
+// False when a line of that level would go nowhere: it is then not even formatted.
+bool Wants(LogLevel level);
 void Shutdown();
 }  // namespace Log
 
@@ -32,7 +34,7 @@ inline void LogError(std::string_view message) { Log::Write(LogLevel::Error, mes
 
 template <typename... Args>
 void LogDebug(fmt::format_string<Args...> f, Args&&... args) {
-    Log::Write(LogLevel::Debug, fmt::format(f, std::forward<Args>(args)...));
+    if (Log::Wants(LogLevel::Debug)) Log::Write(LogLevel::Debug, fmt::format(f, std::forward<Args>(args)...));
 }
 template <typename... Args>
 void LogInfo(fmt::format_string<Args...> f, Args&&... args) {

@@ -111,7 +111,9 @@ float ImageCanvas::Text(float x, float y, std::string_view utf8, float size, Col
         if (previous) pen += font.Kerning(previous, cp, size);
         int w = 0, h = 0, xoff = 0, yoff = 0;
         unsigned char* bitmap =
-            stbtt_GetCodepointBitmap(info, scale, scale, static_cast<int>(cp), &w, &h, &xoff, &yoff);
+            font.Drawable(cp, size)
+                ? stbtt_GetCodepointBitmap(info, scale, scale, static_cast<int>(cp), &w, &h, &xoff, &yoff)
+                : nullptr;
         if (bitmap) {
             const int ox = static_cast<int>(std::lround(pen)) + xoff;
             const int oy = static_cast<int>(std::lround(baseline)) + yoff;

@@ -26,6 +26,7 @@ Collider::Collider() : impl(std::make_unique<Impl>(*this)) {}
 
 Collider::~Collider() {
     if (impl->world) impl->world->GetImpl().Unregister(*impl);
+    if (impl->home) impl->home->GetImpl().Release(*impl);
 }
 
 void Collider::OnEnable() {

@@ -1,8 +1,11 @@
 #pragma once
 // Bullet side of the physics layer: only engine/physics/*.cpp include this.
-// Every enabled Collider owns one Bullet collision object: a btRigidBody when
-// it is the first collider on a node with a live RigidBody, otherwise a static
-// btCollisionObject that follows its node. Pair rules (layers, triggers, who
+// Every enabled Collider has one Bullet collision object in play: a
+// btRigidBody when it is the first collider on a node with a live RigidBody
+// (kinematic or dynamic), otherwise a static btCollisionObject that follows
+// its node. Objects are built once per kind and kept in the Bullet world:
+// one out of play is parked (no user pointer, filter masks of zero, bounds far
+// away, not simulated), so pooled things come and go without allocating. Pair rules (layers, triggers, who
 // may touch whom) are decided each step by the dispatcher, so runtime changes
 // of layers, triggers and the kinematic switch need no broadphase rebuild.
 
@@ -46,15 +49,25 @@ public:
 struct Collider::Impl {
     explicit Impl(Collider& c) : collider(&c) {}
 
+    enum Kind { Static, Kinematic, Dynamic, KIND_COUNT };
+    // One built Bullet object of a kind, in `home`'s Bullet world.
+    struct Held {
+        std::unique_ptr<btDefaultMotionState> motion;  // bodies only
+        std::unique_ptr<btCollisionObject> object;
+    };
+
     Collider* collider;
     PhysicsWorld* world = nullptr;  // set while registered
+    PhysicsWorld* home = nullptr;   // the world whose Bullet world holds `held`
     std::unique_ptr<btConvexInternalShape> shape;
-    std::unique_ptr<btDefaultMotionState> motion;
-    std::unique_ptr<btCollisionObject> object;  // a btRigidBody when `body` is set
+    std::array<Held, KIND_COUNT> held;
+    btDefaultMotionState* motion = nullptr;  // of the object in play
+    btCollisionObject* object = nullptr;     // in play; a btRigidBody when `body` is set
     RigidBody* body = nullptr;                  // the node's live body built on this collider
     const RigidBody* owner = nullptr;           // body on this node or above: its colliders never meet
     std::uint32_t id = 0;                       // new at every registration: stale pair records never match
     std::size_t slot = 0;                       // index in the world's collider list
+    std::size_t homeSlot = 0;                   // index in the home world's list of kept objects
     int layer = 0;
     bool sphere = false;
     bool dynamic = false;  // body and not kinematic
@@ -67,7 +80,7 @@ struct Collider::Impl {
     Vec3 writtenPosition{0.0f};                     // node pose the world last gave a dynamic body
     Quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
 
-    btRigidBody* Body() const { return body ? static_cast<btRigidBody*>(object.get()) : nullptr; }
+    btRigidBody* Body() const { return body ? static_cast<btRigidBody*>(object) : nullptr; }
     // Offset of the shape from the node origin in world space.
     Vec3 WorldCenter(const Quat& rotation, const Vec3& scale) const { return rotation * (collider->center * scale); }
 };
@@ -129,10 +142,16 @@ struct PhysicsWorld::Impl {
 
     void Register(Collider::Impl& c);
     void Unregister(Collider::Impl& c);
-    // (Re)creates the Bullet object of a registered collider from its node.
+    // Puts the Bullet object of the right kind in play for a registered
+    // collider, from its node: a kept one if there is one, else a new one.
     void Build(Collider::Impl& c);
-    // Frees the Bullet object; a dynamic body's velocity goes back to its RigidBody.
+    // Takes the object out of play and parks it; a dynamic body's velocity
+    // goes back to its RigidBody.
     void Detach(Collider::Impl& c);
+    // Removes and frees every object the collider keeps in this world.
+    void Release(Collider::Impl& c);
+    void Unpark(btCollisionObject* o);
+    void KeepParked();
     // Reads poses, scales and layers of everything the world does not move itself.
     void SyncFromNodes();
     void ApplyShape(Collider::Impl& c, const Vec3& lossyScale);
@@ -154,6 +173,8 @@ struct PhysicsWorld::Impl {
     btCollisionObject probe;
 
     std::vector<Collider::Impl*> colliders;  // registration order: keeps stepping repeatable
+    std::vector<Collider::Impl*> homed;      // every collider with objects kept here
+    std::vector<btCollisionObject*> parked;  // kept objects out of play; user index 2 is the slot
     std::vector<std::uint64_t> touching;     // sorted pair keys touching after the last step
     std::vector<std::uint64_t> touchingNow;
     std::vector<ContactEvent> events;

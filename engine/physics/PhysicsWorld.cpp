@@ -84,11 +84,15 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& w)
     events.reserve(EVENT_CAPACITY);
     sweepHits.reserve(64);
     colliders.reserve(256);
+    homed.reserve(256);
+    parked.reserve(256);
 }
 
 PhysicsWorld::PhysicsWorld() : impl(std::make_unique<Impl>(*this)) {
     layerMatrix.fill(0xFFFFFFFFu);
     impl->world.setGravity(ToBt(gravity));
+    // Bounds of objects in play only (all of them are kept active); parked ones stay parked.
+    impl->world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -98,6 +102,7 @@ PhysicsWorld::~PhysicsWorld() {
         c->world = nullptr;
     }
     impl->colliders.clear();
+    while (!impl->homed.empty()) impl->Release(*impl->homed.back());
 }
 
 void PhysicsWorld::SetGravity(const Vec3& g) {
@@ -133,6 +138,7 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 
 void PhysicsWorld::Impl::Register(Collider::Impl& c) {
     assert(!c.world && "collider registered twice");
+    if (c.home && c.home != self) c.home->GetImpl().Release(c);  // moved to another scene's world
     c.world = self;
     c.id = nextId++;
     c.slot = colliders.size();
@@ -150,21 +156,77 @@ void PhysicsWorld::Impl::Unregister(Collider::Impl& c) {
     c.world = nullptr;
 }
 
+namespace {
+
+// Parked bounds: far outside play, so bringing an object back is a teleport
+// and the broadphase pairs it with whatever it then overlaps.
+const btVector3 PARK_MIN(1e8f, 1e8f, 1e8f);
+const btVector3 PARK_MAX(1e8f + 1.0f, 1e8f + 1.0f, 1e8f + 1.0f);
+
+}  // namespace
+
 void PhysicsWorld::Impl::Detach(Collider::Impl& c) {
     if (!c.object) return;
+    btCollisionObject* o = c.object;
     if (RigidBody* rb = c.body) {
+        btRigidBody* b = c.Body();
         if (c.dynamic) {
-            const btRigidBody* b = c.Body();
             rb->pendingVelocity = FromBt(b->getLinearVelocity());
             rb->pendingAngular = FromBt(b->getAngularVelocity());
         }
         rb->bound = nullptr;
+        b->setLinearVelocity(btVector3(0, 0, 0));
+        b->setAngularVelocity(btVector3(0, 0, 0));
+        b->clearForces();
     }
-    world.removeCollisionObject(c.object.get());
-    c.object.reset();
-    c.motion.reset();
+    btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    proxy->m_collisionFilterGroup = 0;
+    proxy->m_collisionFilterMask = 0;
+    broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+    broadphase.setAabb(proxy, PARK_MIN, PARK_MAX, &dispatcher);
+    o->setUserPointer(nullptr);
+    o->forceActivationState(DISABLE_SIMULATION);
+    o->setUserIndex2(static_cast<int>(parked.size()));
+    parked.push_back(o);
+    c.object = nullptr;
+    c.motion = nullptr;
     c.body = nullptr;
     c.dynamic = false;
+}
+
+void PhysicsWorld::Impl::Unpark(btCollisionObject* o) {
+    const int slot = o->getUserIndex2();
+    if (slot < 0 || static_cast<std::size_t>(slot) >= parked.size() || parked[static_cast<std::size_t>(slot)] != o) return;
+    btCollisionObject* last = parked.back();
+    parked[static_cast<std::size_t>(slot)] = last;
+    last->setUserIndex2(slot);
+    parked.pop_back();
+    o->setUserIndex2(-1);
+}
+
+void PhysicsWorld::Impl::KeepParked() {
+    // The broadphase moves a proxy left alone for two steps into its set of
+    // still ones, and back when it moves again: a tree node allocated each
+    // way. Touching the parked ones every step keeps them where they are.
+    for (btCollisionObject* o : parked) broadphase.setAabb(o->getBroadphaseHandle(), PARK_MIN, PARK_MAX, &dispatcher);
+}
+
+void PhysicsWorld::Impl::Release(Collider::Impl& c) {
+    if (c.home != self) return;
+    if (c.world == self) Detach(c);
+    for (Collider::Impl::Held& h : c.held) {
+        if (h.object) {
+            Unpark(h.object.get());
+            world.removeCollisionObject(h.object.get());
+        }
+        h.object.reset();
+        h.motion.reset();
+    }
+    Collider::Impl* last = homed.back();
+    homed[c.homeSlot] = last;
+    last->homeSlot = c.homeSlot;
+    homed.pop_back();
+    c.home = nullptr;
 }
 
 void PhysicsWorld::Impl::Build(Collider::Impl& c) {
@@ -181,55 +243,82 @@ void PhysicsWorld::Impl::Build(Collider::Impl& c) {
         else c.shape = std::make_unique<ResizableBox>(btVector3(0.5f, 0.5f, 0.5f));
         c.shapeDirty = true;
     }
+    if (!c.home) {
+        c.home = self;
+        c.homeSlot = homed.size();
+        homed.push_back(&c);
+    }
     const Vec3 scale = node.LossyScale();
     const Vec3 position = node.Position();
     const Quat rotation = node.Rotation();
     c.shapeDirty = true;
     ApplyShape(c, scale);
     const btTransform pose(ToBt(rotation), ToBt(position + c.WorldCenter(rotation, c.builtScale)));
+    const auto kind = !useBody ? Collider::Impl::Static
+                      : rb->isKinematic ? Collider::Impl::Kinematic
+                                        : Collider::Impl::Dynamic;
+    Collider::Impl::Held& h = c.held[kind];
+    const bool fresh = !h.object;
 
     if (useBody) {
         if (rb->bound && rb->bound != &collider) Detach(*rb->bound->impl);
-        c.motion = std::make_unique<btDefaultMotionState>(pose);
         // The mass must be right before the body joins the world: Bullet files
-        // a body as static or moving when it is added.
+        // a body as static or moving when it is added, so each kind keeps its own.
         const float mass = rb->isKinematic ? 0.0f : std::max(rb->mass, 1e-6f);
-        btVector3 inertia(0, 0, 0);
-        if (mass > 0.0f) c.shape->calculateLocalInertia(mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, c.motion.get(), c.shape.get(), inertia);
-        info.m_friction = 0.6f;  // damping is ours (drag), restitution stays 0
-        auto body = std::make_unique<btRigidBody>(info);
+        if (fresh) {
+            h.motion = std::make_unique<btDefaultMotionState>(pose);
+            btVector3 inertia(0, 0, 0);
+            if (mass > 0.0f) c.shape->calculateLocalInertia(mass, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(mass, h.motion.get(), c.shape.get(), inertia);
+            info.m_friction = 0.6f;  // damping is ours (drag), restitution stays 0
+            h.object = std::make_unique<btRigidBody>(info);
+        }
+        c.motion = h.motion.get();
+        c.object = h.object.get();
         c.body = rb;
         c.dynamic = !rb->isKinematic;
         rb->bound = &collider;
-        int flags = body->getCollisionFlags();
+        btRigidBody* b = c.Body();
+        int flags = b->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
         if (rb->isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         if (collider.IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        body->setCollisionFlags(flags);
-        body->setUserPointer(&c);
-        c.object = std::move(body);
-        btRigidBody* b = c.Body();
-        world.addRigidBody(b, -1, -1);
+        b->setCollisionFlags(flags);
+        c.motion->setWorldTransform(pose);
+        b->setWorldTransform(pose);
+        b->setInterpolationWorldTransform(pose);
+        b->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        b->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        b->setHitFraction(1.0f);
+        if (fresh) world.addRigidBody(b, -1, -1);
         ConfigureBody(c);
         if (c.dynamic) {
             b->setLinearVelocity(ToBt(rb->pendingVelocity));
             b->setAngularVelocity(ToBt(rb->pendingAngular));
         }
-        b->forceActivationState(DISABLE_DEACTIVATION);
         c.writtenPosition = position;
         c.writtenRotation = rotation;
         c.preStep = pose;
     } else {
-        auto object = std::make_unique<btCollisionObject>();
-        object->setCollisionShape(c.shape.get());
-        object->setWorldTransform(pose);
+        if (fresh) {
+            h.object = std::make_unique<btCollisionObject>();
+            h.object->setCollisionShape(c.shape.get());
+        }
+        c.object = h.object.get();
         int flags = btCollisionObject::CF_STATIC_OBJECT;
         if (collider.IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        object->setCollisionFlags(flags);
-        object->setUserPointer(&c);
-        c.object = std::move(object);
-        world.addCollisionObject(c.object.get(), -1, -1);
-        c.object->forceActivationState(DISABLE_DEACTIVATION);
+        c.object->setCollisionFlags(flags);
+        c.object->setWorldTransform(pose);
+        c.object->setInterpolationWorldTransform(pose);
+        if (fresh) world.addCollisionObject(c.object, -1, -1);
+    }
+    c.object->setUserPointer(&c);
+    c.object->forceActivationState(DISABLE_DEACTIVATION);
+    if (!fresh) {
+        Unpark(c.object);
+        btBroadphaseProxy* proxy = c.object->getBroadphaseHandle();
+        proxy->m_collisionFilterGroup = -1;
+        proxy->m_collisionFilterMask = -1;
+        world.updateSingleAabb(c.object);  // back from the parking spot: finds its pairs now
     }
     c.poseDirty = false;
     c.syncedPose = node.PoseVersion();
@@ -304,6 +393,7 @@ void PhysicsWorld::Impl::SyncFromNodes() {
                 b->setWorldTransform(pose);
                 b->setInterpolationWorldTransform(pose);
                 c.motion->setWorldTransform(pose);
+                world.updateSingleAabb(b);  // a sleeping body's bounds are not refreshed by the step
                 c.writtenPosition = position;
                 c.writtenRotation = rotation;
                 c.poseDirty = false;
@@ -464,6 +554,7 @@ void PhysicsWorld::Step(float dt) {
         c->preStepVelocity = FromBt(b->getLinearVelocity());
         c->preStep = b->getWorldTransform();
     }
+    w.KeepParked();
     // One substep of exactly dt: the fixed step is the simulation step.
     w.world.stepSimulation(dt, 0, dt);
     for (Collider::Impl* c : w.colliders) {

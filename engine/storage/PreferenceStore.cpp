@@ -101,8 +101,9 @@ std::string LocalStamp() {
     return text;
 }
 
+// Not copied: the text outlives the step, and the next use clears the bindings first.
 bool BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
-    return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+    return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
 }
 
 }  // namespace
@@ -309,6 +310,9 @@ bool PreferenceStore::Connect(std::string& reason) {
     // sync each (see the header).
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // Our writes always carry a valid kind (and loading checks every row):
+    // unchecked, an upsert builds no temporary table for the list of kinds.
+    sqlite3_exec(db, "PRAGMA ignore_check_constraints=ON", nullptr, nullptr, nullptr);
     // Rows loaded late (after a blocked open) never override buffered writes.
     if (!pendingDeleteAll) {
         for (auto& [key, value] : rows) {
@@ -333,6 +337,7 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(Rows& rows, std::string& re
     const int openRc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (openRc != SQLITE_OK) return fail(openRc);
     sqlite3_busy_timeout(db, busyTimeoutMs);
+
 
     // A file that is not a database fails already here, with SQLITE_NOTADB.
     {

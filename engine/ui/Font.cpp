@@ -334,6 +334,12 @@ bool ValidateFontData(const unsigned char* data, std::size_t size, std::string& 
     const int numGlyphs = f.U16(t.maxp.offset + 4);
     const int locFormat = f.S16(t.head.offset + 50);
     if (locFormat != 0 && locFormat != 1) return why = "unknown 'loca' format", false;
+    // Text is sized by the em: an em of a few units would blow every glyph up.
+    const int unitsPerEm = f.U16(t.head.offset + 18);
+    if (unitsPerEm < 16 || unitsPerEm > 16384) return why = "units per em outside 16 to 16384", false;
+    // Some measure lines by ascent to descent; a line far from an em is not a text face.
+    const int line = f.S16(t.hhea.offset + 4) - f.S16(t.hhea.offset + 6);
+    if (2 * line < unitsPerEm || line > 4 * unitsPerEm) return why = "line height (ascent to descent) far from an em", false;
     const std::size_t longMetrics = f.U16(t.hhea.offset + 34);
     if (longMetrics == 0 || longMetrics > static_cast<std::size_t>(std::max(numGlyphs, 1)))
         return why = "'hhea' metric count does not fit the glyph count", false;
@@ -375,6 +381,15 @@ bool Font::Load(const std::string& file, std::string* why) {
         return false;
     }
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!LoadData(std::move(bytes), why)) return false;
+    path = file;
+    return true;
+}
+
+bool Font::LoadData(std::vector<unsigned char> bytes, std::string* why) {
+    info.reset();
+    data.clear();
+    path.clear();
     std::string fault;
     if (!ValidateFontData(bytes.data(), bytes.size(), fault)) {
         if (why) *why = fault;
@@ -396,7 +411,6 @@ bool Font::Load(const std::string& file, std::string* why) {
         asciiAdvance[c] = static_cast<float>(adv);
     }
     info = std::move(fi);
-    path = file;
     return true;
 }
 
@@ -408,6 +422,23 @@ void Font::SetFixed(float advanceEm) {
 }
 
 float Font::ScaleForSize(float size) const { return info ? size / unitsPerEm : size; }
+
+bool Font::Drawable(std::uint32_t codepoint, float size, int padding) const {
+    // Some 10 ms of rasterising; an ordinary glyph at 40 px needs under 100 000.
+    constexpr double WORK_BUDGET = 8.0 * 1024 * 1024;
+    const auto* fi = static_cast<const stbtt_fontinfo*>(info.get());
+    if (!fi) return true;
+    const int glyph = stbtt_FindGlyphIndex(fi, static_cast<int>(codepoint));
+    const float scale = ScaleForSize(size);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(fi, glyph, scale, scale, &x0, &y0, &x1, &y1);
+    const double area = (static_cast<double>(x1) - x0 + 2.0 * padding) * (static_cast<double>(y1) - y0 + 2.0 * padding);
+    if (area > WORK_BUDGET) return false;
+    stbtt_vertex* vertices = nullptr;
+    const int count = stbtt_GetGlyphShape(fi, glyph, &vertices);
+    stbtt_FreeShape(fi, vertices);
+    return area * std::max(count, 1) <= WORK_BUDGET;
+}
 
 float Font::Ascent(float size) const { return info ? ascent * ScaleForSize(size) : 0.8f * size; }
 float Font::Descent(float size) const { return info ? descent * ScaleForSize(size) : -0.2f * size; }

@@ -27,10 +27,11 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    // False (and the font stays in fixed-advance mode) when the file cannot be
-    // read or is not a font.
-    // False with the reason when the file cannot be read or is not a sound font.
+    // False with the reason (and the font stays in fixed-advance mode) when the
+    // file cannot be read or is not a sound font.
     bool Load(const std::string& path, std::string* why = nullptr);
+    // The same from a font file's bytes.
+    bool LoadData(std::vector<unsigned char> bytes, std::string* why = nullptr);
     // Placeholder metrics: every character advances advanceEm x size.
     void SetFixed(float advanceEm);
 
@@ -49,6 +50,12 @@ public:
     // stb_truetype font info for the rasteriser; null in fixed mode.
     const void* Info() const { return info.get(); }
     float ScaleForSize(float size) const;
+    // Whether rasterising this character at size (pixels per em, with padding
+    // pixels round it) stays within a fixed amount of work: the rasteriser's
+    // cost is its box's area times its outline's length, which a damaged glyph
+    // can make take seconds. A character the font lacks is judged by glyph 0,
+    // which the rasteriser draws for it.
+    bool Drawable(std::uint32_t codepoint, float size, int padding = 0) const;
 
 private:
     std::vector<unsigned char> data;

@@ -241,11 +241,12 @@ Shop& MakeShop(engine::Scene& scene, const ShopSettings& s, const EconomyWiring&
     Fill(back);
     shop.background = &back.AddComponent<engine::Image>();
     shop.background->color = Color(0.1f, 0.1f, 0.15f, 0.94f);
-    // The theme's light backdrops would wash out white prices: a shade over the tint.
+    // The theme's light backdrops would wash out white prices: a shade over the
+    // tint, dense enough that the menu does not ghost through.
     engine::Node& shade = Child(root, "Shade");
     Fill(shade);
     auto& shadeImg = shade.AddComponent<engine::Image>();
-    shadeImg.color = Color(0.02f, 0.03f, 0.08f, 0.55f);
+    shadeImg.color = Color(0.02f, 0.03f, 0.08f, 0.75f);
     shadeImg.raycastTarget = false;
 
     // Everything follows the notch offset, the grid included.

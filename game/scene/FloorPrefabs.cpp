@@ -29,6 +29,7 @@ FloorT& MakeFloorNode(engine::Node& parent, const char* name, const PrefabSettin
     FloorT& floor = node.AddComponent<FloorT>();
     engine::Node& label = node.CreateChild("LevelLabel");
     floor.levelLabel = &label.AddComponent<LevelIndicator>();
+    floor.LabelOffset = settings.floors.labelOffset;
     if (settings.labelCanvas) AttachLevelLabel(*floor.levelLabel, *settings.labelCanvas, settings.visuals.levelIndicator);
     return floor;
 }
@@ -74,6 +75,7 @@ const Table<FloorPrefabSettings>& SettingsFields(Tag<FloorPrefabSettings>) {
         Row("prefillViews", &S::prefillViews, 64, prefill),
         Row("prefillSpawners", &S::prefillSpawners, 12, prefill),
         Custom<S>("tutorialObstacle", ReadTutorialObstacle, [](S& s) { s.tutorialObstacle = ObstacleData{}; }),
+        Row("labelOffset", &S::labelOffset, engine::Vec3(1.0f, 1.0f, 2.0f), Between(-50, 50)),
     }};
     return table;
 }
@@ -119,6 +121,9 @@ std::optional<PrefabSettings> LoadPrefabSettings(std::string& error) {
     if (!CheckShopSetup(*shop, static_cast<int>(settings.themes.presets.size()), ShopSettings::FILE_NAME, error))
         return std::nullopt;
     settings.shop = *shop;
+    const auto shell = LoadShellSettings(error);
+    if (!shell) return std::nullopt;
+    settings.shell = *shell;
     return settings;
 }
 

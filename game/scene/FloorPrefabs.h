@@ -12,6 +12,7 @@
 #include "game/util/Settings.h"
 #include "game/scene/ObstaclePrefabs.h"
 #include "game/scene/PlayPrefabs.h"
+#include "game/ui/ShellSettings.h"
 #include "game/ui/ShopSettings.h"
 #include "game/visuals/EffectSettings.h"
 #include "game/visuals/VisualSettings.h"
@@ -43,6 +44,7 @@ struct FloorPrefabSettings {
     int prefillViews{};     // of each view shape
     int prefillSpawners{};
     ObstacleData tutorialObstacle;  // the tutorial floor's demonstration obstacle
+    engine::Vec3 labelOffset{};     // every floor's LabelOffset: its number from the right screen edge
 
     static constexpr const char* FILE_NAME = "floors.json";
 };
@@ -64,6 +66,7 @@ struct PrefabSettings {
     AudioSettings audio;
     EffectSettings effects;
     ShopSettings shop;
+    ShellSettings shell;
     // Set by the scene assembly once the look exists.
     std::shared_ptr<engine::Material> obstacleMaterial;  // shared by obstacle views
     engine::Node* labelCanvas = nullptr;                 // floor labels draw here

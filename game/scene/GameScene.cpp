@@ -25,6 +25,7 @@
 #include "game/scene/ShellPrefabs.h"
 #include "game/scene/SceneAssembly.h"
 #include "game/scene/ServicesAssembly.h"
+#include "game/services/RemoteConfigManager.h"
 #include "game/services/RemoteConfigService.h"
 #include "game/services/SimulatedMediationSdk.h"
 #include "game/services/ServicesSettings.h"
@@ -130,6 +131,7 @@ int GameScene::Build(const SceneOptions& options) {
     const ServiceParts serviceParts = BuildServices(*scene, *services, *platform, engine::Paths::PersistentDataPath(),
                                                     remoteService.get(), adSdk.get());
     houseAdverts = serviceParts.houseAdverts;
+    if (options.settleRemoteFetch) serviceParts.remoteConfig->settleSeconds = services->fetchTimeoutSeconds + 1.0;
     const SceneParts parts = BuildGameScene(*scene, *config, settings, *physics, audio.get());
     // The design tool plays no run and is where a broken pack gets mended: it
     // opens anyway and reports the packs it cannot load itself.
@@ -183,6 +185,7 @@ int GameScene::Build(const SceneOptions& options) {
     wiring.popups = parts.popups;
     wiring.top = parts.topControls;
     wiring.hudCanvas = parts.hud;
+    wiring.settings = &settings.shell;
     shell = std::make_unique<ShellParts>(BuildShell(*scene, wiring));
     shell->app->quit = [this] { quitRequested = true; };
     EconomyWiring money;

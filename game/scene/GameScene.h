@@ -48,6 +48,9 @@ struct SceneOptions {
     bool offline = false;  // reachability forced off (--offline)
     std::string remoteUrl; // overrides the settings' remote configuration address when set (--remote)
     std::string adOptions; // "fill=F,latency=S,fail=show|load|none" over the settings (--ads)
+    // Headless: remote values arrive in a known frame (the run waits for the
+    // fetch), so a seed and a script replay the same however busy the machine.
+    bool settleRemoteFetch = false;
     std::string version = UPSLING_VERSION_TEXT;
     // Platform services to use instead of the desktop's (tests); owned by the caller.
     engine::PlatformServices* platform = nullptr;

@@ -93,7 +93,7 @@ SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, 
     // The score and the stage bar are part of the game screen's top bar, so
     // they fade with it and the menu has the top of the screen to itself.
     parts.hud = &hud;
-    parts.topControls = MakeTopControls(hud);
+    parts.topControls = MakeTopControls(hud, settings.shell.topControlsFade);
     AttachScoreUi(*parts.score, *parts.topControls.body, settings.visuals.score);
     StageUI& stageUi = MakeStageUi(*parts.topControls.body, settings.visuals.stageBar);
     PaintHudWithTheme(theme, *parts.score, stageUi, settings.visuals.stageBar);

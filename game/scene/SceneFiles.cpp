@@ -5,6 +5,7 @@
 #include "game/scene/ObstaclePrefabs.h"
 #include "game/scene/PlayPrefabs.h"
 #include "game/services/ServicesSettings.h"
+#include "game/ui/ShellSettings.h"
 #include "game/ui/ShopSettings.h"
 #include "game/visuals/EffectSettings.h"
 #include "game/visuals/VisualSettings.h"
@@ -38,6 +39,7 @@ const std::vector<SceneSettingsFile>& SceneSettingsFiles() {
         File<ServicesSettings>(ServicesSettings::FILE_NAME),
         File<RemoteConfigDocument>(RemoteConfigDocument::FILE_NAME),
         File<ShopSettings>(ShopSettings::FILE_NAME),
+        File<ShellSettings>(ShellSettings::FILE_NAME),
     };
     return files;
 }

@@ -24,6 +24,7 @@
 #include "game/ui/PausePopup.h"
 #include "game/ui/ResultPopup.h"
 #include "game/ui/ResurrectPopup.h"
+#include "game/ui/ShellSettings.h"
 #include "game/ui/RewardedButton.h"
 #include "game/ui/UIEmptyGraphic.h"
 #include "game/scene/UiBuild.h"
@@ -138,7 +139,7 @@ engine::Node& TopGroup(engine::Node& parent) {
 
 }  // namespace
 
-TopControls MakeTopControls(engine::Node& hudCanvas) {
+TopControls MakeTopControls(engine::Node& hudCanvas, float fade) {
     TopControls t;
     engine::Node& root = Child(hudCanvas, "TopControls");
     Fill(root);
@@ -150,7 +151,7 @@ TopControls MakeTopControls(engine::Node& hudCanvas) {
     group.blocksRaycasts = false;
     t.view = &root.AddComponent<FadeView>();
     t.view->canvasGroup = &group;
-    t.view->duration = 0.25f;
+    t.view->duration = fade;
     // Its score and stage bar keep listening while hidden: the body stays on.
     t.view->controlCanvas = false;
     t.body = &TopGroup(body);
@@ -161,6 +162,8 @@ TopControls MakeTopControls(engine::Node& hudCanvas) {
 
 ShellParts BuildShell(engine::Scene& scene, const ShellWiring& w) {
     ShellParts parts;
+    const ShellSettings defaults;
+    const ShellSettings& tuning = w.settings ? *w.settings : defaults;
     GamePopupManager& popups = *w.popups;
     parts.popups = &popups;
 
@@ -233,8 +236,8 @@ ShellParts BuildShell(engine::Scene& scene, const ShellWiring& w) {
     Label(tipBody, "Text", Vec2(0.5f), Vec2(0.0f), Vec2(700.0f, 110.0f), 64.0f, "DRAG TO PLAY");
     auto& tip = tipRoot.AddComponent<FadeView>();
     tip.canvasGroup = &tipGroup;
-    tip.duration = 0.3f;
-    tip.delay = 0.2f;
+    tip.duration = tuning.dragTip.duration;
+    tip.delay = tuning.dragTip.delay;
     tipBody.SetActive(false);
     menu.dragTip = &tip;
 
@@ -242,7 +245,7 @@ ShellParts BuildShell(engine::Scene& scene, const ShellWiring& w) {
     engine::Node& popupCanvas = MakeCanvas(scene, nullptr, "PopupCanvas", POPUP_CANVAS_ORDER);
 
     // Pause.
-    Popup pause = MakePopup(popupCanvas, "PausePopup", 0.2f);
+    Popup pause = MakePopup(popupCanvas, "PausePopup", tuning.pauseFade);
     PausePopup& pauseContent = pause.body->AddComponent<PausePopup>();
     pauseContent.background = pause.backdrop;
     Label(*pause.body, "Title", Vec2(0.5f), Vec2(0.0f, 430.0f), Vec2(900.0f, 180.0f), 150.0f, "PAUSED");
@@ -303,7 +306,8 @@ ShellParts BuildShell(engine::Scene& scene, const ShellWiring& w) {
     ringFill.raycastTarget = false;
     ImageFillTimer& timer = offer.AddComponent<ImageFillTimer>();
     timer.image = &ringFill;
-    timer.time = 5.0f;
+    timer.time = tuning.resultTimer.time;
+    timer.delay = tuning.resultTimer.delay;
     result.timer = &timer;
     engine::Button& revive =
         MakeButton(offer, ButtonNames::REVIVE, Vec2(0.5f), Vec2(0.0f), Vec2(270.0f), Icon::Video, ACCENT, WHITE);
@@ -322,11 +326,19 @@ ShellParts BuildShell(engine::Scene& scene, const ShellWiring& w) {
     });
 
     // The stand-alone revive popup.
-    Popup res = MakePopup(popupCanvas, "ResurrectPopup", 0.3f);
+    Popup res = MakePopup(popupCanvas, "ResurrectPopup", tuning.resurrect.fade);
     res.body->SetActive(false);
     ResurrectPopup& resurrect = res.body->AddComponent<ResurrectPopup>();
     resurrect.background = res.backdrop;
     resurrect.popup = res.view;
+    resurrect.time = tuning.resurrect.time;
+    resurrect.delay = tuning.resurrect.delay;
+    resurrect.maxScale = tuning.resurrect.maxScale;
+    resurrect.pulseUpTime = tuning.resurrect.pulseUpTime;
+    resurrect.pulseDownTime = tuning.resurrect.pulseDownTime;
+    resurrect.pulseInterval = tuning.resurrect.pulseInterval;
+    resurrect.easeUp = tuning.resurrect.easeUp;
+    resurrect.easeDown = tuning.resurrect.easeDown;
     Label(*res.body, "Title", Vec2(0.5f), Vec2(0.0f, 560.0f), Vec2(900.0f, 160.0f), 130.0f, "CONTINUE?");
     resurrect.scoreLabel = &Label(*res.body, "Score", Vec2(0.5f), Vec2(0.0f, 380.0f), Vec2(800.0f, 180.0f), 170.0f, "0");
     resurrect.highScoreLabel =

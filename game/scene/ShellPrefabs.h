@@ -25,6 +25,7 @@ class GamePopupManager;
 class GameScreen;
 class MenuScreen;
 class ResultPopup;
+struct ShellSettings;
 class Tower;
 
 inline constexpr int MENU_CANVAS_ORDER = 20;
@@ -58,7 +59,7 @@ struct TopControls {
     engine::Node* body = nullptr;
     engine::Button* pause = nullptr;  // bound to the game screen by BuildShell
 };
-TopControls MakeTopControls(engine::Node& hudCanvas);
+TopControls MakeTopControls(engine::Node& hudCanvas, float fade);
 
 struct ShellParts {
     AppManager* app = nullptr;
@@ -80,6 +81,7 @@ struct ShellWiring {
     GamePopupManager* popups = nullptr;  // created dormant by the scene assembly
     TopControls top;
     engine::Node* hudCanvas = nullptr;
+    const ShellSettings* settings = nullptr;  // the shipped defaults when null
 };
 
 ShellParts BuildShell(engine::Scene& scene, const ShellWiring& wiring);

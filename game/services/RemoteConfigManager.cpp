@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -73,6 +74,7 @@ bool RemoteConfigManager::TryGetDefaultsRemoteValues(std::vector<RemoteValue>& o
 void RemoteConfigManager::FetchDataAsync() {
     if (!service) return;
     shared->isTaskComplete.store(false, std::memory_order_release);
+    fetchInFlight = true;
     LogLine(engine::LogLevel::Info, "Fetching data...");
     std::shared_ptr<Shared> state = shared;
     RemoteConfigService* s = service;
@@ -121,6 +123,12 @@ void RemoteConfigManager::WritePendingLines() {
 }
 
 void RemoteConfigManager::Update() {
+    if (fetchInFlight && settleSeconds > 0.0) {
+        // The service gives up after its own timeout, so this wait ends.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(settleSeconds);
+        while (!shared->isTaskComplete.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     // One atomic read a frame while nothing has finished.
     if (!shared->isTaskComplete.load(std::memory_order_acquire)) return;
     HandOver();
@@ -128,6 +136,7 @@ void RemoteConfigManager::Update() {
 
 void RemoteConfigManager::HandOver() {
     shared->isTaskComplete.store(false, std::memory_order_release);
+    fetchInFlight = false;
     WritePendingLines();
     // 1.
     if (OnRemoteFetchComplete.HasListeners()) OnRemoteFetchComplete.Raise();

@@ -317,15 +317,21 @@ RemoteConfigService::Outcome RemoteConfigService::FetchHttp() {
     return FromBody(body);
 }
 
-RemoteConfigService::Outcome RemoteConfigService::FromBody(const std::string& body) const {
+std::optional<std::map<std::string, std::string>> ParseRemoteConfigBody(const std::string& body) {
     const Json j = Json::parse(body, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0,
-                "the answer is not a JSON object of key and value"};
-    }
+    if (j.is_discarded() || !j.is_object()) return std::nullopt;
     std::map<std::string, std::string> values;
     for (const auto& [key, value] : j.items()) {
         if (auto text = TextOf(value)) values[key] = std::move(*text);
+    }
+    return values;
+}
+
+RemoteConfigService::Outcome RemoteConfigService::FromBody(const std::string& body) const {
+    auto values = ParseRemoteConfigBody(body);
+    if (!values) {
+        return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0,
+                "the answer is not a JSON object of key and value"};
     }
     return {FetchTaskState::Completed, std::move(values), FetchFailureReason::Invalid, 0.0, {}};
 }

@@ -74,6 +74,11 @@ struct RemoteConfigSettings {
     std::string cachePath;          // last good values; empty: none kept
 };
 
+// The values of a fetched body: a JSON object whose strings, booleans and
+// finite numbers become texts (other members are left out); nothing when the
+// body is not such an object.
+std::optional<std::map<std::string, std::string>> ParseRemoteConfigBody(const std::string& body);
+
 class RemoteConfigService {
 public:
     static constexpr std::size_t MAX_BODY_BYTES = 256 * 1024;

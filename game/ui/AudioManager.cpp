@@ -1,5 +1,7 @@
 #include "game/ui/AudioManager.h"
 
+#include <chrono>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -36,6 +38,16 @@ void AudioManager::SetClips(const GameClips& c) {
     death = c.death;
     needMoreCoins = c.needMoreCoins;
     backgroundClip = c.backgroundClip;
+}
+
+void AudioManager::SetClips(std::shared_future<GameClips> pending) { pendingClips = std::move(pending); }
+
+void AudioManager::Update() {
+    SoundManager::Update();
+    if (!pendingClips.valid() || pendingClips.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    SetClips(pendingClips.get());
+    pendingClips = {};
+    if (autoPlayMusic) PlayMusic(backgroundClip, musicVolume, true);
 }
 
 bool AudioManager::SoundIsOnSetting() { return CustomPrefs::GetBool(soundKey, true); }

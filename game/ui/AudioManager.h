@@ -11,6 +11,7 @@
 //
 // The clips are synthesised by our own code (game/ui/ClipSynthesis.h).
 
+#include <future>
 #include <memory>
 #include <string_view>
 
@@ -48,6 +49,9 @@ public:
         backgroundClip;  // scene-set; a missing clip is silent
 
     void SetClips(const GameClips& clips);
+    // Clips still being made on a worker: taken at the first Update after
+    // they are ready (the music starts then); until then every sound is silent.
+    void SetClips(std::shared_future<GameClips> pending);
 
     bool SoundEnabled() const { return soundEnabled; }
     // Stores, persists and applies a change; writing the current value does nothing.
@@ -71,8 +75,10 @@ public:
 
     void OnCreate() override;
     void OnDestroy() override;
+    void Update() override;
 
 private:
+    std::shared_future<GameClips> pendingClips;
     static inline AudioManager* instance = nullptr;
 };
 

@@ -1,5 +1,8 @@
 #include "game/visuals/VisualPrefabs.h"
 
+#include <future>
+
+#include "engine/audio/AudioDevice.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -314,12 +317,14 @@ void AttachLevelLabel(LevelIndicator& indicator, engine::Node& labelCanvas, cons
 
 AudioManager& MakeAudio(engine::Scene& scene, engine::Node* parent, const AudioSettings& s,
                         engine::AudioDevice* device) {
-    // Synthesised once per process: every scene built afterwards shares the
-    // clips. Without a device nothing would play them, so headless runs skip it.
-    static GameClips clips;
+    // Synthesised once per process, on a worker while the first frames run:
+    // every scene built afterwards shares the clips. Without a device, or with
+    // the silent one, nothing would be heard, so nothing is made.
+    static std::shared_future<GameClips> clips;
     static float clipsBpm = -1.0f;
-    if (device && clipsBpm != s.musicBpm) {
-        clips = SynthesizeGameClips(s);
+    const bool audible = device && !device->IsSilent();
+    if (audible && clipsBpm != s.musicBpm) {
+        clips = std::async(std::launch::async, [s] { return SynthesizeGameClips(s); }).share();
         clipsBpm = s.musicBpm;
     }
     engine::Node& node = scene.CreateNode("AudioManager", parent);
@@ -329,7 +334,8 @@ AudioManager& MakeAudio(engine::Scene& scene, engine::Node* parent, const AudioS
     audio.effectVolume = s.effectVolume;
     audio.musicVolume = s.musicVolume;
     audio.autoPlayMusic = s.autoPlayMusic;
-    audio.SetClips(device ? clips : GameClips{});
+    audio.SetClips(GameClips{});
+    if (audible) audio.SetClips(clips);
     node.SetActive(true);
     return audio;
 }

@@ -60,6 +60,7 @@ void DrawList::Clear() {
     lines.clear();
     trails.clear();
     particleSystems.clear();
+    culledMeshes = 0;
 }
 
 void DrawList::Collect(Scene& scene, const ViewBasis& view, MeshIds& meshIds) {
@@ -70,7 +71,7 @@ void DrawList::Collect(Scene& scene, const ViewBasis& view, MeshIds& meshIds) {
     for (const Scene::Drawable& d : scene.Drawables()) {
         switch (static_cast<DrawKind>(d.kind)) {
         case DrawKind::Mesh:
-            AddMesh(static_cast<MeshRenderer&>(*d.component), camPos, camForward, meshIds);
+            AddMesh(static_cast<MeshRenderer&>(*d.component), view, meshIds);
             break;
         case DrawKind::Line: {
             const auto& lr = static_cast<const LineRenderer&>(*d.component);
@@ -98,7 +99,21 @@ void DrawList::Collect(Scene& scene, const ViewBasis& view, MeshIds& meshIds) {
     }
 }
 
-void DrawList::AddMesh(MeshRenderer& r, const Vec3& camPos, const Vec3& camForward, MeshIds& meshIds) {
+void DrawList::AddMesh(MeshRenderer& r, const ViewBasis& view, MeshIds& meshIds) {
+    const Mat4 model = r.GetNode().LocalToWorld();
+    const Vec3 centre(model[3]);
+    int mesh = meshIds.MeshFor(r);
+    const float meshRadius = meshIds.Radius(mesh);
+    if (meshRadius >= 0.0f) {
+        const float scale = std::sqrt(std::max({glm::dot(Vec3(model[0]), Vec3(model[0])), glm::dot(Vec3(model[1]), Vec3(model[1])),
+                                                glm::dot(Vec3(model[2]), Vec3(model[2]))}));
+        const float radius = meshRadius * scale;
+        if (!view.Sees(centre, radius)) {
+            ++culledMeshes;
+            return;
+        }
+        if (view.pixelsPerUnit > 0.0f) mesh = meshIds.Detail(mesh, view.PixelRadius(centre, radius));
+    }
     MeshItem item{};
     const Material* mat = r.DrawnMaterial();
     const ShaderKind shader = mat ? mat->Shader() : ShaderKind::RimLit;
@@ -137,10 +152,8 @@ void DrawList::AddMesh(MeshRenderer& r, const Vec3& camPos, const Vec3& camForwa
     rimStrength = std::isfinite(rimStrength) ? std::max(rimStrength, 0.0f) : 1.0f;
     gloss = std::isfinite(gloss) ? std::clamp(gloss, 0.0f, 1.0f) : 0.0f;
     emission = std::isfinite(emission) ? std::clamp(emission, 0.0f, 1.0f) : 0.0f;
-    item.mesh = meshIds.MeshFor(r);
+    item.mesh = mesh;
     item.sortingOrder = r.sortingOrder;
-    const Node& node = r.GetNode();
-    const Mat4 model = node.LocalToWorld();
     std::memcpy(item.instance.model, glm::value_ptr(model), sizeof item.instance.model);
     CopyColor(item.instance.colorA, a);
     CopyColor(item.instance.colorB, b);
@@ -148,7 +161,7 @@ void DrawList::AddMesh(MeshRenderer& r, const Vec3& camPos, const Vec3& camForwa
     item.instance.params[1] = rimStrength;
     item.instance.params[2] = gloss;
     item.instance.params[3] = emission;
-    item.depth = glm::dot(Vec3(model[3]) - camPos, camForward);
+    item.depth = glm::dot(centre - view.position, view.forward);
     const bool isTransparent = std::min(a.a, item.mode == MODE_GRADIENT ? b.a : 1.0f) < 0.999f;
     if (isTransparent) {
         transparent.push_back({item.sortingOrder, item.depth, Kind::Mesh, static_cast<int>(transparentMeshes.size())});

@@ -26,6 +26,10 @@ class MeshIds {
 public:
     virtual ~MeshIds() = default;
     virtual int MeshFor(const MeshRenderer& r) = 0;
+    // Radius of the mesh's bounding sphere about its origin; below zero: never culled.
+    virtual float Radius(int /*mesh*/) { return -1.0f; }
+    // The mesh to draw for one this many pixels in radius on screen.
+    virtual int Detail(int mesh, float /*pixelRadius*/) { return mesh; }
 };
 
 class DrawList {
@@ -54,7 +58,8 @@ public:
 
     DrawList();
     void Clear();
-    // Everything live in the scene, seen from view.
+    // Everything live in the scene, seen from view: meshes wholly outside it
+    // are left out (when the view culls), small ones take coarser meshes.
     void Collect(Scene& scene, const ViewBasis& view, MeshIds& meshIds);
 
     std::vector<MeshItem> opaqueMeshes;
@@ -63,9 +68,10 @@ public:
     std::vector<const LineRenderer*> lines;
     std::vector<const TrailRenderer*> trails;
     std::vector<const ParticleSystem*> particleSystems;
+    int culledMeshes = 0;  // left out as outside the view
 
 private:
-    void AddMesh(MeshRenderer& r, const Vec3& camPos, const Vec3& camForward, MeshIds& meshIds);
+    void AddMesh(MeshRenderer& r, const ViewBasis& view, MeshIds& meshIds);
 };
 
 // "_Color" as drawn (block first, then the drawn material), its alpha times

@@ -250,6 +250,12 @@ bool GlRenderer::Init(std::string& error) {
     UploadMesh(MakeSphere());
     UploadMesh(MakeCube());
     UploadMesh(MakeQuad());
+    // Coarser spheres for small ones: each is used while its silhouette stays
+    // within half a pixel of the true circle (sagitta r (1 - cos(pi / n))).
+    for (const int slices : {12, 16, 24}) {
+        const int mesh = UploadMesh(MakeSphere(slices, slices / 2));
+        sphereLevels.push_back({mesh, 0.5f / (1.0f - std::cos(PI / static_cast<float>(slices)))});
+    }
 
     instances.reserve(256);
     batches.reserve(64);
@@ -283,6 +289,7 @@ int GlRenderer::UploadMesh(const MeshData& data) {
     }
     glBindVertexArray(0);
     m.indexCount = static_cast<int>(data.indices.size());
+    for (const MeshData::Vertex& v : data.vertices) m.radius = std::max(m.radius, glm::length(v.position));
     meshes.push_back(m);
     return static_cast<int>(meshes.size()) - 1;
 }
@@ -308,6 +315,17 @@ int GlRenderer::MeshFor(const MeshRenderer& r) {
     }
     skinMeshes.emplace(r.skinName, id);
     return id;
+}
+
+float GlRenderer::Radius(int mesh) {
+    return mesh >= 0 && static_cast<std::size_t>(mesh) < meshes.size() ? meshes[static_cast<std::size_t>(mesh)].radius : -1.0f;
+}
+
+int GlRenderer::Detail(int mesh, float pixelRadius) {
+    if (mesh != 0) return mesh;
+    for (const SphereLevel& level : sphereLevels)
+        if (pixelRadius <= level.maxPixels) return level.mesh;
+    return mesh;
 }
 
 void GlRenderer::AppendStrip(const TransparentItem& item, const ViewBasis& view) {
@@ -437,6 +455,7 @@ void GlRenderer::DrawBatches(const Mat4& viewProj, const ViewBasis& view) {
             glDrawArrays(GL_TRIANGLES, b.first, b.count);
             glEnable(GL_CULL_FACE);
             ++stats.drawCalls;
+            stats.triangles += b.count / 3;
             continue;
         }
         if (program != meshProgram) glUseProgram(program = meshProgram);
@@ -453,6 +472,7 @@ void GlRenderer::DrawBatches(const Mat4& viewProj, const ViewBasis& view) {
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(Instance, params)));
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
         ++stats.drawCalls;
+        stats.triangles += m.indexCount / 3 * b.count;
     }
 }
 
@@ -500,6 +520,7 @@ void GlRenderer::Render(Scene& scene) {
     drawList.Collect(scene, view, *this);
     BuildBatches(view);
     stats.meshInstances = static_cast<int>(instances.size());
+    stats.culledMeshes = drawList.culledMeshes;
     stats.stripVertices = static_cast<int>(stripVertices.size());
 
     glEnable(GL_DEPTH_TEST);

@@ -38,6 +38,8 @@ public:
     struct FrameStats {
         int drawCalls = 0;      // glDraw* calls of the last frame
         int meshInstances = 0;  // mesh renderers drawn
+        int culledMeshes = 0;   // mesh renderers outside the view, not drawn
+        int triangles = 0;      // every triangle submitted: meshes and strips
         int stripVertices = 0;  // line, trail and particle vertices
         int particles = 0;
     };
@@ -53,6 +55,12 @@ private:
         std::uint32_t vbo = 0;
         std::uint32_t ibo = 0;
         int indexCount = 0;
+        float radius = 0.0f;  // bounding sphere about the origin
+    };
+    // A coarser sphere, drawn while a sphere's radius on screen is at most maxPixels.
+    struct SphereLevel {
+        int mesh;
+        float maxPixels;
     };
     using Instance = DrawList::Instance;
     using MeshItem = DrawList::MeshItem;
@@ -67,6 +75,8 @@ private:
     };
 
     int MeshFor(const MeshRenderer& r) override;
+    float Radius(int mesh) override;
+    int Detail(int mesh, float pixelRadius) override;
     int UploadMesh(const MeshData& data);
     void BuildBatches(const ViewBasis& view);
     void AppendStrip(const TransparentItem& item, const ViewBasis& view);
@@ -86,7 +96,8 @@ private:
     std::uint32_t stripVao = 0, stripVbo = 0;
     std::size_t stripCapacity = 0;  // bytes
 
-    std::vector<GpuMesh> meshes;  // Sphere, Cube, Quad, then skins
+    std::vector<GpuMesh> meshes;  // Sphere, Cube, Quad, the coarser spheres, then skins
+    std::vector<SphereLevel> sphereLevels;  // coarsest first
     std::unordered_map<std::string, int> skinMeshes;
 
     // Per frame; cleared, never shrunk.

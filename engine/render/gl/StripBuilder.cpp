@@ -1,7 +1,9 @@
 #include "engine/render/gl/StripBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/input/Pointer.h"
 #include "engine/scene/Node.h"
 
 namespace engine::gl {
@@ -14,7 +16,36 @@ ViewBasis ViewBasis::Of(const Camera& camera) {
     b.right = n.Right();
     b.up = n.Up();
     b.orthographic = camera.orthographic;
+    const Mat4 proj = camera.ProjectionMatrix();
+    const Mat4 m = proj * camera.ViewMatrix();
+    // Planes of the clip volume, read from the rows of the view-projection.
+    const Vec4 rowX(m[0][0], m[1][0], m[2][0], m[3][0]);
+    const Vec4 rowY(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const Vec4 rowZ(m[0][2], m[1][2], m[2][2], m[3][2]);
+    const Vec4 rowW(m[0][3], m[1][3], m[2][3], m[3][3]);
+    b.planes = {rowW + rowX, rowW - rowX, rowW + rowY, rowW - rowY, rowW + rowZ, rowW - rowZ};
+    bool finite = true;
+    for (Vec4& p : b.planes) {
+        const float len = glm::length(Vec3(p));
+        if (!(len > 0.0f) || !std::isfinite(len)) finite = false;
+        else p /= len;
+    }
+    b.cull = finite;
+    b.pixelsPerUnit = finite ? std::abs(proj[1][1]) * 0.5f * static_cast<float>(std::max(Screen::height, 1)) : 0.0f;
     return b;
+}
+
+bool ViewBasis::Sees(const Vec3& centre, float radius) const {
+    if (!cull) return true;
+    for (const Vec4& p : planes)
+        if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+    return true;
+}
+
+float ViewBasis::PixelRadius(const Vec3& centre, float radius) const {
+    if (orthographic) return radius * pixelsPerUnit;
+    const float depth = glm::dot(centre - position, forward);
+    return depth > 1e-3f ? radius * pixelsPerUnit / depth : 1e9f;  // at or behind the eye: as large as it gets
 }
 
 namespace {

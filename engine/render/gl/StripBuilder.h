@@ -3,6 +3,7 @@
 // into one vertex list that the renderer draws in a single call. Appends to
 // the caller's vector, whose capacity survives between frames.
 
+#include <array>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -24,7 +25,17 @@ struct ViewBasis {
     Vec3 right{1, 0, 0};
     Vec3 up{0, 1, 0};
     bool orthographic = true;
+    // What the camera sees, for culling and detail; off in a default basis.
+    bool cull = false;
+    std::array<Vec4, 6> planes{};  // dot(plane, (p, 1)) >= 0 inside
+    // Screen pixels per world unit (at unit depth when perspective); 0: no detail levels.
+    float pixelsPerUnit = 0.0f;
     static ViewBasis Of(const Camera& camera);
+
+    // False when a sphere of this centre and radius is wholly outside the view.
+    bool Sees(const Vec3& centre, float radius) const;
+    // The radius in pixels a sphere of this world radius covers on screen.
+    float PixelRadius(const Vec3& centre, float radius) const;
 };
 
 // A ribbon through points, width and colour interpolated from the first point

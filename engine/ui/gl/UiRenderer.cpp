@@ -91,6 +91,11 @@ private:
         const auto* info = static_cast<const stbtt_fontinfo*>(font.Info());
         if (!info) return e;
         int w = 0, h = 0, xoff = 0, yoff = 0;
+        if (!font.Drawable(cp, GLYPH_BASE_SIZE, GLYPH_PADDING)) {
+            if (!hugeLogged) LogWarning("UI font has a glyph too big to draw: it is left out");
+            hugeLogged = true;
+            return e;
+        }
         const float scale = font.ScaleForSize(GLYPH_BASE_SIZE);
         unsigned char* sdf = stbtt_GetCodepointSDF(info, scale, static_cast<int>(cp), GLYPH_PADDING, ON_EDGE,
                                                    static_cast<float>(ON_EDGE) / GLYPH_PADDING, &w, &h, &xoff, &yoff);
@@ -125,6 +130,7 @@ private:
     std::unordered_map<std::uint64_t, Entry> entries;
     int shelfX = 0, shelfY = 0, shelfHeight = 0;
     bool fullLogged = false;
+    bool hugeLogged = false;
 };
 
 // Textures by resource name, loaded once; a name that fails is remembered

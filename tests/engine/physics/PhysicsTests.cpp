@@ -314,6 +314,64 @@ TEST(PhysicsFiltering, ReenabledColliderTakesPartAgain) {
     EXPECT_EQ(hit.collider, floor.GetComponent<Collider>());
 }
 
+// Pooled things switch their colliders off and on many times; each time back
+// they must behave as new ones would, wherever they come back.
+TEST(PhysicsPooling, TriggerSwitchedBackOnWhereItWasFindsWhatIsStillInside) {
+    PhysicsScene s;
+    Node& ball = s.Ball({0, 0, 0});
+    Body(ball).SetUseGravity(false);  // still: nothing moves to make a new pair
+    Node& zone = s.Box("zone", {0, 0, 0}, {2, 2, 2}, OBSTACLE_LAYER, true);
+    auto& probe = zone.AddComponent<Contacts>();
+    Collider& trigger = *zone.GetComponent<Collider>();
+    for (int round = 1; round <= 3; ++round) {
+        s.Steps(3);
+        EXPECT_EQ(probe.triggers.size(), static_cast<std::size_t>(round)) << "round " << round;
+        trigger.SetEnabled(false);
+        s.Steps(3);
+        trigger.SetEnabled(true);
+    }
+    trigger.SetEnabled(false);
+    zone.SetPosition({10, 0, 0});
+    trigger.SetEnabled(true);
+    s.Steps(3);
+    EXPECT_EQ(probe.triggers.size(), 3u) << "brought back elsewhere: the ball is not inside";
+    zone.SetPosition({0, 0, 0});
+    s.Steps(3);
+    EXPECT_EQ(probe.triggers.size(), 4u);
+}
+
+TEST(PhysicsPooling, ParkedBodyWaitsAndComesBackInTheKindAskedFor) {
+    PhysicsScene s;
+    Node& floor = s.Box("floor", {0, 0, 0}, {40, 0.2f, 4});
+    Node& n = s.Ball({0, 5, 0});
+    RigidBody& rb = Body(n);
+    Collider& collider = *n.GetComponent<Collider>();
+    auto& probe = n.AddComponent<Contacts>();
+    rb.SetVelocity({2, 0, 0});
+    s.Steps(5);
+    collider.SetEnabled(false);
+    const Vec3 parkedAt = n.Position();
+    s.Steps(20);
+    EXPECT_EQ(n.Position(), parkedAt) << "not simulated while parked";
+    engine::RaycastHit hit;
+    ASSERT_TRUE(s.physics.Raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_EQ(hit.collider, floor.GetComponent<Collider>()) << "queries do not see a parked collider";
+
+    // The way the explosion pools its fragments: kinematic while away.
+    rb.SetKinematic(true);
+    n.SetPosition({5, 5, 0});
+    collider.SetEnabled(true);
+    s.Steps(20);
+    EXPECT_FLOAT_EQ(n.Position().y, 5.0f) << "back as a kinematic body";
+    collider.SetEnabled(false);
+    rb.SetKinematic(false);
+    collider.SetEnabled(true);
+    s.Steps(120);
+    EXPECT_NEAR(n.Position().y, 0.6f, 0.05f) << "back as a dynamic body: fell onto the floor";
+    EXPECT_GT(n.Position().x, 5.0f) << "with the velocity it had when parked";
+    EXPECT_EQ(probe.hits.size(), 1u);
+}
+
 TEST(PhysicsFiltering, TriggerAndCentreChangesTakeEffectAtRuntime) {
     PhysicsScene s;
     Node& ball = s.Ball({0, 1, 0});

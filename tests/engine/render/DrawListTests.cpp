@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/input/Pointer.h"
 #include "engine/render/Render.h"
 #include "engine/render/gl/DrawList.h"
 #include "engine/scene/Scene.h"
@@ -90,6 +93,65 @@ TEST(DrawList, ColoursComeFromTheBlockFirstThenTheMaterial) {
     EXPECT_FLOAT_EQ(b.colorA[0], 1.0f);
     EXPECT_FLOAT_EQ(b.colorA[2], 0.0f);
     EXPECT_FLOAT_EQ(b.colorB[0], 1.0f) << "the rim still comes from the material";
+}
+
+// Spheres of radius 0.5 (in mesh units) that turn into mesh 7 below 20 pixels.
+struct SizedSpheres final : engine::gl::MeshIds {
+    int MeshFor(const engine::MeshRenderer& r) override { return static_cast<int>(r.mesh); }
+    float Radius(int mesh) override { return mesh == 0 ? 0.5f : -1.0f; }
+    int Detail(int mesh, float pixelRadius) override { return mesh == 0 && pixelRadius < 20.0f ? 7 : mesh; }
+};
+
+TEST(DrawList, LeavesOutWhatTheCameraCannotSeeAndCoarsensSmallSpheres) {
+    const int oldWidth = engine::Screen::width, oldHeight = engine::Screen::height;
+    engine::Screen::width = 400;
+    engine::Screen::height = 800;
+    engine::Scene scene;
+    engine::Node& eye = scene.CreateNode("camera");
+    eye.SetPosition(Vec3(0, 0, -10));
+    auto& camera = eye.AddComponent<engine::Camera>();
+    camera.orthographicSize = 10.0f;  // sees x in [-5, 5], y in [-10, 10]; 40 pixels a unit
+    struct Case {
+        const char* name;
+        Vec3 at;
+        float scale;
+        int mesh;  // -1: left out
+    };
+    const std::vector<Case> cases = {
+        {"large, in the middle", {0, 0, 0}, 2.0f, 0},
+        {"small, in the middle", {0, 2, 0}, 0.5f, 7},
+        {"above the view", {0, 12, 0}, 1.0f, -1},
+        {"just below the view", {0, -10.6f, 0}, 1.0f, -1},
+        {"overlapping the right edge", {5.3f, 0, 0}, 1.0f, 0},
+        {"behind the camera", {0, 0, -20}, 1.0f, -1},
+        {"a cube is never coarsened", {-2, 0, 0}, 0.1f, 1},
+    };
+    for (const Case& c : cases) {
+        engine::Node& n = scene.CreateNode(c.name);
+        n.SetPosition(c.at);
+        n.SetLocalScale(Vec3(c.scale));
+        n.AddComponent<engine::MeshRenderer>().mesh = c.mesh == 1 ? engine::MeshKind::Cube : engine::MeshKind::Sphere;
+    }
+    engine::gl::DrawList list;
+    SizedSpheres ids;
+    list.Collect(scene, engine::gl::ViewBasis::Of(camera), ids);
+    engine::Screen::width = oldWidth;
+    engine::Screen::height = oldHeight;
+
+    std::vector<int> drawn, expected;
+    for (const auto& item : list.opaqueMeshes) drawn.push_back(item.mesh);
+    int left = 0;
+    for (const Case& c : cases) {
+        if (c.mesh >= 0) expected.push_back(c.mesh);
+        else ++left;
+    }
+    EXPECT_EQ(drawn, expected) << "in scene order: kept ones with the detail their size on screen asks for";
+    EXPECT_EQ(list.culledMeshes, left);
+
+    // A default view (no camera) culls nothing and keeps every mesh as it is.
+    list.Collect(scene, engine::gl::ViewBasis{}, ids);
+    EXPECT_EQ(list.opaqueMeshes.size(), cases.size());
+    EXPECT_EQ(list.culledMeshes, 0);
 }
 
 TEST(MaterialProperties, NamesAndIdsAreTheSameProperty) {

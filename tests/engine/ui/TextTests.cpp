@@ -196,6 +196,23 @@ TEST(FontFile, DamagedFilesAreRefusedWithTheirFaultBeforeTheRasteriserSeesThem) 
          },
          "outside the table"},
         {"GPOS garbage", overwrite("GPOS", 0xF1, 4), "GPOS"},
+        // Found by the fuzz target: an em of one unit made a glyph thousands of pixels wide.
+        {"an em of one unit",
+         [](std::string f) {
+             const std::size_t head = TableOf(f, "head").first;
+             f[head + 18] = 0;
+             f[head + 19] = 1;
+             return f;
+         },
+         "units per em"},
+        {"a line two units high",
+         [](std::string f) {
+             const std::size_t hhea = TableOf(f, "hhea").first;
+             for (std::size_t i = 4; i < 8; ++i) f[hhea + i] = 0;
+             f[hhea + 5] = 2;
+             return f;
+         },
+         "line height"},
     };
     for (const Case& c : cases) {
         const std::string bad = c.damage(good);
@@ -225,6 +242,31 @@ TEST(FontFile, TheTinySeedLoadsAndACompositeThatContainsItselfIsRefused) {
     why.clear();
     EXPECT_FALSE(engine::ValidateFontData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), why));
     EXPECT_NE(why.find("contains itself"), std::string::npos) << why;
+}
+
+// A glyph whose box is a sound font's business but whose size would take the
+// rasteriser seconds: the font loads, that glyph is left out, the others draw.
+TEST(FontFile, AGlyphTooBigToRasteriseIsLeftOutAndTheRestDraw) {
+    std::string bytes = ReadFile(std::string(UPSLING_TEST_DATA) + "/fuzz/FuzzFont/tiny.ttf");
+    const std::size_t glyf = TableOf(bytes, "glyf").first;
+    // Glyph 0 ('A') starts the table: its box as wide as a box can say, 65 em of 1 000 units.
+    for (std::size_t at : {glyf + 2, glyf + 4}) {
+        bytes[at] = '\x80';
+        bytes[at + 1] = '\x00';
+    }
+    for (std::size_t at : {glyf + 6, glyf + 8}) {
+        bytes[at] = '\x7F';
+        bytes[at + 1] = '\xFF';
+    }
+    engine::Font font;
+    std::string why;
+    ASSERT_TRUE(font.LoadData(std::vector<unsigned char>(bytes.begin(), bytes.end()), &why)) << why;
+    EXPECT_FALSE(font.Drawable('A', 40.0f, 5));
+    EXPECT_TRUE(font.Drawable('B', 40.0f, 5));
+    EXPECT_FALSE(font.Drawable('Z', 40.0f, 5)) << "a character the font lacks draws glyph 0, here the huge one";
+    const engine::Font& dejavu = engine::Fonts::Get(false);
+    for (const char c : std::string("Aga0%+ "))
+        EXPECT_TRUE(dejavu.Drawable(static_cast<std::uint32_t>(c), 200.0f, 5)) << "an ordinary glyph, large: " << c;
 }
 
 struct TempFont {

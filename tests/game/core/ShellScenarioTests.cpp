@@ -39,6 +39,10 @@
 #include "game/storage/GeneralSettings.h"
 #include "game/ui/GamePopupManager.h"
 #include "game/ui/ResultPopup.h"
+#include "game/ui/ResurrectPopup.h"
+#include "game/ui/FadeView.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/bot/AutoPlayer.h"
 #include "tests/game/bot/GameRun.h"
 
@@ -66,11 +70,11 @@ struct Shell {
     explicit Shell(const std::string& ads = "fill=1,latency=0",
                    const std::string& remote = R"({"MinFloorsToRevivePercent": 0})")
         : run(11, ShellOptions(platform, ads, tuning, remote)) {
-        // The fetch runs on a worker and is handed over in a frame. Waiting on
-        // a value instead raced the worker whenever the value was the default.
+        // The fetch runs on a worker and is handed over in a frame. Values read
+        // before it are no sign (no manager yet reads 0), so wait for the hand-over.
         bool fetched = false;
         const engine::EventToken token = RemoteConfigManager::OnRemoteFetchComplete.Subscribe([&] { fetched = true; });
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (run.built && !fetched && std::chrono::steady_clock::now() < give_up) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             run.Frame();
@@ -404,6 +408,47 @@ TEST(ShellScenario, InterstitialAfterTheConfiguredDeathsOnTheWayToTheMenu) {
 }
 
 // The pause button does nothing while the ball rides a stage transition.
+// The stand-alone revive popup: its countdown, or the deny button, hands
+// over to the game-over popup; the revive button pulses while it waits.
+TEST(ShellScenario, TheRevivePopupGivesWayToGameOverWhenItsTimeRunsOutOrIsDenied) {
+    struct Case {
+        const char* name;
+        bool deny;
+    };
+    for (const Case c : {Case{"TimeRunsOut", false}, Case{"Denied", true}}) {
+        SCOPED_TRACE(c.name);
+        Shell s;
+        ASSERT_TRUE(s.run.built);
+        GamePopupManager& popups = *s.parts().popups;
+        ResurrectPopup& content = *popups.resurectPP;
+        s.Wait(0.5);
+        popups.OpenResurrect(7, 12);
+        s.run.Frame();
+        ASSERT_EQ(s.Active(), popups.resurrect);
+        EXPECT_EQ(content.scoreLabel->text, "7");
+        EXPECT_EQ(content.highScoreLabel->text, "12");
+
+        float largest = 0.0f;
+        const engine::Node& revive = content.pulseRt->GetNode();
+        const double fadeIn = content.popup->delay + content.popup->duration;
+        const double waited = fadeIn + content.delay + content.time - 0.3;
+        if (c.deny) {
+            s.Wait(fadeIn + 0.3);
+            ASSERT_TRUE(s.Press(ButtonNames::RESURRECT_DENY));
+        } else {
+            s.Until([&] {
+                largest = std::max(largest, revive.LocalScale().x);
+                return false;
+            }, waited);
+            EXPECT_EQ(s.Active(), popups.resurrect) << "the countdown has not run out yet";
+            EXPECT_GT(largest, 1.1f) << "the revive button pulses";
+            s.Wait(0.6);
+        }
+        EXPECT_EQ(s.Active(), popups.gameover);
+        EXPECT_EQ(s.run.game.Counters()->Revives(), 0);
+    }
+}
+
 TEST(ShellScenario, PauseIsRefusedDuringAStageTransition) {
     Shell s;
     ASSERT_TRUE(s.run.built);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
 #include <set>
 #include <string>
 
@@ -85,6 +86,28 @@ TEST_F(AudioTest, SoundsOverlapAcrossChannelsAndRestartOnTheirOwn) {
     audio.PlaySingle(audio.button, 3);  // beyond the channels
     audio.PlaySingle(audio.button, -1);
     EXPECT_FALSE(device.IsPlaying(0));
+}
+
+TEST_F(AudioTest, ClipsMadeOnAWorkerArriveAtTheNextFrameAndStartTheMusic) {
+    engine::Node& node = driver.scene.CreateNode("Audio");
+    AudioManager& audio = node.AddComponent<AudioManager>();
+    audio.device = &device;
+    std::promise<game::GameClips> made;
+    audio.SetClips(made.get_future().share());
+    driver.Frames(2);
+    audio.Button();
+    EXPECT_FALSE(device.IsMusicPlaying()) << "nothing to play yet";
+    EXPECT_FALSE(device.IsPlaying(0));
+
+    game::GameClips clips;
+    clips.button = Beep("button", 0.1f);
+    clips.backgroundClip = Beep("music", 2.0f);
+    made.set_value(clips);
+    driver.Frames(1);
+    EXPECT_TRUE(device.IsMusicPlaying());
+    EXPECT_EQ(device.MusicClip(), clips.backgroundClip.get());
+    audio.Button();
+    EXPECT_EQ(device.ChannelClip(0), clips.button.get());
 }
 
 TEST_F(AudioTest, SwitchingSoundOffMutesTheMusicAndSilencesEffects) {
