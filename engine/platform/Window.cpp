@@ -266,6 +266,12 @@ void Window::SetFullscreen(bool on) {
         return;
     }
     fullscreen = on;
+    // Not every window manager (none at all, under a virtual display) gives
+    // the window its size back: ask for the remembered one ourselves.
+    if (!on && windowedRect.width > 0 && windowedRect.height > 0) {
+        SDL_SetWindowSize(window, windowedRect.width, windowedRect.height);
+        SDL_SetWindowPosition(window, windowedRect.x, windowedRect.y);
+    }
     RefreshDrawableSize();
     OnFullscreenChanged.Raise(on);
 }

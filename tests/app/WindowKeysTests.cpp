@@ -199,6 +199,10 @@ TEST_F(WindowKeys, EveryConventionFromTheKeyboardToTheGame) {
     }
     EXPECT_EQ(fullscreenChanges, (std::vector<bool>{true, false}));
     EXPECT_EQ(quits, 1);
+    // Frames later the window still has that size: leaving fullscreen asks for
+    // it back, as a virtual display's missing window manager does not.
+    EXPECT_EQ(window.Placement().rect.width, windowed.width);
+    EXPECT_EQ(window.Placement().rect.height, windowed.height);
 }
 
 }  // namespace
