@@ -266,12 +266,14 @@ void Window::SetFullscreen(bool on) {
         return;
     }
     fullscreen = on;
+#ifndef __EMSCRIPTEN__  // the page sizes its canvas
     // Not every window manager (none at all, under a virtual display) gives
     // the window its size back: ask for the remembered one ourselves.
     if (!on && windowedRect.width > 0 && windowedRect.height > 0) {
         SDL_SetWindowSize(window, windowedRect.width, windowedRect.height);
         SDL_SetWindowPosition(window, windowedRect.x, windowedRect.y);
     }
+#endif
     RefreshDrawableSize();
     OnFullscreenChanged.Raise(on);
 }
