@@ -31,6 +31,7 @@
 #include "engine/core/Time.h"
 #include "engine/io/Paths.h"
 #include "upsling/Version.h"
+#include "app/RunClock.h"
 #include "app/Windowed.h"
 #include "game/bot/AutoPlayer.h"
 #include "game/bot/PointerRecorder.h"
@@ -174,8 +175,7 @@ int RunHeadless(const Options& opt, game::GameScene& game, const StopSignals& si
     engine::ProgressLine progress = engine::ProgressLine::ForStderr();
     while (true) {
         if (frameLimit >= 0 && frames >= frameLimit) { exitReason = "frames"; break; }
-        // Unscaled time: an advert card holds game time still, and scripts that close it run on real time.
-        if (maxSeconds >= 0 && engine::Time::unscaledTime + 1e-9 >= maxSeconds) { exitReason = "seconds"; break; }
+        if (SecondsUsedUp(opt.seconds)) { exitReason = "seconds"; break; }
         if (signals.Stopped()) { exitReason = "signal"; break; }
         if (app.QuitRequested()) { exitReason = "quit"; break; }
         if (game.QuitRequested()) { exitReason = game.QuitAsked() ? "quit" : "floors"; break; }
@@ -231,7 +231,7 @@ int RunCli(int argc, char** argv) {
     auto* framesOpt = cli.add_option("--frames", opt.frames,
                                      "Stop after N frames (headless without --seconds or --floors: " +
                                          std::to_string(HEADLESS_DEFAULT_FRAMES) + ")")->check(NonNegative);
-    auto* secondsOpt = cli.add_option("--seconds", opt.seconds, "Stop after S seconds of game time")->check(NonNegative);
+    auto* secondsOpt = cli.add_option("--seconds", opt.seconds, "Stop after S seconds of unscaled game time (it runs on while an advert card holds the game clock still)")->check(NonNegative);
     auto* floorsOpt = cli.add_option("--floors", opt.floors, "Stop after N landings")->check(NonNegative);
     framesOpt->excludes(secondsOpt);
     framesOpt->excludes(floorsOpt);

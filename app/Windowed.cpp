@@ -1,5 +1,7 @@
 #include "app/Windowed.h"
 
+#include "app/RunClock.h"
+
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -186,7 +188,7 @@ bool WindowedRun::Step() {
     using Clock = std::chrono::steady_clock;
     if (window.QuitRequested() || app.QuitRequested()) return false;
     if (options.frames && frames >= *options.frames) { exitReason = "frames"; return false; }
-    if (options.seconds && engine::Time::time >= *options.seconds) { exitReason = "seconds"; return false; }
+    if (SecondsUsedUp(options.seconds)) { exitReason = "seconds"; return false; }
     if (game.QuitRequested()) { exitReason = game.QuitAsked() ? "quit" : "floors"; return false; }
     const Clock::time_point begin = Clock::now();
     const float frameSeconds = window.TakeFrameSeconds();
@@ -196,7 +198,7 @@ bool WindowedRun::Step() {
     frameCpuSeconds += std::chrono::duration<double>(end - begin).count();
     ++frames;
     const bool last = (options.frames && frames >= *options.frames) ||
-                      (options.seconds && engine::Time::time >= *options.seconds) || game.QuitRequested();
+                      SecondsUsedUp(options.seconds) || game.QuitRequested();
     if (last && !options.screenshot.empty()) {
         std::string shotError;
         if (!window.SaveScreenshot(options.screenshot, &shotError)) {
@@ -286,11 +288,11 @@ int RunErrorWindow(const WindowedOptions& options, const std::string& file, cons
     long long frames = 0;
     while (!quit && !window.QuitRequested() && !app.QuitRequested()) {
         if (options.frames && frames >= *options.frames) break;
-        if (options.seconds && engine::Time::unscaledTime >= *options.seconds) break;
+        if (SecondsUsedUp(options.seconds)) break;
         app.Frame(window.TakeFrameSeconds());
         ++frames;
         const bool last = (options.frames && frames >= *options.frames) ||
-                          (options.seconds && engine::Time::unscaledTime >= *options.seconds);
+                          SecondsUsedUp(options.seconds);
         if (last && !options.screenshot.empty()) {
             std::string shotError;
             if (!window.SaveScreenshot(options.screenshot, &shotError)) {

@@ -17,7 +17,7 @@ inline std::chrono::steady_clock::time_point processStart = std::chrono::steady_
 
 struct WindowedOptions {
     std::optional<long long> frames;  // stop after N frames (for scripted screenshots)
-    std::optional<double> seconds;    // stop after S seconds of game time
+    std::optional<double> seconds;    // stop after S seconds of unscaled game time (app/RunClock.h)
     std::string screenshot;           // PNG written after the last frame, when set
     bool fixedStep = false;           // every frame 1/60 s, as headless: the same run as a headless one
     int sidePanelWidth = 0;           // points beside the game view for the editor panel

@@ -111,9 +111,8 @@ bool AutoPlayer::Plan(ShotChoice& choice) {
     if (const auto* anchor = dynamic_cast<const engine::SphereCollider*>(nextSling->leftAnchor)) {
         s.anchorRadius = anchor->Radius() * MaxComponent(anchor->GetNode().LossyScale());
     }
-    if (const auto* box = dynamic_cast<const engine::BoxCollider*>(nextSling->ownCollider)) {
-        s.slingHalfHeight = 0.5f * box->Size().y * std::fabs(box->GetNode().LossyScale().y);
-    }
+    const engine::BoxCollider& box = *nextSling->ownCollider;
+    s.slingHalfHeight = 0.5f * box.Size().y * std::fabs(box.GetNode().LossyScale().y);
     const ScreenConfig& screen = tower->GetScreenConfig();
     const float centre = stack->Current() ? stack->Current()->GetNode().Position().x : 0.0f;
     s.screenLeft = centre + screen.Left.x;

@@ -119,7 +119,7 @@ void MenuScreen::OnSoundToggleClick(bool isOn) {
 
 void MenuScreen::OnRateClick() {
     ButtonSound();
-    SystemUtils::OpenAppRate();
+    SystemUtils::OpenAppRate(GetScene());
 }
 
 void MenuScreen::OnGiftCollectClick() {

@@ -12,6 +12,8 @@
 #include "game/play/LineSling.h"
 #include "game/play/Sling.h"
 #include "game/play/TransitSling.h"
+#include "game/visuals/ColorTheme.h"
+#include "game/visuals/Curver.h"
 
 namespace game {
 namespace {
@@ -46,9 +48,12 @@ void VisitTuning(const GameConfigValues& v, Visit&& visit) {
     visit(GameConfig::PULSE_INTERVALS, v.deathPulseIntervals);
 }
 
-// Statics that play itself changes; a snapshot restores them too.
+// Statics that play itself changes, or that the scene sets from its other
+// settings files; a snapshot restores them too.
 template <typename Visit>
 void VisitPlayState(Visit&& visit) {
+    visit(Curver::MAX_POINTS);
+    visit(ColorTheme::Current);
     visit(Tower::ObstacleSpeed);
     visit(StageController::LevelsInStage);
     visit(StageController::CurrentLevel);

@@ -3,7 +3,8 @@
 // Tower::SpeedStep or Sling::MAX_FORCE) in one list. GameConfig writes them
 // only through ApplyTuning, and a TuningSnapshot captures and restores that
 // same list plus the statics that play changes as it goes (obstacle speed,
-// stage progress), so a fixture that restores a snapshot cannot fall behind
+// stage progress, the theme's colours) and those the scene sets from other
+// settings files (the curve smoother's cap), so a fixture that restores a snapshot cannot fall behind
 // when a value is added. Main thread.
 //
 //   const auto saved = game::TuningSnapshot::Capture();

@@ -17,15 +17,13 @@ void CrystalController::OnCreate() {
     if (!instance) instance = this;
 }
 
+void CrystalController::Start() { RequireWired("CrystalController", {{"parent", parent}, {"pool", pool}}); }
+
 void CrystalController::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
 Crystal* CrystalController::SpawnCrystal(engine::Vec3 position, int /*floorLevel*/) {
-    if (!pool || !parent) {
-        engine::LogError("CrystalController: no gem pool or parent; no gem spawned");
-        return nullptr;
-    }
     Crystal* crystal = pool->GetEntity<Crystal>(*parent);
     if (!crystal) return nullptr;
     crystal->GetNode().SetPosition(position);
@@ -49,7 +47,7 @@ void CrystalController::RecycleItem(Crystal& crystal) {
     crystals.erase(std::remove(crystals.begin(), crystals.end(), &crystal), crystals.end());
     crystal.SetIsActive(false);
     crystal.StopAnimation();
-    if (pool) pool->UnUseItem(crystal.GetNode());
+    pool->UnUseItem(crystal.GetNode());
     crystal.GetNode().SetLocalPosition(engine::Vec3(0.0f));
 }
 

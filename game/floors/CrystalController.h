@@ -23,12 +23,12 @@ class CrystalController : public engine::Component {
 public:
     static CrystalController* Instance() { return instance; }
 
+    // Required links, checked at Start.
     engine::Node* parent = nullptr;   // gems in play hang here
     ObjectContainer* pool = nullptr;  // of gem objects
     std::vector<Crystal*> crystals;   // in play
 
-    // At a world position; null (logged) when the controller is not wired.
-    // floorLevel is not used.
+    // At a world position; null when the pool cannot give one. floorLevel is not used.
     Crystal* SpawnCrystal(engine::Vec3 position, int floorLevel);
     // Adds Crystal::GEM_BONUS to the balance, plays the effect, the counter
     // bounce and the sound, then recycles. A gem not in play is ignored, so
@@ -41,6 +41,7 @@ public:
     void Reset();
 
     void OnCreate() override;
+    void Start() override;
     void OnDestroy() override;
 
 private:

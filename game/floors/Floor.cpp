@@ -6,11 +6,13 @@
 
 namespace game {
 
+void Floor::OnCreate() { RequireWired("Floor", {{"levelLabel", levelLabel}, {"sling", sling}}); }
+
 void Floor::Init(LevelPackType packType, int id, int floorLevel, const FloorData& floorData) {
     currentPackType = packType;
     Id = id;
     level = floorLevel;
-    if (levelLabel) levelLabel->SetNumber(floorLevel);
+    levelLabel->SetNumber(floorLevel);
     // Assignment keeps the vectors' capacity: a reused floor allocates nothing here.
     currentFloorData = floorData;
     floorName = floorData.name;
@@ -19,13 +21,11 @@ void Floor::Init(LevelPackType packType, int id, int floorLevel, const FloorData
 void Floor::SetScreenConfig(const ScreenConfig& config, ColorTheme* theme) {
     if (screenConfig.Empty()) {
         screenConfig = config;
-        if (levelLabel) levelLabel->GetNode().SetLocalPosition(config.Right - LabelOffset);
-        if (sling) {
-            // The sling lives in this floor's subtree, so these never outlive the floor.
-            sling->BallTrigger.Subscribe([this](const engine::Collision* c) { OnBallTrigger(c); });
-            sling->ShootBall.Subscribe([this] { OnShootBall(); });
-            sling->TransitBall.Subscribe([this] { OnTransitBall(); });
-        }
+        levelLabel->GetNode().SetLocalPosition(config.Right - LabelOffset);
+        // The sling lives in this floor's subtree, so these never outlive the floor.
+        sling->BallTrigger.Subscribe([this](const engine::Collision* c) { OnBallTrigger(c); });
+        sling->ShootBall.Subscribe([this] { OnShootBall(); });
+        sling->TransitBall.Subscribe([this] { OnTransitBall(); });
         colorTheme = theme;
         if (theme && theme->ObstacleMode() && theme->ObstacleMaterial()) {
             obstMat = std::make_shared<engine::Material>(*theme->ObstacleMaterial());
@@ -39,23 +39,23 @@ void Floor::SetScreenConfig(const ScreenConfig& config, ColorTheme* theme) {
         fullWidthSling->rightPointPosition = screenConfig.Right;
         currentFloorData.slingData = fullWidthSling;
     }
-    if (sling) sling->SetSlingData(currentFloorData.slingData, screenConfig);
+    sling->SetSlingData(currentFloorData.slingData, screenConfig);
 }
 
 void Floor::Activate() {
-    if (sling) sling->EnableCollider();
+    sling->EnableCollider();
 }
 
 void Floor::Deactivate() {
-    if (sling) sling->DisableCollider();
+    sling->DisableCollider();
 }
 
 void Floor::Reset() {
-    if (sling) sling->Reset();
+    sling->Reset();
 }
 
 void Floor::OnBallTrigger(const engine::Collision* collision) {
-    if (levelLabel) levelLabel->Pulse();
+    levelLabel->Pulse();
     SlingTouchBall.Raise(*this, collision);
 }
 

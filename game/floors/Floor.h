@@ -30,6 +30,7 @@ public:
     engine::Event<> SlingShootBall;
 
     engine::Vec3 LabelOffset{1.0f, 1.0f, 2.0f};  // from the right screen edge
+    // Required links, checked when the floor wakes.
     LevelIndicator* levelLabel = nullptr;          // scene-set
     Sling* sling = nullptr;                        // scene-set
 
@@ -46,6 +47,8 @@ public:
     virtual void OnBallTrigger(const engine::Collision* collision);
     virtual void OnTransitBall() {}
     virtual void OnShootBall();
+
+    void OnCreate() override;
 
     Sling* GetSling() const { return sling; }
     int Level() const { return level; }

@@ -45,6 +45,11 @@ std::string SkinFault(const std::string& name) {
 }  // namespace
 
 void Ball::OnCreate() {
+    RequireWired("Ball", {{"rb", rb},
+                          {"sphereCollider", sphereCollider},
+                          {"trail", trail},
+                          {"trigger", trigger},
+                          {"explosion", explosion}});
     themeToken = ColorTheme::OnApplyColorPreset.Subscribe(
         [this](const ColorPreset& preset) { ColorTheme_OnApplyColorPreset(preset); });
 }
@@ -104,8 +109,8 @@ void Ball::LoadModel(int id) {
 void Ball::Shoot(engine::Vec3 direction, float strenth) {
     const engine::Vec3 impulse = direction * strenth;
     // Nothing unmeasured may reach the physics.
-    if (rb && engine::IsFinite(impulse)) rb->AddForce(impulse, engine::ForceMode::Impulse);
-    if (trail) trail->emitting = true;
+    if (engine::IsFinite(impulse)) rb->AddForce(impulse, engine::ForceMode::Impulse);
+    trail->emitting = true;
 }
 
 bool Ball::IsSpinning() const { return spinOwner && spinOwner->IsRoutineRunning(spinRoutine); }
@@ -144,14 +149,14 @@ engine::Routine Ball::RotateCoroutine(Ball* ball, engine::Node* target, engine::
 }
 
 void Ball::FitFloor() {
-    if (rb) rb->SetVelocity(engine::Vec3(0.0f));
-    if (trail) trail->emitting = false;
+    rb->SetVelocity(engine::Vec3(0.0f));
+    trail->emitting = false;
 }
 
 void Ball::SlingFit() {
     if (AudioManager* audio = AudioManager::Instance()) audio->SlingLanding();
     StopSpin();
-    const BallTrigger::RiskyInfo info = trigger ? trigger->UpdateState() : BallTrigger::RiskyInfo{};
+    const BallTrigger::RiskyInfo info = trigger->UpdateState();
     int points = LANDING_POINTS;
     if (info.streak > 0) {
         if (GameFX* fx = GameFX::Instance()) {
@@ -172,23 +177,23 @@ void Ball::OnCollisionEnter(const engine::Collision& collision) {
     // The obstacle flashes even when the ball is already dead.
     if (collision.node) {
         if (ObstacleView* obstacle = collision.node->GetComponent<ObstacleView>()) {
-            obstacle->HitBall(GetNode().Position(), rb ? rb->Velocity() : engine::Vec3(0.0f));
+            obstacle->HitBall(GetNode().Position(), rb->Velocity());
         }
     }
 }
 
 void Ball::ManualExplode() {
     if (ObstacleHit.HasListeners()) ObstacleHit.Raise(nullptr);
-    if (trail) trail->emitting = false;
+    trail->emitting = false;
     Die();
 }
 
 void Ball::Die() {
     if (AudioManager* audio = AudioManager::Instance()) audio->Gameover();
     isDead = true;
-    if (trigger) trigger->Reset();
-    if (sphereCollider) sphereCollider->SetEnabled(false);
-    if (explosion) explosion->Explode();
+    trigger->Reset();
+    sphereCollider->SetEnabled(false);
+    explosion->Explode();
     if (GameFX* fx = GameFX::Instance()) {
         if (engine::ParticleSystem* effect = fx->BallDead(GetNode().Position())) Recolor(*effect, ballDeadFXColor);
     }
@@ -196,15 +201,13 @@ void Ball::Die() {
 }
 
 void Ball::Resurrect() {
-    if (rb) rb->SetVelocity(engine::Vec3(0.0f));
-    if (trail) {
-        trail->emitting = false;
-        if (trailMaterial) trail->SetSharedMaterial(trailMaterial);
-    }
+    rb->SetVelocity(engine::Vec3(0.0f));
+    trail->emitting = false;
+    if (trailMaterial) trail->SetSharedMaterial(trailMaterial);
     isDead = false;
-    if (trigger) trigger->Reset();
-    if (sphereCollider) sphereCollider->SetEnabled(true);
-    if (explosion) explosion->Clean();
+    trigger->Reset();
+    sphereCollider->SetEnabled(true);
+    explosion->Clean();
 }
 
 void Ball::ColorTheme_OnApplyColorPreset(const ColorPreset& preset) {

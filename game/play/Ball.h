@@ -39,15 +39,17 @@ public:
     // The run ends: the contact, or null when no contact caused the death.
     engine::Event<const engine::Collision*> ObstacleHit;
 
+    // Required links, checked when the ball wakes.
     engine::RigidBody* rb = nullptr;                 // scene-set
     engine::SphereCollider* sphereCollider = nullptr;  // scene-set: off while dead
     engine::TrailRenderer* trail = nullptr;          // scene-set
-    std::shared_ptr<engine::Material> trailMaterial;  // given back to the trail at each resurrection
-    engine::Node* view = nullptr;                    // current skin model; null when none loaded
-    std::shared_ptr<engine::Material> modelMaterial;  // scene-set: the theme's ball material, worn by every skin
-    engine::ParticleSystem* ballTrailFX = nullptr;   // scene-set; may be null
     BallTrigger* trigger = nullptr;                  // scene-set
     BallExplosion* explosion = nullptr;              // scene-set
+    // Optional.
+    std::shared_ptr<engine::Material> trailMaterial;  // given back to the trail at each resurrection
+    std::shared_ptr<engine::Material> modelMaterial;  // the theme's ball material, worn by every skin
+    engine::ParticleSystem* ballTrailFX = nullptr;   // optional: a ball without a trail effect
+    engine::Node* view = nullptr;                    // current skin model; null when none loaded
     engine::Color ballDeadFXColor{1.0f};
 
     bool IsDead() const { return isDead; }

@@ -8,8 +8,9 @@
 
 namespace game {
 
+void BallExplosion::OnCreate() { RequireWired("BallExplosion", {{"particlesContainer", particlesContainer}}); }
+
 void BallExplosion::Explode() {
-    if (!particlesContainer) return;
     engine::Random& random = engine::Random::Shared();
     if (explodeBallsCount > 0) rbs.reserve(rbs.size() + static_cast<std::size_t>(explodeBallsCount));
     for (int i = 0; i < explodeBallsCount; ++i) {
@@ -46,7 +47,7 @@ void BallExplosion::Clean() {
     for (engine::RigidBody* body : rbs) {
         body->SetKinematic(true);
         if (auto* collider = body->GetNode().GetComponent<engine::Collider>()) collider->SetEnabled(false);
-        if (particlesContainer) particlesContainer->UnUseItem(body->GetNode());
+        particlesContainer->UnUseItem(body->GetNode());
     }
     rbs.clear();
 }

@@ -21,12 +21,14 @@ public:
     float scaleTo = 0.4f;
     float explodeStrength = 1.0f;  // impulse per fragment
     int explodeBallsCount = 10;
-    ObjectContainer* particlesContainer = nullptr;  // scene-set
+    ObjectContainer* particlesContainer = nullptr;  // scene-set; required
 
     const std::vector<engine::RigidBody*>& Fragments() const { return rbs; }
 
     void Explode();
     void Clean();
+
+    void OnCreate() override;
 
 private:
     std::vector<engine::RigidBody*> rbs;

@@ -11,6 +11,7 @@
 namespace game {
 
 void CameraController::Start() {
+    if (!RequireWired("CameraController", {{"flooring", flooring}, {"world", world}, {"shaker", shaker}})) return;
     if (!camera) camera = GetComponent<engine::Camera>();
     if (!camera) camera = GetNode().GetScene().MainCamera();
     // The scene's field of view is authored for 9:16; narrower screens widen it.
@@ -32,8 +33,8 @@ void CameraController::MoveToInitialPosition() {
     currentOffset = engine::Vec3(0.0f);
     GetNode().SetPosition(initialPosition);
     target = GetNode().LocalPosition();
-    if (world) world->SetPosition(worldInitialPosition);
-    if (flooring) flooring->SetPosition(flooringInitialPosition);
+    world->SetPosition(worldInitialPosition);
+    flooring->SetPosition(flooringInitialPosition);
 }
 
 void CameraController::Offset(engine::Vec3 offset) {
@@ -43,7 +44,7 @@ void CameraController::Offset(engine::Vec3 offset) {
 }
 
 engine::Vec3 CameraController::FlooringFor(engine::Vec3 climb) const {
-    return (flooring ? flooring->LocalPosition() : engine::Vec3(0.0f)) + climb;
+    return flooring->LocalPosition() + climb;
 }
 
 void CameraController::ClimbTo(engine::Vec3 camTo) {
@@ -56,7 +57,7 @@ void CameraController::ClimbTo(engine::Vec3 camTo) {
 
 void CameraController::StartClimb(engine::Vec3 camTo, engine::Vec3 floorTo) {
     const engine::Vec3 camFrom = GetNode().LocalPosition();
-    const engine::Vec3 floorFrom = flooring ? flooring->LocalPosition() : engine::Vec3(0.0f);
+    const engine::Vec3 floorFrom = flooring->LocalPosition();
     target = camTo;
     climbRoutine = StartRoutine(ClimbCoroutine(camFrom, camTo, floorFrom, floorTo));
 }
@@ -73,11 +74,11 @@ engine::Routine CameraController::ClimbCoroutine(engine::Vec3 camFrom, engine::V
         const engine::Vec3 before = GetNode().LocalPosition();
         const engine::Vec3 now = camFrom + (camTo - camFrom) * e;
         GetNode().SetLocalPosition(now);
-        if (flooring) flooring->SetLocalPosition(floorFrom + (floorTo - floorFrom) * e);
+        flooring->SetLocalPosition(floorFrom + (floorTo - floorFrom) * e);
         currentOffset -= now - before;
     }
     GetNode().SetLocalPosition(camTo);
-    if (flooring) flooring->SetLocalPosition(floorTo);
+    flooring->SetLocalPosition(floorTo);
     currentOffset = engine::Vec3(0.0f);
 }
 
@@ -91,11 +92,11 @@ engine::Routine CameraController::FollowCoroutine(Ball* ball) {
     if (!ball) co_return;
     const engine::Vec3 ballAt = ball->GetNode().Position();
     camOffset = GetNode().Position() - ballAt;
-    if (flooring) floorOffset = flooring->Position() - ballAt;
+    floorOffset = flooring->Position() - ballAt;
     while (ball->GetNode().ActiveInHierarchy() && !ball->IsDead()) {
         const engine::Vec3 p = ball->GetNode().Position();
         GetNode().SetPosition(p + camOffset);
-        if (flooring) flooring->SetPosition(p + floorOffset);
+        flooring->SetPosition(p + floorOffset);
         co_await engine::NextFrame();
     }
 }
@@ -110,7 +111,7 @@ void CameraController::StopFollow() {
 }
 
 void CameraController::Shake(float strength, float duration) {
-    if (shaker) shaker->StartShake(strength, duration);
+    shaker->StartShake(strength, duration);
 }
 
 void CameraController::ShootShake() { Shake(shootStr, shootTime); }

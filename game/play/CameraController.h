@@ -37,10 +37,12 @@ public:
     float stageStartTime = 0.0f, stageStartStr = 0.0f;
     float stageEndTime = 0.0f, stageEndStr = 0.0f;
 
-    engine::Node* flooring = nullptr;   // scene-set; may be null
-    engine::Node* world = nullptr;      // scene-set; put back at the origin on reset; may be null
-    ObjectShaker* shaker = nullptr;     // scene-set; shakes are silent without one
-    engine::Camera* camera = nullptr;   // the camera fitted at start; this node's, else the main one
+    // Required links, checked at Start (the scene wires them after adding the controller).
+    engine::Node* flooring = nullptr;   // scene-set: climbs with the camera
+    engine::Node* world = nullptr;      // scene-set: put back at the origin on reset
+    ObjectShaker* shaker = nullptr;     // scene-set
+    // Optional: the camera fitted at start; this node's, else the main one, else none.
+    engine::Camera* camera = nullptr;
 
     engine::Vec3 initialPosition{0.0f};
     engine::Vec3 flooringInitialPosition{0.0f};

@@ -18,8 +18,13 @@ void LineSling::SetSlingData(std::shared_ptr<SlingData> slingData, const ScreenC
     Sling::SetSlingData(std::move(slingData), config);
 }
 
+void LineSling::OnCreate() {
+    Sling::OnCreate();
+    RequireWired("LineSling", {{"line", line}, {"lineMirror", lineMirror}});
+}
+
 void LineSling::InternalInit() {
-    engine::BoxCollider* box = OwnBox();
+    engine::BoxCollider* box = ownCollider;
     if (currentSlingData && currentSlingData->useCustomSling) {
         const engine::Vec2 left(leftPointPosition);
         const engine::Vec2 right(rightPointPosition);
@@ -32,16 +37,16 @@ void LineSling::InternalInit() {
         GetNode().SetLocalPosition(engine::Vec3(middle.x, middle.y, 0.0f));
         points = {engine::Vec3(-distance * 0.5f, 0.0f, 0.0f), engine::Vec3(0.0f),
                   engine::Vec3(distance * 0.5f, 0.0f, 0.0f)};
-        if (box) box->SetSize(engine::Vec3(distance, box->Size().y, box->Size().z));
+        box->SetSize(engine::Vec3(distance, box->Size().y, box->Size().z));
     } else {
         // Level with the floor line: a reused sling may still carry the tilt
         // and middle of the custom sling it showed before.
         GetNode().SetRotation(engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
         GetNode().SetLocalPosition(engine::Vec3(0.0f));
         points = {leftPointPosition, (leftPointPosition + rightPointPosition) * 0.5f, rightPointPosition};
-        if (box) box->SetSize(engine::Vec3(screenConfig.Width, box->Size().y, box->Size().z));
+        box->SetSize(engine::Vec3(screenConfig.Width, box->Size().y, box->Size().z));
     }
-    if (lineMirror) lineMirror->GetNode().SetPosition(GetNode().Position() + engine::Vec3(0.0f, mirrorOffset, 0.0f));
+    lineMirror->GetNode().SetPosition(GetNode().Position() + engine::Vec3(0.0f, mirrorOffset, 0.0f));
     UpdateView();
 }
 
@@ -53,7 +58,6 @@ void LineSling::UpdateView() {
 
 void LineSling::DrawLines() {
     for (engine::LineRenderer* renderer : {line, lineMirror}) {
-        if (!renderer) continue;
         if (renderer->PositionCount() != 3) renderer->SetPositionCount(3);
         for (int i = 0; i < 3; ++i) renderer->SetPosition(i, points[static_cast<std::size_t>(i)]);
     }
@@ -94,7 +98,7 @@ void LineSling::MakeShoot(engine::Vec3 touchEnd) {
     Sling::MakeShoot(touchEnd);
     StopRoutine(followRoutine);
     followRoutine = StartRoutine(FollowCoroutine());
-    SystemUtils::LightVibro();
+    SystemUtils::LightVibro(GetScene());
 }
 
 engine::Routine LineSling::FollowCoroutine() {

@@ -26,6 +26,7 @@ public:
     static inline float MaxRotationSpeed = 400.0f;  // at tension 1
     static inline engine::Vec3 RotationAxes{0.0f, 0.0f, 1.0f};  // world axis of a player shot's spin
 
+    // Required links, checked when the sling wakes.
     engine::LineRenderer* line = nullptr;        // scene-set
     engine::LineRenderer* lineMirror = nullptr;  // scene-set, on its own node
     float mirrorOffset = -0.3f;                  // world units below the sling
@@ -41,6 +42,7 @@ public:
     void Reset() override;
     void UpdateView() override;
     void InternalInit() override;
+    void OnCreate() override;
 
 private:
     engine::Routine CancelCoroutine(float duration);

@@ -46,15 +46,15 @@ void Sling::SetSlingData(std::shared_ptr<SlingData> slingData, const ScreenConfi
         rightPointPosition = config.Right;
         leftPointPosition = config.Left;
     }
-    if (rightAnchor) rightAnchor->GetNode().SetLocalPosition(rightPointPosition);
-    if (leftAnchor) leftAnchor->GetNode().SetLocalPosition(leftPointPosition);
+    rightAnchor->GetNode().SetLocalPosition(rightPointPosition);
+    leftAnchor->GetNode().SetLocalPosition(leftPointPosition);
     InternalInit();
 }
 
 void Sling::PrepareForAim(engine::Vec2 /*touchStart*/) {
     shotMade = true;
     DisableCollider();
-    if (aimArrow && ball) aimArrow->AllignWithObject(ball->GetNode());
+    if (ball) aimArrow->AllignWithObject(ball->GetNode());
     tension = 0.0f;
 }
 
@@ -72,14 +72,14 @@ void Sling::Aim(engine::Vec2 touchEnd) {
     tension = glm::length(pull) / AIM_RADIUS;
 
     ball->GetNode().SetLocalPosition(ballInitialPosition + engine::Vec3(pull.x, pull.y, 0.0f));
-    if (aimArrow) aimArrow->UpdateDirection(shootDirection, tension);
+    aimArrow->UpdateDirection(shootDirection, tension);
     UpdateView();
 }
 
 void Sling::Shoot(engine::Vec3 touchEnd) {
     if (!ball || ball->IsDead()) {
         shotMade = false;
-        if (aimArrow) aimArrow->OnShoot();
+        aimArrow->OnShoot();
         UpdateView();
         return;
     }
@@ -108,13 +108,13 @@ void Sling::MakeShoot(engine::Vec3 touchEnd) {
             LineSling::MinRotationSpeed + (LineSling::MaxRotationSpeed - LineSling::MinRotationSpeed) * tension;
         ball->Rotate(LineSling::RotationAxes, speed);
     }
-    if (aimArrow) aimArrow->OnShoot();
+    aimArrow->OnShoot();
     ShootBall.Raise();
 }
 
 void Sling::CancelShoot() {
     shotMade = false;
-    if (aimArrow) aimArrow->OnShoot();
+    aimArrow->OnShoot();
 }
 
 void Sling::SetBall(Ball* newBall) {
@@ -156,19 +156,17 @@ void Sling::Reset() {
     ball = nullptr;
     ballTriggerSent = false;
     shotMade = false;
-    if (aimArrow) aimArrow->Hide();
+    aimArrow->Hide();
 }
 
 void Sling::EnableCollider() { SetColliders(true); }
 void Sling::DisableCollider() { SetColliders(false); }
 
 void Sling::SetColliders(bool enabled) {
-    if (ownCollider) ownCollider->SetEnabled(enabled);
-    if (leftAnchor) leftAnchor->SetEnabled(enabled);
-    if (rightAnchor) rightAnchor->SetEnabled(enabled);
+    ownCollider->SetEnabled(enabled);
+    leftAnchor->SetEnabled(enabled);
+    rightAnchor->SetEnabled(enabled);
 }
-
-engine::BoxCollider* Sling::OwnBox() const { return dynamic_cast<engine::BoxCollider*>(ownCollider); }
 
 bool Sling::RecoverBall() {
     if (!ball) return false;
@@ -176,12 +174,16 @@ bool Sling::RecoverBall() {
     ballTriggerSent = false;
     shotMade = false;
     ball->GetNode().SetLocalPosition(engine::Vec3(0.0f));
-    if (ball->rb) ball->rb->SetVelocity(engine::Vec3(0.0f));
+    ball->rb->SetVelocity(engine::Vec3(0.0f));
     SetBall(ball);
     return true;
 }
 
 void Sling::OnCreate() {
+    RequireWired("Sling", {{"aimArrow", aimArrow},
+                           {"leftAnchor", leftAnchor},
+                           {"rightAnchor", rightAnchor},
+                           {"ownCollider", ownCollider}});
     highscoreToken = Score::OnNewHighscore.Subscribe([this](engine::Vec3 p) { Score_OnNewHighscore(p); });
 }
 

@@ -43,10 +43,11 @@ public:
     engine::Event<> ShootBall;    // after a player's shot
     engine::Event<> TransitBall;  // after the transit sling's automatic shot
 
-    AimArrow* aimArrow = nullptr;             // scene-set
-    engine::Collider* leftAnchor = nullptr;   // scene-set; placed by SetSlingData
-    engine::Collider* rightAnchor = nullptr;  // scene-set
-    engine::Collider* ownCollider = nullptr;  // scene-set: the collider on the sling's own node
+    // Required links, checked when the sling wakes.
+    AimArrow* aimArrow = nullptr;                // scene-set
+    engine::Collider* leftAnchor = nullptr;      // scene-set; placed by SetSlingData
+    engine::Collider* rightAnchor = nullptr;     // scene-set
+    engine::BoxCollider* ownCollider = nullptr;  // scene-set: the trigger box on the sling's own node
 
     ~Sling() override = default;
 
@@ -95,8 +96,6 @@ public:
 
 protected:
     void SetColliders(bool enabled);
-    // The sling's own box collider, if that is what it carries.
-    engine::BoxCollider* OwnBox() const;
     void Score_OnNewHighscore(engine::Vec3 position);
 
     ScreenConfig screenConfig{};

@@ -9,8 +9,12 @@
 
 namespace game {
 
+void TransitSling::OnCreate() {
+    Sling::OnCreate();
+    RequireWired("TransitSling", {{"line", line}});
+}
+
 void TransitSling::InternalInit() {
-    if (!line) return;
     if (line->PositionCount() != 3) line->SetPositionCount(3);
     line->SetPosition(0, leftPointPosition);
     line->SetPosition(1, (leftPointPosition + rightPointPosition) * 0.5f);
@@ -33,7 +37,7 @@ engine::Routine TransitSling::DelayedShootCoroutine() {
 
 engine::Vec3 TransitSling::ShotDirection() const {
     const engine::Vec3 up(0.0f, 1.0f, 0.0f);
-    if (!nextSling || !nextSling->leftAnchor || !nextSling->rightAnchor || !ball) return up;
+    if (!nextSling || !ball) return up;
     const engine::Vec3 middle =
         (nextSling->leftAnchor->GetNode().Position() + nextSling->rightAnchor->GetNode().Position()) * 0.5f;
     engine::Vec3 towards = middle - ball->GetNode().Position();

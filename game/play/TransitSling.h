@@ -20,9 +20,10 @@ public:
     static inline float RotationSpeed = 400.0f;  // degrees per second
     static inline engine::Vec3 RotationAxes{0.0f, 1.0f, 0.0f};
 
-    engine::LineRenderer* line = nullptr;  // scene-set, on its own node
+    engine::LineRenderer* line = nullptr;  // scene-set, on its own node; required
 
     void InternalInit() override;
+    void OnCreate() override;
     void ReceiveBall(Ball* newBall, engine::Vec3 position) override;
     void Shoot(engine::Vec3 touchEnd) override;
     void SetNextSling(const Sling* next) override { nextSling = next; }

@@ -25,6 +25,7 @@ namespace {
 template <typename FloorT>
 FloorT& MakeFloorNode(engine::Node& parent, const char* name, const PrefabSettings& settings) {
     engine::Node& node = parent.CreateChild(name);
+    node.SetActive(false);  // woken by the caller once its sling is set: the floor checks its links then
     FloorT& floor = node.AddComponent<FloorT>();
     engine::Node& label = node.CreateChild("LevelLabel");
     floor.levelLabel = &label.AddComponent<LevelIndicator>();
@@ -129,12 +130,14 @@ std::optional<PrefabSettings> LoadPrefabSettings(std::string& error) {
 CompoundFloor& MakeCompoundFloor(engine::Node& parent, const PrefabSettings& settings) {
     CompoundFloor& floor = MakeFloorNode<CompoundFloor>(parent, "CompoundFloor", settings);
     floor.sling = &MakeLineSling(floor.GetNode(), settings.play);
+    floor.GetNode().SetActive(true);
     return floor;
 }
 
 TransitionFloor& MakeTransitionFloor(engine::Node& parent, const PrefabSettings& settings) {
     TransitionFloor& floor = MakeFloorNode<TransitionFloor>(parent, "TransitionFloor", settings);
     floor.sling = &MakeTransitSling(floor.GetNode(), settings.play);
+    floor.GetNode().SetActive(true);
     return floor;
 }
 
@@ -142,6 +145,7 @@ TutorialFloor& MakeTutorialFloor(engine::Node& parent, const PrefabSettings& set
     TutorialFloor& floor = MakeFloorNode<TutorialFloor>(parent, "TutorialFloor", settings);
     floor.sling = &MakeLineSling(floor.GetNode(), settings.play);
     floor.data = settings.floors.tutorialObstacle;
+    floor.GetNode().SetActive(true);
     return floor;
 }
 
@@ -191,6 +195,7 @@ FloorProvider& MakeFloorProvider(engine::Node& parent, const PrefabSettings& set
 DesignerFloor& MakeDesignerFloor(engine::Node& parent, const PrefabSettings& settings) {
     DesignerFloor& floor = MakeFloorNode<DesignerFloor>(parent, "DesignerFloor", settings);
     floor.sling = &MakeLineSling(floor.GetNode(), settings.play);
+    floor.GetNode().SetActive(true);
     return floor;
 }
 

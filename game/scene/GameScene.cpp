@@ -29,7 +29,6 @@
 #include "game/services/RemoteConfigService.h"
 #include "game/services/SimulatedMediationSdk.h"
 #include "game/services/ServicesSettings.h"
-#include "game/services/SystemUtils.h"
 #include "game/storage/GeneralSettings.h"
 #include "game/core/Tower.h"
 #include "game/tools/CustomGUI.h"
@@ -77,7 +76,6 @@ GameScene::~GameScene() {
     audio.reset();
     physics.reset();
     prefs.reset();
-    if (SystemUtils::platform == platform) SystemUtils::platform = nullptr;
 }
 
 int GameScene::Build(const SceneOptions& options) {
@@ -114,7 +112,6 @@ int GameScene::Build(const SceneOptions& options) {
         ownPlatform = std::move(desktop);
     }
     if (options.offline) platform->SetReachabilityOverride(engine::NetworkReachability::NotReachable);
-    SystemUtils::platform = platform;
     {
         engine::SceneServices withPlatform = scene->Services();
         withPlatform.platform = platform;

@@ -66,6 +66,7 @@ engine::LineRenderer& AddLine(engine::Node& node, const engine::Color& color, fl
 template <typename SlingKind>
 SlingKind& MakeSlingBase(engine::Node& parent, const char* name, const PlayPrefabSettings& s) {
     engine::Node& node = parent.CreateChild(name);
+    node.SetActive(false);  // woken by the caller once every link is set
     node.SetLayer(s.slingLayer);
     auto& box = node.AddComponent<engine::BoxCollider>();
     box.SetSize(engine::Vec3(8.0f, s.slingColliderHeight, s.slingColliderDepth));
@@ -170,6 +171,7 @@ Ball& MakeBall(engine::Node& parent, const PlayPrefabSettings& s) {
     pool.Reserve(static_cast<std::size_t>(s.explodeBallsCount));
 
     engine::Node& node = parent.CreateChild("Ball");
+    node.SetActive(false);  // the ball and its explosion check their links when it wakes: wire them first
     node.SetLayer(s.ballLayer);
     auto& collider = node.AddComponent<engine::SphereCollider>();
     collider.SetRadius(s.ballRadius);
@@ -223,6 +225,7 @@ Ball& MakeBall(engine::Node& parent, const PlayPrefabSettings& s) {
     ball.explosion = &explosion;
     ball.ballDeadFXColor = s.ballDeadFXColor;
     ball.obstacleLayer = s.obstacleLayer;
+    node.SetActive(true);
     return ball;
 }
 
@@ -249,6 +252,7 @@ LineSling& MakeLineSling(engine::Node& parent, const PlayPrefabSettings& s) {
     sling.line = &AddLine(sling.GetNode(), s.lineColor, s.lineWidth, s.lineMaterial);
     engine::Node& mirror = sling.GetNode().CreateChild("Mirror");
     sling.lineMirror = &AddLine(mirror, s.mirrorLineColor, s.lineWidth, s.mirrorLineMaterial);
+    sling.GetNode().SetActive(true);
     return sling;
 }
 
@@ -256,6 +260,7 @@ TransitSling& MakeTransitSling(engine::Node& parent, const PlayPrefabSettings& s
     TransitSling& sling = MakeSlingBase<TransitSling>(parent, "TransitSling", s);
     engine::Node& lineNode = sling.GetNode().CreateChild("Line");
     sling.line = &AddLine(lineNode, s.lineColor, s.lineWidth, s.lineMaterial);
+    sling.GetNode().SetActive(true);
     return sling;
 }
 

@@ -158,7 +158,7 @@ SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, 
     engine::Node& flooringRoot = scene.CreateNode("FlooringRoot");
     engine::Node& flooringNode = flooringRoot.CreateChild("Flooring");
     tower.flooring = &flooringNode.AddComponent<Flooring>();
-    ConfigureCamera(cam, settings.visuals.camera, &flooringRoot, &towerNode);
+    ConfigureCamera(cam, settings.visuals.camera, flooringRoot, towerNode);
     for (int side = 0; side < 2; ++side) {
         engine::Node& zone = towerNode.CreateChild(side == 0 ? "DeathZoneLeft" : "DeathZoneRight");
         zone.SetLayer(settings.play.deathZoneLayer);

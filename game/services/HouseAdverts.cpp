@@ -14,7 +14,17 @@
 
 namespace game {
 
-void HouseAdverts::Start() { guiToken = CustomGUI::AddOnDebugGUI([this] { CustomGUI_OnDebugGUI(); }); }
+void HouseAdverts::Start() {
+    if (!RequireWired("HouseAdverts", {{"sdk", sdk},
+                                       {"card", card},
+                                       {"title", title},
+                                       {"countdown", countdown},
+                                       {"closeButton", closeButton},
+                                       {"banner", banner}})) {
+        return;
+    }
+    guiToken = CustomGUI::AddOnDebugGUI([this] { CustomGUI_OnDebugGUI(); });
+}
 
 void HouseAdverts::OnDestroy() {
     CustomGUI::RemoveOnDebugGUI(guiToken);
@@ -22,7 +32,6 @@ void HouseAdverts::OnDestroy() {
 }
 
 void HouseAdverts::CustomGUI_OnDebugGUI() {
-    if (!sdk) return;
     SimulatedAdSettings& s = sdk->Settings();
     const std::string fill = fmt::format("Ads fill {:.0f}%", s.fillRate * 100.0f);
     if (CustomGUI::Button(engine::Rect{0.0f, 0.0f, 200.0f, 0.0f}, fill)) {
@@ -42,7 +51,6 @@ void HouseAdverts::CustomGUI_OnDebugGUI() {
 }
 
 void HouseAdverts::Update() {
-    if (!sdk) return;
     sdk->Advance(engine::Time::unscaledDeltaTime);
     Refresh();
 }
@@ -50,8 +58,8 @@ void HouseAdverts::Update() {
 void HouseAdverts::Refresh() {
     using Card = SimulatedMediationSdk::Card;
     const Card showing = sdk->Showing();
-    if (banner && banner->ActiveSelf() != sdk->BannerVisible()) banner->SetActive(sdk->BannerVisible());
-    if (card && card->ActiveSelf() != (showing != Card::None)) card->SetActive(showing != Card::None);
+    if (banner->ActiveSelf() != sdk->BannerVisible()) banner->SetActive(sdk->BannerVisible());
+    if (card->ActiveSelf() != (showing != Card::None)) card->SetActive(showing != Card::None);
     if (showing == Card::None) {
         shownKind = -1;
         return;
@@ -60,20 +68,18 @@ void HouseAdverts::Refresh() {
                             ? sdk->RewardRemaining()
                             : std::max(0.0, sdk->Settings().interstitialCloseDelaySeconds - sdk->SecondsShown());
     const int seconds = static_cast<int>(std::ceil(left));
-    if (closeButton && closeButton->ActiveSelf() != sdk->CloseAllowed()) closeButton->SetActive(sdk->CloseAllowed());
+    if (closeButton->ActiveSelf() != sdk->CloseAllowed()) closeButton->SetActive(sdk->CloseAllowed());
     // Texts change only when the whole second does: no allocation on other frames.
     if (static_cast<int>(showing) == shownKind && seconds == shownSeconds) return;
     shownKind = static_cast<int>(showing);
     shownSeconds = seconds;
-    if (title) title->text = showing == Card::Rewarded ? "Watch to earn your reward" : "Upsling: climb the tower";
-    if (countdown) {
-        if (showing == Card::Rewarded) countdown->text = seconds > 0 ? fmt::format("Reward in {}", seconds) : "Reward earned!";
-        else countdown->text = seconds > 0 ? fmt::format("Close in {}", seconds) : "";
-    }
+    title->text = showing == Card::Rewarded ? "Watch to earn your reward" : "Upsling: climb the tower";
+    if (showing == Card::Rewarded) countdown->text = seconds > 0 ? fmt::format("Reward in {}", seconds) : "Reward earned!";
+    else countdown->text = seconds > 0 ? fmt::format("Close in {}", seconds) : "";
 }
 
 bool HouseAdverts::PatientClosePoint(engine::Vec2& screenPoint) const {
-    if (!sdk || !closeButton || !sdk->CloseAllowed()) return false;
+    if (!sdk->CloseAllowed()) return false;
     if (sdk->Showing() == SimulatedMediationSdk::Card::Rewarded && sdk->RewardRemaining() > 0.0) return false;
     if (!closeButton->ActiveInHierarchy()) return false;
     const engine::RectTransform* rect = closeButton->GetComponent<engine::RectTransform>();
@@ -84,8 +90,8 @@ bool HouseAdverts::PatientClosePoint(engine::Vec2& screenPoint) const {
 }
 
 void HouseAdverts::Close() {
-    if (sdk) sdk->UserClose();
-    if (sdk) Refresh();
+    sdk->UserClose();
+    Refresh();
 }
 
 }  // namespace game

@@ -25,6 +25,7 @@ class SimulatedMediationSdk;
 
 class HouseAdverts : public engine::Component {
 public:
+    // Required links, checked at Start.
     SimulatedMediationSdk* sdk = nullptr;  // scene-set
     engine::Node* card = nullptr;          // scene-set, with the texts and button below
     engine::Text* title = nullptr;

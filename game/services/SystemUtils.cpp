@@ -2,30 +2,33 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/scene/Scene.h"
 
 namespace game {
 
 namespace {
-void Vibrate(engine::VibrationStrength strength) {
-    if (SystemUtils::platform) SystemUtils::platform->Vibrate(strength);
+void Vibrate(const engine::Scene& scene, engine::VibrationStrength strength) {
+    if (engine::PlatformServices* platform = scene.Platform()) platform->Vibrate(strength);
 }
 }  // namespace
 
-std::string SystemUtils::AppRateAddress() {
+std::string SystemUtils::AppRateAddress(const engine::Scene& scene) {
+    const engine::PlatformServices* platform = scene.Platform();
     return platform ? "market://details?id=" + platform->ApplicationIdentifier() : std::string();
 }
 
-void SystemUtils::OpenAppRate() {
+void SystemUtils::OpenAppRate(const engine::Scene& scene) {
+    engine::PlatformServices* platform = scene.Platform();
     if (!platform) {
         engine::LogWarning("OpenAppRate: no platform services");
         return;
     }
-    platform->OpenURL(AppRateAddress());
+    platform->OpenURL(AppRateAddress(scene));
 }
 
-void SystemUtils::LightVibro() { Vibrate(engine::VibrationStrength::Light); }
-void SystemUtils::MediumVibro() { Vibrate(engine::VibrationStrength::Medium); }
-void SystemUtils::HeavyVibro() { Vibrate(engine::VibrationStrength::Heavy); }
-void SystemUtils::FeelVibro() { Vibrate(engine::VibrationStrength::Feel); }
+void SystemUtils::LightVibro(const engine::Scene& scene) { Vibrate(scene, engine::VibrationStrength::Light); }
+void SystemUtils::MediumVibro(const engine::Scene& scene) { Vibrate(scene, engine::VibrationStrength::Medium); }
+void SystemUtils::HeavyVibro(const engine::Scene& scene) { Vibrate(scene, engine::VibrationStrength::Heavy); }
+void SystemUtils::FeelVibro(const engine::Scene& scene) { Vibrate(scene, engine::VibrationStrength::Feel); }
 
 }  // namespace game

@@ -1,30 +1,28 @@
 #pragma once
-// Platform hooks the game calls from anywhere: the store's rating page and
-// the vibration feel points. They go through the platform services the
-// scene was built with (wired by the scene; null in tests that build none,
-// where the calls do nothing). Main thread.
+// Platform hooks the game calls from its components: the store's rating page
+// and the vibration feel points. They go through the platform services of the
+// caller's scene; a scene built without any (most tests) makes them do
+// nothing. Main thread.
 
 #include <string>
 
 namespace engine {
-class PlatformServices;
+class Scene;
 }
 
 namespace game {
 
 class SystemUtils {
 public:
-    static inline engine::PlatformServices* platform = nullptr;  // scene-set; optional
-
     // The store page of this application ("market://details?id=" + identifier);
-    // the platform turns it into what it can open.
-    static void OpenAppRate();
-    static std::string AppRateAddress();
+    // the platform turns it into what it can open. Empty without a platform.
+    static std::string AppRateAddress(const engine::Scene& scene);
+    static void OpenAppRate(const engine::Scene& scene);
 
-    static void LightVibro();
-    static void MediumVibro();
-    static void HeavyVibro();
-    static void FeelVibro();
+    static void LightVibro(const engine::Scene& scene);
+    static void MediumVibro(const engine::Scene& scene);
+    static void HeavyVibro(const engine::Scene& scene);
+    static void FeelVibro(const engine::Scene& scene);
 };
 
 }  // namespace game

@@ -64,9 +64,12 @@ engine::Color Background::WhitenedTop(float whiteScale) {
     return FromHsv(hsv);
 }
 
-engine::Renderer* Background::Quad() const { return renderer ? renderer : GetComponent<engine::Renderer>(); }
+engine::Renderer* Background::Quad() const { return renderer; }
 
-void Background::Start() { PositionBackgroundToCamera(); }
+void Background::Start() {
+    if (!RequireWired("Background", {{"renderer", renderer}, {"pulseCanvas", pulseCanvas}, {"fogImg", fogImg}})) return;
+    PositionBackgroundToCamera();
+}
 
 void Background::PositionBackgroundToCamera() {
     engine::Camera* cam = camera ? camera : GetNode().GetScene().MainCamera();
@@ -84,7 +87,7 @@ void Background::PositionBackgroundToCamera() {
 }
 
 void Background::ShowPulseCanvas(bool show) {
-    if (pulseCanvas) pulseCanvas->GetNode().SetActive(show);
+    pulseCanvas->GetNode().SetActive(show);
 }
 
 void Background::ColourPulseImages(const engine::Color& c) {
@@ -93,26 +96,25 @@ void Background::ColourPulseImages(const engine::Color& c) {
 }
 
 void Background::RestoreSharedMaterial() {
-    if (engine::Renderer* quad = Quad(); quad && material) quad->SetSharedMaterial(material);
+    if (material) renderer->SetSharedMaterial(material);
 }
 
 // ---- building blocks ----------------------------------------------------------
 
 engine::Routine Background::CanvasFade(engine::CanvasGroup* canvas, float from, float to, float animDuration) {
     co_await engine::Tween(animDuration, engine::TweenClock::Frame(), [&](float t) {
-        if (canvas) canvas->alpha = engine::LerpExact(from, to, t);
+        canvas->alpha = engine::LerpExact(from, to, t);
     });
 }
 
 engine::Routine Background::ColorFadeCoroutine(engine::Color topFrom, engine::Color btmFrom, engine::Color topTo,
                                                engine::Color btmTo, float animDuration) {
-    engine::Renderer* quad = Quad();
     co_await engine::Tween(animDuration, engine::TweenClock::Frame(), [&](float t) {
         const engine::Color top = engine::LerpExact(topFrom, topTo, t);
         // Asked for every step: another pulse may have put the shared material back meanwhile.
-        if (quad) quad->GetMaterial().SetColor("_BottomColor", top);
-        if (fogImg) fogImg->color = top;
-        if (quad) quad->GetMaterial().SetColor("_TopColor", engine::LerpExact(btmFrom, btmTo, t));
+        renderer->GetMaterial().SetColor("_BottomColor", top);
+        fogImg->color = top;
+        renderer->GetMaterial().SetColor("_TopColor", engine::LerpExact(btmFrom, btmTo, t));
     });
 }
 
@@ -205,7 +207,7 @@ engine::Routine Background::SingleWarningPulseCoroutine(engine::CanvasGroup* lab
                              {deathPulseDownTime, 1.0f, 0.0f, deathWarningLabelAlpha, 1.0f}};
     for (const Phase& phase : phases) {
         co_await engine::Tween(phase.duration, engine::TweenClock::Frame(), [&](float t) {
-            if (pulseCanvas) pulseCanvas->alpha = engine::LerpExact(phase.canvasFrom, phase.canvasTo, t);
+            pulseCanvas->alpha = engine::LerpExact(phase.canvasFrom, phase.canvasTo, t);
             if (labelCanvas) labelCanvas->alpha = engine::LerpExact(phase.labelFrom, phase.labelTo, t);
         });
     }

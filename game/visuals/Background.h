@@ -43,12 +43,14 @@ public:
     float deathPulseDownTime = 0.0f;       // seconds, its fall
     float deathWarningLabelAlpha = 0.0f;   // the hurry label's opacity at a warning peak
 
-    std::shared_ptr<engine::Material> material;  // the theme's shared gradient material
-    engine::Renderer* renderer = nullptr;        // the quad; this node's when null
-    engine::Camera* camera = nullptr;            // fitted to; the main camera when null
+    // Required links, checked at Start (the scene adds the fog and the pulse frame after the background).
+    engine::Renderer* renderer = nullptr;        // the quad
     engine::CanvasGroup* pulseCanvas = nullptr;  // holds pulseImgs; its node is shown only while pulsing
-    std::vector<engine::Image*> pulseImgs;
     engine::Image* fogImg = nullptr;             // follows the top colour during gradient pulses
+    // Optional.
+    std::shared_ptr<engine::Material> material;  // the theme's shared gradient material, put back after a pulse
+    engine::Camera* camera = nullptr;            // fitted to; the main camera when null
+    std::vector<engine::Image*> pulseImgs;
 
     void Start() override;
 

@@ -92,7 +92,7 @@ public:
     float crossFadeTime = 0.0f;                     // seconds
     std::shared_ptr<engine::Material> trail, ball, ballMirror, obstacle, sphereMirror, cubeMirror, obstaclesShine,
         background, scoreBonus, swipeLabel;         // shared materials; any may be null
-    engine::Image* fogImg = nullptr;                // may be null
+    engine::Image* fogImg = nullptr;                // optional: a scene without fog
     // Painted with hudText so they stay readable on every backdrop; may be empty.
     std::vector<HudPaint> hud;
     std::vector<LinePaint> lines;

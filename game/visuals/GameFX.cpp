@@ -58,9 +58,32 @@ void GameFX::OnCreate() {
         GetScene().Destroy(GetNode());
         return;
     }
-    if (distance) distance->Stop();
-    if (ballDead) ballDead->Stop();
     instance = this;
+    WakeEffects();
+}
+
+void GameFX::WakeEffects() {
+    if (!RequireWired("GameFX", {{"bonusPool", bonusPool},
+                                 {"fatBonusPool", fatBonusPool},
+                                 {"leftAnchor", leftAnchor},
+                                 {"rightAnchor", rightAnchor},
+                                 {"slideText", slideText},
+                                 {"slideViewRt", slideViewRt},
+                                 {"hurrySlideRt", hurrySlideRt},
+                                 {"hurryGroup", hurryGroup},
+                                 {"stageFirstView", stageFirstView},
+                                 {"stageSecondView", stageSecondView},
+                                 {"stageLabel", stageLabel},
+                                 {"nextLevelParticles", nextLevelParticles},
+                                 {"distance", distance},
+                                 {"ballDead", ballDead},
+                                 {"gameoverPopup", gameoverPopup},
+                                 {"wind", wind},
+                                 {"gemParticle", gemParticle}})) {
+        return;
+    }
+    distance->Stop();
+    ballDead->Stop();
 }
 
 void GameFX::OnDestroy() {
@@ -70,7 +93,6 @@ void GameFX::OnDestroy() {
 // ---- bursts -------------------------------------------------------------------
 
 void GameFX::Restart(engine::ParticleSystem* effect, Burst look, engine::Vec3 position) {
-    if (!effect) return;
     const BurstLook& l = looks[static_cast<std::size_t>(look)];
     engine::Color c = RoleColor(l.role);
     c.a = 1.0f;
@@ -93,7 +115,7 @@ engine::ParticleSystem* GameFX::BallDead(engine::Vec3 position) {
 }
 
 void GameFX::ShowGameover() {
-    if (gameoverPopup) Restart(gameoverPopup, GAMEOVER, gameoverPopup->GetNode().Position());
+    Restart(gameoverPopup, GAMEOVER, gameoverPopup->GetNode().Position());
 }
 
 void GameFX::GemCollect(engine::Vec3 position) {
@@ -118,7 +140,6 @@ void GameFX::ShowExtraBonus(int value, engine::Vec3 position) {
 void GameFX::ShowBonus(int value, engine::Vec3 position) { InternalBonus(bonusPool, value, position, 0.0f); }
 
 void GameFX::InternalBonus(ObjectContainer* pool, int value, engine::Vec3 position, float lift) {
-    if (!pool) return;
     engine::Node& label = pool->GetEntity(pool->GetNode());
     if (auto* text = label.GetComponent<engine::Text>()) {
         SetPlus(*text, value);
@@ -147,7 +168,7 @@ engine::Routine GameFX::BonusCoroutine(engine::Node* bonus, ObjectContainer* poo
     co_await FadeCoroutine(1.0f, 0.0f, bonusFadeTime, group, 0.0f);
     bonus->SetLocalPosition(engine::Vec3(0.0f));
     bonus->SetActive(false);
-    if (pool) pool->UnUseItem(*bonus);
+    pool->UnUseItem(*bonus);
 }
 
 // ---- building blocks ------------------------------------------------------------
@@ -188,7 +209,7 @@ engine::Vec2 GameFX::AnchorPosition(const engine::RectTransform& rt) const {
 // ---- praise ---------------------------------------------------------------------
 
 void GameFX::SwipeRandomText() {
-    if (slideTexts.empty() || !slideViewRt) return;  // nothing to praise with (warned at load)
+    if (slideTexts.empty()) return;  // nothing to praise with (warned at load)
     if (slideQueue == 0) {
         slideQueue = 1;
         speedCoef = 1.0f;
@@ -200,18 +221,16 @@ void GameFX::SwipeRandomText() {
 }
 
 void GameFX::EnqueueSlideView() {
-    if (slideText) {
-        const int i = random.Range(0, static_cast<int>(slideTexts.size()));
-        slideText->text.assign(slideTexts[static_cast<std::size_t>(i)]);
-        slideText->color = LabelColor();
-    }
+    const int i = random.Range(0, static_cast<int>(slideTexts.size()));
+    slideText->text.assign(slideTexts[static_cast<std::size_t>(i)]);
+    slideText->color = LabelColor();
     StartRoutine(SlideCoroutine(slideViewRt));
 }
 
 engine::Routine GameFX::SlideCoroutine(engine::RectTransform* rt) {
     rt->GetNode().SetActive(true);
-    const engine::Vec2 left = leftAnchor ? AnchorPosition(*leftAnchor) : engine::Vec2(0.0f);
-    const engine::Vec2 right = rightAnchor ? AnchorPosition(*rightAnchor) : engine::Vec2(0.0f);
+    const engine::Vec2 left = AnchorPosition(*leftAnchor);
+    const engine::Vec2 right = AnchorPosition(*rightAnchor);
     const engine::Vec2 midPoint = (left + right) * 0.5f;
     const engine::Vec2 widthOffset(rt->Size().x * 0.5f, 0.0f);
     co_await MoveRtCoroutine(rt, left - widthOffset, midPoint, slideInTime, slideInEase);
@@ -232,17 +251,12 @@ void GameFX::SwipeStage(int stage) {
     // A banner still on screen would fight the new one over the same two parts.
     StopRoutine(stageRoutine);
     for (auto& part : stageParts) StopRoutine(part);
+    for (engine::RectTransform* view : {stageFirstView, stageSecondView}) view->GetNode().SetActive(false);
+    slideViewRt->GetNode().SetActive(false);
+    char buf[16];
+    const auto r = std::to_chars(buf, buf + sizeof buf, stage);
+    stageLabel->text.assign(buf, r.ptr);
     for (engine::RectTransform* view : {stageFirstView, stageSecondView}) {
-        if (view) view->GetNode().SetActive(false);
-    }
-    if (slideViewRt) slideViewRt->GetNode().SetActive(false);
-    if (stageLabel) {
-        char buf[16];
-        const auto r = std::to_chars(buf, buf + sizeof buf, stage);
-        stageLabel->text.assign(buf, r.ptr);
-    }
-    for (engine::RectTransform* view : {stageFirstView, stageSecondView}) {
-        if (!view) continue;
         if (auto* text = view->GetNode().GetComponent<engine::Text>()) text->color = LabelColor();
     }
     stageRoutine = StartRoutine(StageCoroutine());
@@ -250,21 +264,17 @@ void GameFX::SwipeStage(int stage) {
 
 engine::Routine GameFX::StageCoroutine() {
     if (preStageSwipeDelay > 0.0f) co_await engine::Seconds(preStageSwipeDelay);
-    if (stageFirstView) {
-        stageParts[0] = StartRoutine(SlideStageCoroutine(stageFirstView, leftAnchor, rightAnchor, true, stageLift));
-    }
+    stageParts[0] = StartRoutine(SlideStageCoroutine(stageFirstView, leftAnchor, rightAnchor, true, stageLift));
     if (stageValDelay > 0.0f) co_await engine::Seconds(stageValDelay);
-    if (stageSecondView) {
-        stageParts[1] =
-            StartRoutine(SlideStageCoroutine(stageSecondView, rightAnchor, leftAnchor, false, stageLift + stageSecondOffset));
-    }
+    stageParts[1] =
+        StartRoutine(SlideStageCoroutine(stageSecondView, rightAnchor, leftAnchor, false, stageLift + stageSecondOffset));
 }
 
 engine::Routine GameFX::SlideStageCoroutine(engine::RectTransform* rt, engine::RectTransform* from,
                                             engine::RectTransform* to, bool swipeRight, engine::Vec2 yOffset) {
     rt->GetNode().SetActive(true);
-    const engine::Vec2 fromPos = from ? AnchorPosition(*from) : engine::Vec2(0.0f);
-    const engine::Vec2 toPos = to ? AnchorPosition(*to) : engine::Vec2(0.0f);
+    const engine::Vec2 fromPos = AnchorPosition(*from);
+    const engine::Vec2 toPos = AnchorPosition(*to);
     const engine::Vec2 midPoint = (fromPos + toPos) * 0.5f;
     const float s = swipeRight ? 1.0f : -1.0f;
     const engine::Vec2 widthOffset(s * rt->Size().x * 0.5f, 0.0f);
@@ -278,7 +288,6 @@ engine::Routine GameFX::SlideStageCoroutine(engine::RectTransform* rt, engine::R
 // ---- hurry label ------------------------------------------------------------------
 
 engine::CanvasGroup* GameFX::ShowHurry() {
-    if (!hurrySlideRt) return nullptr;
     // A fade-out still waiting from the last warning must not hide the new label.
     StopRoutine(hurryHide);
     StopRoutine(hurrySlide);
@@ -288,17 +297,16 @@ engine::CanvasGroup* GameFX::ShowHurry() {
 
 engine::Routine GameFX::HurrySlide(engine::RectTransform* rt) {
     rt->GetNode().SetActive(true);
-    if (hurryGroup) hurryGroup->alpha = 1.0f;
+    hurryGroup->alpha = 1.0f;
     if (auto* text = rt->GetNode().GetComponent<engine::Text>()) text->color = LabelColor();
-    const engine::Vec2 left = leftAnchor ? AnchorPosition(*leftAnchor) : engine::Vec2(0.0f);
-    const engine::Vec2 right = rightAnchor ? AnchorPosition(*rightAnchor) : engine::Vec2(0.0f);
+    const engine::Vec2 left = AnchorPosition(*leftAnchor);
+    const engine::Vec2 right = AnchorPosition(*rightAnchor);
     const engine::Vec2 midPoint = (left + right) * 0.5f;
     const engine::Vec2 widthOffset(rt->Size().x * 0.5f, 0.0f);
     co_await MoveRtCoroutine(rt, left - widthOffset + hurryOffset, midPoint + hurryOffset, slideInTime, slideInEase);
 }
 
 void GameFX::HideHurry() {
-    if (!hurryGroup) return;
     StopRoutine(hurryHide);
     hurryHide = StartRoutine(FadeCoroutine(hurryGroup->alpha, 0.0f, hideHurryTime, hurryGroup, hideHurryDelay));
 }
@@ -321,7 +329,6 @@ void GameFX::HideTutorialText() {
 }
 
 engine::Node* GameFX::Wind() {
-    if (!wind) return nullptr;
     const BurstLook& l = looks[WIND];
     engine::Color c = RoleColor(l.role);
     c.a = 1.0f;
@@ -331,7 +338,6 @@ engine::Node* GameFX::Wind() {
 }
 
 void GameFX::RecycleWind() {
-    if (!wind) return;
     wind->Stop();
     wind->Clear();
     wind->GetNode().SetPosition(PARKING);

@@ -43,6 +43,8 @@ public:
     static GameFX* Instance() { return instance; }
 
     // ---- scene values ------------------------------------------------------
+    // Every link below is required (checked when the effects wake) except
+    // those marked optional.
     float bonusTime = 0.7f;  // seconds of a bonus label's rise
     EaseType bonusEase = EaseType::EaseOutCubic;
     float bonusPopHeight = 1.2f;  // world units of the rise, up on screen
@@ -115,7 +117,7 @@ public:
     virtual void GemCollect(engine::Vec3 position);
     // The two-part stage banner. A new one ends the running one first.
     virtual void SwipeStage(int stage);
-    // The hurry label slides in; its opacity group (null without a label).
+    // The hurry label slides in; its opacity group.
     virtual engine::CanvasGroup* ShowHurry();
     // The hurry label fades out after a short wait.
     virtual void HideHurry();
@@ -135,6 +137,12 @@ public:
     void OnDestroy() override;
 
     static constexpr engine::Vec3 PARKING{-100.0f, 0.0f, 0.0f};
+
+protected:
+    // Checks the required links and settles the bursts, once when the effects
+    // wake. A stand-in that overrides the effects it is asked for and draws
+    // nothing has no links to check.
+    virtual void WakeEffects();
 
 private:
     void Restart(engine::ParticleSystem* effect, Burst look, engine::Vec3 position);

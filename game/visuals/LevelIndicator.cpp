@@ -19,7 +19,7 @@ void LevelIndicator::Pulse() {
 }
 
 engine::Routine LevelIndicator::PulseCoroutine() {
-    engine::Node* node = &GetNode();
+    engine::Node& node = GetNode();
     co_await RawScaleTween(node, engine::Vec3(1.0f), pulseMaxScale, pulseDuration * 0.7f);
     co_await RawScaleTween(node, pulseMaxScale, engine::Vec3(1.0f), pulseDuration * 0.3f);
 }

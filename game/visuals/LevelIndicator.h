@@ -23,7 +23,7 @@ class LevelIndicator : public engine::Component {
 public:
     engine::Vec3 pulseMaxScale{1.2f, 1.2f, 1.0f};  // local scale at the peak
     float pulseDuration = 0.2f;                     // seconds, whole pulse
-    engine::Text* label = nullptr;                  // scene-set; may be null
+    engine::Text* label = nullptr;                  // scene-set; optional: none without a label canvas
     engine::Camera* camera = nullptr;               // projects the label; the main camera when null
     float alpha = 1.0f;                             // of the theme's HUD colour the label shows
 

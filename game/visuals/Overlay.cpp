@@ -5,14 +5,13 @@
 
 namespace game {
 
-engine::Renderer* Overlay::Layer() const { return renderer ? renderer : GetComponent<engine::Renderer>(); }
+void Overlay::Start() { RequireWired("Overlay", {{"renderer", renderer}}); }
 
 void Overlay::RevivePulse() { StartRoutine(TransitStartPulseCoroutine()); }
 
 engine::Routine Overlay::TransparencyFade(float from, float to, float animDuration) {
-    engine::Renderer* layer = Layer();
     co_await engine::Tween(animDuration, engine::TweenClock::Frame(), [&](float t) {
-        if (layer) layer->GetMaterial().SetFloat("_Transparency", engine::LerpExact(from, to, t));
+        renderer->GetMaterial().SetFloat("_Transparency", engine::LerpExact(from, to, t));
     });
 }
 
@@ -21,7 +20,7 @@ engine::Routine Overlay::TransitStartPulseCoroutine() {
     co_await engine::Seconds(StageIdleTime);
     co_await TransparencyFade(1.0f, 0.0f, StageStartPulseDownTime);
     co_await engine::EndOfFrame();
-    if (engine::Renderer* layer = Layer(); layer && material) layer->SetSharedMaterial(material);
+    if (material) renderer->SetSharedMaterial(material);
 }
 
 }  // namespace game

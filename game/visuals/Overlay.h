@@ -20,13 +20,14 @@ public:
     float StageStartPulseUpTime = 0.0f;    // seconds
     float StageStartPulseDownTime = 0.0f;  // seconds
     float StageIdleTime = 0.0f;            // seconds at full opacity
-    std::shared_ptr<engine::Material> material;
-    engine::Renderer* renderer = nullptr;  // this node's when null
+    std::shared_ptr<engine::Material> material;  // optional: put back after a pulse
+    engine::Renderer* renderer = nullptr;        // the layer; required, checked at Start
 
     void RevivePulse();
 
+    void Start() override;
+
 private:
-    engine::Renderer* Layer() const;
     engine::Routine TransitStartPulseCoroutine();
     engine::Routine TransparencyFade(float from, float to, float animDuration);
 };

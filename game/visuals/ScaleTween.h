@@ -14,10 +14,10 @@ class Node;
 namespace game {
 
 // Eased, with the eased fraction clamped to 0..1 (an overshooting curve stops at `to`).
-engine::Routine EasedScaleTween(engine::Node* node, engine::Vec3 from, engine::Vec3 to, float animDuration,
+engine::Routine EasedScaleTween(engine::Node& node, engine::Vec3 from, engine::Vec3 to, float animDuration,
                                 EaseType curve);
 // Linear. The fraction is clamped, so the last step lands on `to` instead of
 // passing it for one frame.
-engine::Routine RawScaleTween(engine::Node* node, engine::Vec3 from, engine::Vec3 to, float animDuration);
+engine::Routine RawScaleTween(engine::Node& node, engine::Vec3 from, engine::Vec3 to, float animDuration);
 
 }  // namespace game

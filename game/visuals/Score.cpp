@@ -29,6 +29,10 @@ void Score::OnCreate() {
     GetNode().SetPersistent(true);
 }
 
+void Score::Start() {
+    RequireWired("Score", {{"scoreLabel", scoreLabel}, {"gemLabel", gemLabel}, {"gemsLabel", gemsLabel}});
+}
+
 void Score::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
@@ -36,7 +40,7 @@ void Score::OnDestroy() {
 void Score::NewGame() {
     value = 0;
     hightscoreEventSent = false;
-    if (gemLabel) SetNumber(*gemLabel, GeneralSettings::GemsCount());
+    SetNumber(*gemLabel, GeneralSettings::GemsCount());
     highscore = GeneralSettings::HighScore();
     // The very first run never announces a new best.
     if (highscore <= 0) hightscoreEventSent = true;
@@ -54,7 +58,7 @@ void Score::UpdateScore(int points) {
 }
 
 void Score::RefreshScoreView() {
-    if (scoreLabel) SetNumber(*scoreLabel, value);
+    SetNumber(*scoreLabel, value);
     StopRoutine(bounceCoroutine);
     bounceCoroutine = StartRoutine(ScoreBounce());
 }
@@ -65,7 +69,7 @@ void Score::UpdateGems() {
 }
 
 engine::Routine Score::ScoreBounce() {
-    engine::Node* node = scoreLabel ? &scoreLabel->GetNode() : nullptr;
+    engine::Node& node = scoreLabel->GetNode();
     const engine::Vec3 peak(scaleFactor, scaleFactor, 1.0f);
     co_await EasedScaleTween(node, engine::Vec3(1.0f), peak, pulseUpTime, ease);
     co_await EasedScaleTween(node, peak, engine::Vec3(1.0f), pulseDownTime, EaseType::Linear);
@@ -74,8 +78,8 @@ engine::Routine Score::ScoreBounce() {
 
 engine::Routine Score::GemsBounce() {
     co_await engine::Seconds(gemBounceDelay);
-    if (gemLabel) SetNumber(*gemLabel, GeneralSettings::GemsCount());
-    engine::Node* node = gemsLabel ? &gemsLabel->GetNode() : nullptr;
+    SetNumber(*gemLabel, GeneralSettings::GemsCount());
+    engine::Node& node = gemsLabel->GetNode();
     const engine::Vec3 peak(scaleFactor, scaleFactor, 1.0f);
     co_await EasedScaleTween(node, engine::Vec3(1.0f), peak, pulseUpTime, ease);
     co_await EasedScaleTween(node, peak, engine::Vec3(1.0f), pulseDownTime, EaseType::Linear);

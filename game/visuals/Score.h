@@ -31,7 +31,7 @@ public:
     // A new best score was reached at this world position (first time in a run).
     static inline engine::Event<engine::Vec3> OnNewHighscore;
 
-    Leaderboards* leaderboards = nullptr;  // scene-set; may be null
+    Leaderboards* leaderboards = nullptr;  // scene-set; optional: no board to report to
 
     // ---- view settings (scene) ----
     EaseType ease = EaseType::EaseOutQuad;     // rise of each bounce
@@ -39,9 +39,10 @@ public:
     float pulseUpTime = 0.0f;              // seconds
     float pulseDownTime = 0.0f;            // seconds
     float gemBounceDelay = 0.2f;           // seconds before the gem counter updates
-    engine::Text* scoreLabel = nullptr;    // the score; also what its bounce scales; may be null
-    engine::Text* gemLabel = nullptr;      // the gem count; may be null
-    engine::RectTransform* gemsLabel = nullptr;  // the gem counter's frame, scaled by its bounce; may be null
+    // Required view links, checked at Start (the scene attaches the view after adding the score).
+    engine::Text* scoreLabel = nullptr;    // the score; also what its bounce scales
+    engine::Text* gemLabel = nullptr;      // the gem count
+    engine::RectTransform* gemsLabel = nullptr;  // the gem counter's frame, scaled by its bounce
 
     virtual void NewGame();
     virtual void NewStage();
@@ -59,6 +60,7 @@ public:
     int HighScore();
 
     void OnCreate() override;
+    void Start() override;
     void OnDestroy() override;
 
 protected:

@@ -8,6 +8,11 @@
 
 namespace game {
 
+void StageUI::OnCreate() {
+    RequireWired("StageUI",
+                 {{"currentStageLabel", currentStageLabel}, {"nextStageLabel", nextStageLabel}, {"fillRt", fillRt}});
+}
+
 void StageUI::OnEnable() {
     stageToken = StageController::StageUpdated.Subscribe([this] { UpdateStageUI(); });
     progressToken = StageController::ProgressUpdated.Subscribe([this] { UpdateProgressUI(); });
@@ -22,15 +27,14 @@ void StageUI::OnDisable() {
 
 void StageUI::UpdateStageUI() {
     const int stage = GeneralSettings::CurrentStage();
-    if (currentStageLabel) SetNumber(*currentStageLabel, stage);
-    if (nextStageLabel) SetNumber(*nextStageLabel, stage + 1);
+    SetNumber(*currentStageLabel, stage);
+    SetNumber(*nextStageLabel, stage + 1);
 }
 
 void StageUI::UpdateProgressUI() {
     const float p = StageController::LevelsInStage > 0 ? static_cast<float>(StageController::CurrentLevel) /
                                                              static_cast<float>(StageController::LevelsInStage)
                                                        : 0.0f;
-    if (!fillRt) return;
     const float width = static_cast<float>(minFillWidth) + p * static_cast<float>(maxFillWidth - minFillWidth);
     // Stretched anchors add the parent's width; only the difference is ours to set.
     fillRt->sizeDelta.x += width - fillRt->Size().x;

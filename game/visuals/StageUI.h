@@ -15,12 +15,14 @@ namespace game {
 
 class StageUI : public engine::Component {
 public:
-    engine::Text* currentStageLabel = nullptr;  // may be null
-    engine::Text* nextStageLabel = nullptr;     // may be null
+    // Required links, checked when the bar wakes.
+    engine::Text* currentStageLabel = nullptr;
+    engine::Text* nextStageLabel = nullptr;
+    engine::RectTransform* fillRt = nullptr;    // only its width is set
     int minFillWidth = 0;                       // canvas units at no progress
     int maxFillWidth = 551;                     // canvas units at full progress
-    engine::RectTransform* fillRt = nullptr;    // only its width is set; may be null
 
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -105,7 +105,7 @@ void ConfigureColorTheme(ColorTheme& theme, const ThemeSettings& s, const ThemeP
     theme.fogImg = fogImg;
 }
 
-void ConfigureCamera(CameraController& cam, const CameraSettings& s, engine::Node* flooring, engine::Node* world) {
+void ConfigureCamera(CameraController& cam, const CameraSettings& s, engine::Node& flooring, engine::Node& world) {
     engine::Node& node = cam.GetNode();
     auto* shaker = node.GetComponent<DynamicPositionShaker>();
     if (!shaker) shaker = &node.AddComponent<DynamicPositionShaker>();
@@ -125,8 +125,8 @@ void ConfigureCamera(CameraController& cam, const CameraSettings& s, engine::Nod
     cam.stageStartStr = s.stageStartStr;
     cam.stageEndTime = s.stageEndTime;
     cam.stageEndStr = s.stageEndStr;
-    cam.flooring = flooring;
-    cam.world = world;
+    cam.flooring = &flooring;
+    cam.world = &world;
 }
 
 Background& MakeBackground(engine::Node& cameraNode, engine::Node& backCanvas, const BackgroundSettings& s,

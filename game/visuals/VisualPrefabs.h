@@ -51,8 +51,8 @@ void ConfigureColorTheme(ColorTheme& theme, const ThemeSettings& settings, const
                          const ThemeMaterials& materials, engine::Image* fogImg);
 
 // Adds the shaker to the camera's node and sets the climb and the shake pairs.
-void ConfigureCamera(CameraController& cam, const CameraSettings& settings, engine::Node* flooring,
-                     engine::Node* world);
+void ConfigureCamera(CameraController& cam, const CameraSettings& settings, engine::Node& flooring,
+                     engine::Node& world);
 
 // The gradient quad as a child of the camera (so it climbs with it), the
 // new-floor frame of pulse images and the fog on backCanvas.

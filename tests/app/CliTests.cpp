@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -62,6 +63,53 @@ TEST(Cli, SecondsLimitStopsOnSimulatedTime) {
     const auto summary = nlohmann::json::parse(LastLine(r.out), nullptr, false);
     EXPECT_EQ(summary["frames"], 120);
     EXPECT_EQ(summary["exit"], "seconds");
+}
+
+// --seconds reads one clock in both modes, unscaled game time: a rewarded
+// advert card left open from 6 s on holds the game clock still, and the run
+// still ends on time, after the same frames headless and in a window stepped
+// at the headless frame time.
+TEST(Cli, SecondsCountUnscaledTimeInBothModesSoAnAdvertCannotHoldARunOpen) {
+    // The revive is offered at once by default here, so no remote fetch on a
+    // worker decides whether the card opens.
+    TempDir assets;
+    fs::copy(UPSLING_TEST_ASSETS, assets.path, fs::copy_options::recursive);
+    {
+        std::ifstream in(assets.path / "scene" / "services.json");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string from = R"({"key": "MinFloorsToRevivePercent", "type": "Int", "defaultValue": "30"})";
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << "services.json no longer lists the revive threshold";
+        text.replace(at, from.size(), R"({"key": "MinFloorsToRevivePercent", "type": "Int", "defaultValue": "0"})");
+        std::ofstream(assets.path / "scene" / "services.json", std::ios::trunc) << text;
+    }
+    TempDir files;
+    const fs::path script = files.path / "card.txt";
+    // A miss sideways, then the revive offer's video; nobody closes its card.
+    std::ofstream(script) << "3.00 down 540 1000\n3.10 drag 700 900\n3.20 drag 900 750\n3.30 up 900 750\n"
+                             "6.00 press revive\n";
+    struct Mode {
+        const char* name;
+        std::string args, wrapper;
+    };
+    std::vector<Mode> modes{{"headless", "--headless", ""}};
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) {
+        modes.push_back({"window", "--fixed-step --window-size 270x480", "xvfb-run -a env ASAN_OPTIONS=detect_leaks=0 "});
+    }
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.name);
+        TempDir data;
+        const Outcome r = Upsling(m.args + " --seconds 9 --seed 11 --ads latency=0 --assets " + assets.path.string() +
+                                      " --script " + script.string() + " --data-dir " + data.path.string(),
+                                  m.wrapper);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err.find("Script: no button"), std::string::npos) << r.err;
+        const auto summary = nlohmann::json::parse(LastLine(r.out), nullptr, false);
+        ASSERT_FALSE(summary.is_discarded()) << r.out;
+        EXPECT_EQ(summary["exit"], "seconds");
+        EXPECT_EQ(summary["frames"], 540);
+        EXPECT_LT(summary["seconds"].get<double>(), 7.0) << "the card held the game clock still";
+    }
 }
 
 TEST(Cli, BadUsageExitsWithTwo) {

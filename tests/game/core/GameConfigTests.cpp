@@ -10,6 +10,9 @@
 #include "game/core/Tower.h"
 #include "game/core/TuningStatics.h"
 #include "game/services/RemoteConfigManager.h"
+#include "game/visuals/ColorTheme.h"
+#include "game/visuals/Curver.h"
+#include "game/visuals/EffectPrefabs.h"
 #include "tests/game/core/TuningFixture.h"
 
 namespace game {
@@ -281,6 +284,8 @@ TEST(GameConfigStart, ASnapshotPutsBackEveryTunedStaticAndThePlayState) {
     Tower::ObstacleSpeed = 1.0f;
     StageController::CurrentLevel = 2;
     StageController::LevelsInStage = 5;
+    Curver::MAX_POINTS = 1024;
+    ColorTheme::Current = ColorPreset{};
     const TuningSnapshot saved = TuningSnapshot::Capture();
     {
         engine::Scene scene;
@@ -288,12 +293,18 @@ TEST(GameConfigStart, ASnapshotPutsBackEveryTunedStaticAndThePlayState) {
         Tower::ObstacleSpeed = 1.7f;
         StageController::CurrentLevel = 9;
         StageController::LevelsInStage = 12;
+        EffectSettings effects;
+        effects.maxCurvePoints = 64;
+        MakeGameFX(scene, effects);  // the scene's effects set the smoother's cap
+        ColorTheme::Current.backTop = engine::Color(0.1f, 0.2f, 0.3f, 1.0f);
     }
     saved.Restore();
     ExpectStaticsHold(before);
     EXPECT_FLOAT_EQ(Tower::ObstacleSpeed, 1.0f);
     EXPECT_EQ(StageController::CurrentLevel, 2);
     EXPECT_EQ(StageController::LevelsInStage, 5);
+    EXPECT_EQ(Curver::MAX_POINTS, 1024);
+    EXPECT_EQ(ColorTheme::Current.backTop, ColorPreset{}.backTop);
 }
 
 TEST(GameConfigStart, RemoteSubscriptionEndsWithTheComponent) {

@@ -61,7 +61,6 @@ protected:
     }
 
     upsling_test::TuningStatics statics;
-    engine::Scene scene;
     GameConfig* config = nullptr;
     FloorPicker* picker = nullptr;
     StageController* controller = nullptr;

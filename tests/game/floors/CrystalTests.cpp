@@ -36,10 +36,12 @@ struct FxProbe : GameFX {
     }
     Steps* steps;
     Vec3 at{0.0f};
+    void WakeEffects() override {}  // a probe: nothing to draw with
 };
 struct ScoreProbe : Score {
     explicit ScoreProbe(Steps& s) : steps(&s) {}
     void UpdateGems() override { steps->lines.push_back(steps->State("counter")); }
+    void Start() override {}  // a probe: no view to check
     Steps* steps;
 };
 struct AudioProbe : AudioManager {
@@ -51,6 +53,7 @@ struct AudioProbe : AudioManager {
 struct CrystalTest : upsling_test::StorageFixture {
     void SetUp() override {
         StorageFixture::SetUp();
+        driver.scene.SetServices({.prefs = store.get()});  // the newest scene: the one the gem balance reaches
         Crystal::GEM_BONUS = 5;
         engine::Node& manager = driver.scene.CreateNode("Gems");
         pool = &manager.CreateChild("Pool").AddComponent<ObjectContainer>(

@@ -3,20 +3,34 @@
 #include <string>
 
 #include "engine/io/Paths.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Scene.h"
+#include "game/play/Ball.h"
+#include "game/scene/FloorPrefabs.h"
 #include "game/scene/ObstaclePrefabs.h"
+#include "game/scene/PlayPrefabs.h"
 
 namespace game {
 namespace {
 
-TEST(ObstaclePrefabSettingsTest, ShippedFileLoads) {
+// The layer is play.json's; a scene that forgot to copy it would build
+// obstacles the ball flies through.
+TEST(ObstaclePrefabSettingsTest, ShippedObstaclesSitOnTheLayerTheBallDiesOn) {
     const std::string previous = engine::Paths::AssetsPath();
     engine::Paths::SetAssetsPath(UPSLING_TEST_ASSETS);
     std::string error;
-    const auto settings = LoadObstaclePrefabSettings(error);
+    const auto settings = LoadPrefabSettings(error);
     engine::Paths::SetAssetsPath(previous);
     ASSERT_TRUE(settings) << error;
-    EXPECT_EQ(settings->obstacleLayer, 10);
-    EXPECT_GT(settings->pulseUpDuration, 0.0f);
+    EXPECT_GT(settings->obstacles.pulseUpDuration, 0.0f);
+    engine::Scene scene;
+    const Ball& ball = MakeBall(scene.CreateNode("Play"), settings->play);
+    for (engine::Node* view : {&MakeSphereView(scene.CreateNode("Spheres"), settings->obstacles),
+                               &MakeCubeView(scene.CreateNode("Cubes"), settings->obstacles)}) {
+        const auto* collider = view->GetComponentInChildren<engine::Collider>(true);
+        ASSERT_NE(collider, nullptr) << view->Name();
+        EXPECT_EQ(collider->GetNode().Layer(), ball.obstacleLayer) << view->Name();
+    }
 }
 
 TEST(ObstaclePrefabSettingsTest, ReadsValuesAndKeepsDefaultsForMissingKeys) {

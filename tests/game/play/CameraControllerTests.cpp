@@ -9,6 +9,7 @@
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
 #include "game/play/Ball.h"
+#include "game/scene/PlayPrefabs.h"
 #include "game/play/CameraController.h"
 #include "game/play/ObjectShaker.h"
 #include "tests/engine/Probe.h"
@@ -38,6 +39,8 @@ struct CameraTest : ::testing::Test {
         camNode.AddComponent<engine::Camera>();
         cam = &camNode.AddComponent<CameraController>();
         cam->flooring = &flooring;
+        cam->world = &world;
+        cam->shaker = &shakes;
         cam->followTime = 2.0f;
         cam->followCurve = game::EaseType::Linear;
         flooring.SetPosition(Vec3(0.0f, 5.0f, 2.0f));
@@ -50,6 +53,8 @@ struct CameraTest : ::testing::Test {
     enginetest::SceneDriver driver;
     engine::Node& camNode = driver.scene.CreateNode("Camera");
     engine::Node& flooring = driver.scene.CreateNode("Flooring");
+    engine::Node& world = driver.scene.CreateNode("World");
+    ShakeLog& shakes = camNode.AddComponent<ShakeLog>();
     CameraController* cam = nullptr;
 };
 
@@ -81,8 +86,8 @@ TEST_F(CameraTest, ClimbFollowsItsCurve) {
 }
 
 TEST_F(CameraTest, FollowRidesWithTheBallAndStopFollowMakesUpTheClimb) {
-    engine::Node& ballNode = driver.scene.CreateNode("Ball");
-    game::Ball& ball = ballNode.AddComponent<game::Ball>();
+    game::Ball& ball = game::MakeBall(driver.scene.CreateNode("Play"));
+    engine::Node& ballNode = ball.GetNode();
     cam->FollowWithOffset(&ball, Vec3(0.0f, 3.0f, 0.0f));
     for (int i = 1; i <= 20; ++i) {
         ballNode.SetPosition(Vec3(0.3f * static_cast<float>(i % 2), static_cast<float>(i), 0.0f));
@@ -100,8 +105,8 @@ TEST_F(CameraTest, FollowRidesWithTheBallAndStopFollowMakesUpTheClimb) {
 }
 
 TEST_F(CameraTest, DeathEndsTheFollowWhereItWas) {
-    engine::Node& ballNode = driver.scene.CreateNode("Ball");
-    game::Ball& ball = ballNode.AddComponent<game::Ball>();
+    game::Ball& ball = game::MakeBall(driver.scene.CreateNode("Play"));
+    engine::Node& ballNode = ball.GetNode();
     cam->FollowWithOffset(&ball, Vec3(0.0f, 3.0f, 0.0f));
     ballNode.SetPosition(Vec3(0.0f, 6.0f, 0.0f));
     driver.Frames(1, DT);
@@ -123,8 +128,7 @@ TEST_F(CameraTest, ResetStopsARunningClimb) {
 }
 
 TEST_F(CameraTest, EachNamedShakeUsesItsOwnPair) {
-    auto& log = camNode.AddComponent<ShakeLog>();
-    cam->shaker = &log;
+    ShakeLog& log = shakes;
     cam->hitTime = 0.1f, cam->hitStr = 1.0f;
     cam->shootTime = 0.2f, cam->shootStr = 2.0f;
     cam->boundsTime = 0.3f, cam->boundsStr = 3.0f;
@@ -156,7 +160,10 @@ TEST(CameraFit, FieldOfViewWidensOnNarrowScreens) {
         engine::Node& node = driver.scene.CreateNode("Camera");
         auto& camera = node.AddComponent<engine::Camera>();
         camera.fieldOfView = 60.0f;
-        node.AddComponent<CameraController>();
+        auto& controller = node.AddComponent<CameraController>();
+        controller.flooring = &driver.scene.CreateNode("Flooring");
+        controller.world = &driver.scene.CreateNode("World");
+        controller.shaker = &node.AddComponent<ShakeLog>();
         driver.Frames(1);
         EXPECT_NEAR(camera.fieldOfView, c.fov, 1e-3f) << c.width << "x" << c.height;
     }

@@ -25,6 +25,7 @@ namespace playtest {
 struct ScoreLog : game::Score {
     void UpdateScore(int points) override { landings.push_back(points); }
     void CheckIsNewHighscore(engine::Vec3 position) override { highscoreChecks.push_back(position); }
+    void Start() override {}  // a probe: no view to check
     std::vector<int> landings;
     std::vector<engine::Vec3> highscoreChecks;
 };
@@ -46,6 +47,7 @@ struct FxLog : game::GameFX {
     std::vector<Bonus> bonuses;
     int swipes = 0;
     engine::ParticleSystem* deadEffect = nullptr;
+    void WakeEffects() override {}  // a probe: nothing to draw with
 };
 
 struct AudioLog : game::AudioManager {

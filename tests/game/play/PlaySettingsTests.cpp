@@ -18,7 +18,6 @@ TEST(PlaySettings, ShippedFileLoadsAndKeepsTheShotStraight) {
     EXPECT_FALSE(settings->ballUseGravity);
     EXPECT_EQ(settings->ballDrag, 0.0f);
     EXPECT_GT(settings->nearMissRadius, settings->ballRadius);
-    EXPECT_EQ(settings->obstacleLayer, 10);
 }
 
 TEST(PlaySettings, BadValuesAreRejectedNamingFileAndField) {

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Pointer.h"
 #include "game/play/Ball.h"
+#include "game/scene/PlayPrefabs.h"
 #include "game/play/Sling.h"
 #include "game/play/TouchHandler.h"
 #include "game/play/TouchInput.h"
@@ -40,6 +41,7 @@ public:
         shotMade = false;
     }
     void ReceiveBall(game::Ball* newBall, Vec3) override { ball = newBall; }
+    void OnCreate() override {}  // a probe: no arrow, anchors or box to check
     void MarkShotMade() { shotMade = true; }
 
     std::vector<std::string> calls;
@@ -51,7 +53,7 @@ struct TouchScene : enginetest::SceneDriver {
     TouchScene() {
         engine::Node& node = scene.CreateNode("Sling");
         sling = &node.AddComponent<SlingLog>();
-        ball = &scene.CreateNode("Ball").AddComponent<game::Ball>();
+        ball = &game::MakeBall(scene.CreateNode("Play"));
         sling->SetBall(ball);
         handler.sling = sling;
         handler.StartAim.Subscribe([this] { sling->calls.push_back("StartAim"); });

@@ -5,6 +5,8 @@
 #include "engine/debug/DebugOverlay.h"
 #include "engine/input/Pointer.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AdvertisingManager.h"
 #include "game/services/DebugMediation.h"
@@ -333,6 +335,10 @@ TEST_F(AdvertisingTest, PatientPlayerClosesOnlyWhenNothingIsLost) {
     engine::Node& canvas = scene->CreateNode("HouseAdverts");
     auto& view = canvas.AddComponent<HouseAdverts>();
     view.sdk = sdk.get();
+    view.card = &canvas.CreateChild("Card");
+    view.title = &view.card->CreateChild("Title").AddComponent<engine::Text>();
+    view.countdown = &view.card->CreateChild("Countdown").AddComponent<engine::Text>();
+    view.banner = &canvas.CreateChild("Banner");
     engine::Node& close = canvas.CreateChild("Close");
     close.AddComponent<engine::RectTransform>();
     view.closeButton = &close;

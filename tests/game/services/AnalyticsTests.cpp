@@ -129,11 +129,23 @@ TEST(AnalyticsWriterTest, TenThousandEventsArriveWholeAndInOrderWhileTheWorkerWr
     }
 }
 
-TEST_F(AnalyticsTest, OpenAppRateOpensTheStorePageOfThisApplication) {
-    SystemUtils::platform = &platform;
-    SystemUtils::OpenAppRate();
-    SystemUtils::LightVibro();
-    SystemUtils::platform = nullptr;
+// The hooks reach the platform of the caller's scene, and only that one.
+TEST_F(AnalyticsTest, OpenAppRateAndVibrationGoThroughTheScenesPlatform) {
+    engine::Scene bare;
+    {
+        engine::LogCapture log;
+        SystemUtils::OpenAppRate(bare);
+        SystemUtils::HeavyVibro(bare);
+        EXPECT_TRUE(log.Contains("OpenAppRate: no platform services"));
+    }
+    EXPECT_TRUE(platform.opened.empty());
+    EXPECT_TRUE(platform.vibrations.empty());
+
+    engine::SceneServices services = scene->Services();
+    services.platform = &platform;
+    scene->SetServices(services);
+    SystemUtils::OpenAppRate(*scene);
+    SystemUtils::LightVibro(*scene);
     ASSERT_EQ(platform.opened.size(), 1u);
     EXPECT_EQ(platform.opened[0], "https://play.google.com/store/apps/details?id=com.upsling.game");
     EXPECT_EQ(platform.vibrations.size(), 1u);

@@ -18,6 +18,7 @@
 #include "game/storage/GeneralSettings.h"
 #include "game/ui/GiftButton.h"
 #include "game/ui/RewardCollectPopup.h"
+#include "game/visuals/EffectPrefabs.h"
 #include "game/visuals/GameFX.h"
 #include "tests/engine/Probe.h"
 #include "tests/game/core/TuningFixture.h"
@@ -55,8 +56,7 @@ struct GiftScene : upsling_test::StorageFixture {
     void Build(std::vector<int> intervals) {
         UseStore();
         GameConfig::GIFT_GEMS = 50;
-        engine::Node& fxNode = driver.scene.CreateNode("FX");
-        GameFX& fx = fxNode.AddComponent<GameFX>();
+        GameFX& fx = MakeGameFX(driver.scene, EffectSettings{});
         fx.rewardCollect = [this](int value, std::function<void()> callback) {
             rewards.push_back(value);
             if (callback) callback();

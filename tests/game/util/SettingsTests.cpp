@@ -163,12 +163,16 @@ TEST(SettingsDefaults, AnEmptyFileGivesTheRowsDefaults) {
     ASSERT_TRUE(read) << error;
     const PlayPrefabSettings built;
     EXPECT_EQ(read->ballLayer, built.ballLayer);
-    EXPECT_EQ(built.deathZoneLayer, 13);
-    EXPECT_FLOAT_EQ(built.ballRadius, 0.25f);
-    EXPECT_EQ(built.lineColor, engine::Color(1.0f));
+    EXPECT_EQ(read->deathZoneLayer, built.deathZoneLayer);
+    EXPECT_EQ(read->ballRadius, built.ballRadius);
+    EXPECT_EQ(read->lineColor, built.lineColor);
+    EXPECT_EQ(read->arrowOffset, built.arrowOffset);
+    const auto visuals = ReadVisualSettings("{}", "visuals.json", error);
+    ASSERT_TRUE(visuals) << error;
     const CameraSettings camera;
-    EXPECT_EQ(camera.followCurve, EaseType::EaseInOutSine);
-    EXPECT_EQ(camera.maxMagnitude, engine::Vec3(0.2f, 0.2f, 0.0f));
+    EXPECT_EQ(visuals->camera.followCurve, camera.followCurve);
+    EXPECT_EQ(visuals->camera.maxMagnitude, camera.maxMagnitude);
+    EXPECT_EQ(visuals->camera.followTime, camera.followTime);
 }
 
 TEST(SettingsReader, UnknownKeysWarnAndMissingRequiredKeysRefuse) {

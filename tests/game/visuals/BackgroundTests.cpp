@@ -39,6 +39,7 @@ struct HurryFx : game::GameFX {
     void HideHurry() override { ++hidden; }
     engine::CanvasGroup* label = nullptr;
     int shown = 0, hidden = 0;
+    void WakeEffects() override {}  // a probe: nothing to draw with
 };
 
 struct BackgroundTest : ::testing::Test {
@@ -240,6 +241,7 @@ TEST(OverlayPulse, TransparencyRisesHoldsFallsAndTheSharedMaterialReturns) {
     shared->SetFloat("_Transparency", 0.0f);
     renderer.SetSharedMaterial(shared);
     auto& overlay = node.AddComponent<game::Overlay>();
+    overlay.renderer = &renderer;
     overlay.material = shared;
     overlay.StageStartPulseUpTime = 0.1f;
     overlay.StageIdleTime = 0.1f;

@@ -94,7 +94,7 @@ TEST_F(VisualSceneTest, ThemePaintsTheBackdropThatPulsesAndComesBack) {
     camNode.SetPosition(engine::Vec3(0.0f, 0.0f, -10.0f));
     camNode.AddComponent<engine::Camera>();
     auto& cam = camNode.AddComponent<game::CameraController>();
-    game::ConfigureCamera(cam, visuals.camera, nullptr, nullptr);
+    game::ConfigureCamera(cam, visuals.camera, driver.scene.CreateNode("Flooring"), driver.scene.CreateNode("World"));
     engine::Node& back = game::MakeCanvas(driver.scene, nullptr, "BackCanvas", game::BACK_CANVAS_ORDER);
     const game::ThemeMaterials materials = game::MakeThemeMaterials();
     game::Background& bg = game::MakeBackground(camNode, back, visuals.background, materials.background);

@@ -1,6 +1,7 @@
-// Keys and window shapes through a real window's event path: SDL events are
-// pushed into its queue and read back as the game sees them. Skipped where no
-// window can be opened (ctest also runs these under xvfb-run).
+// Window shapes through a real window's event path: SDL events are pushed
+// into its queue and read back as the game sees them (the key conventions are
+// in tests/app/WindowKeysTests.cpp). Skipped where no window can be opened
+// (ctest also runs these under xvfb-run).
 
 #include <gtest/gtest.h>
 
@@ -21,21 +22,18 @@ using engine::Key;
 using engine::KeyEvent;
 using engine::KeyPhase;
 
-class WindowKeys : public testing::Test {
+class WindowShape : public testing::Test {
 protected:
     void SetUp() override {
         std::string error;
         if (!window.Open(error)) GTEST_SKIP() << "no window: " << error;
         engine::KeyboardInput::Clear();
         engine::PointerInput::Clear();
-        keyToken = engine::KeyboardInput::OnKey.Subscribe([this](const KeyEvent& e) { keys.push_back(e); });
         pointerToken = engine::PointerInput::OnPointer.Subscribe([this](const engine::PointerEvent& e) { pointers.push_back(e); });
         Pump();
-        keys.clear();
         pointers.clear();
     }
     void TearDown() override {
-        engine::KeyboardInput::OnKey.Unsubscribe(keyToken);
         engine::PointerInput::OnPointer.Unsubscribe(pointerToken);
         engine::KeyboardInput::Clear();
         engine::PointerInput::Clear();
@@ -49,19 +47,6 @@ protected:
         window.PollEvents();
         engine::KeyboardInput::Dispatch();
         engine::PointerInput::Dispatch();
-    }
-    static void PushKey(Uint32 type, SDL_Keycode sym, Uint16 mod = KMOD_NONE, bool repeat = false) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.keysym.sym = sym;
-        e.key.keysym.mod = mod;
-        e.key.repeat = repeat ? 1 : 0;
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        SDL_PushEvent(&e);
-    }
-    static void Tap(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
-        PushKey(SDL_KEYDOWN, sym, mod);
-        PushKey(SDL_KEYUP, sym, mod);
     }
     static void Mouse(Uint32 type, int x, int y) {
         SDL_Event e{};
@@ -90,83 +75,11 @@ protected:
     }
 
     engine::Window window;
-    std::vector<KeyEvent> keys;
     std::vector<engine::PointerEvent> pointers;
-    engine::EventToken keyToken{}, pointerToken{};
+    engine::EventToken pointerToken{};
 };
 
-TEST_F(WindowKeys, GameKeysArriveWithPhaseModifiersAndRepeat) {
-    Tap(SDLK_ESCAPE);
-    PushKey(SDL_KEYDOWN, SDLK_SPACE);
-    PushKey(SDL_KEYDOWN, SDLK_SPACE, KMOD_NONE, true);
-    PushKey(SDL_KEYUP, SDLK_SPACE);
-    Tap(SDLK_RETURN);
-    Tap(SDLK_KP_ENTER);            // the keypad's Enter is Enter
-    Tap(SDLK_q, KMOD_LCTRL | KMOD_LSHIFT);  // not the quit shortcut: the game gets a Q
-    Tap(SDLK_F11, KMOD_RSHIFT);    // not the fullscreen shortcut either
-    Tap(SDLK_CAPSLOCK);            // no code of ours: dropped
-    Pump();
-    struct Seen {
-        KeyPhase phase;
-        Key key;
-        std::uint8_t mods;
-        bool repeat;
-    };
-    const std::vector<Seen> expected{
-        {KeyPhase::Down, Key::Escape, engine::KeyModNone, false}, {KeyPhase::Up, Key::Escape, engine::KeyModNone, false},
-        {KeyPhase::Down, Key::Space, engine::KeyModNone, false},  {KeyPhase::Down, Key::Space, engine::KeyModNone, true},
-        {KeyPhase::Up, Key::Space, engine::KeyModNone, false},    {KeyPhase::Down, Key::Enter, engine::KeyModNone, false},
-        {KeyPhase::Up, Key::Enter, engine::KeyModNone, false},    {KeyPhase::Down, Key::Enter, engine::KeyModNone, false},
-        {KeyPhase::Up, Key::Enter, engine::KeyModNone, false},
-        {KeyPhase::Down, Key::Q, engine::KeyModCtrl | engine::KeyModShift, false},
-        {KeyPhase::Up, Key::Q, engine::KeyModCtrl | engine::KeyModShift, false},
-        {KeyPhase::Down, Key::F11, engine::KeyModShift, false},   {KeyPhase::Up, Key::F11, engine::KeyModShift, false},
-    };
-    ASSERT_EQ(keys.size(), expected.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        EXPECT_EQ(keys[i].phase, expected[i].phase) << i;
-        EXPECT_EQ(keys[i].key, expected[i].key) << i;
-        EXPECT_EQ(keys[i].mods, expected[i].mods) << i;
-        EXPECT_EQ(keys[i].repeat, expected[i].repeat) << i;
-    }
-    EXPECT_FALSE(window.QuitRequested());
-    EXPECT_FALSE(window.IsFullscreen());
-}
-
-TEST_F(WindowKeys, CtrlQAsksToQuitLikeTheCloseButtonAndIsNotPassedOn) {
-    int quits = 0;
-    window.OnQuit.Subscribe([&] { ++quits; });
-    PushKey(SDL_KEYDOWN, SDLK_q, KMOD_RCTRL);
-    Pump();
-    EXPECT_TRUE(window.QuitRequested());
-    EXPECT_EQ(quits, 1);
-    for (const KeyEvent& k : keys) EXPECT_FALSE(k.phase == KeyPhase::Down && k.key == Key::Q) << "the game never sees it";
-}
-
-TEST_F(WindowKeys, F11AndAltEnterToggleFullscreenOncePerPress) {
-    std::vector<bool> changes;
-    window.OnFullscreenChanged.Subscribe([&](bool on) { changes.push_back(on); });
-    PushKey(SDL_KEYDOWN, SDLK_F11);
-    PushKey(SDL_KEYDOWN, SDLK_F11, KMOD_NONE, true);  // held: no second toggle
-    PushKey(SDL_KEYUP, SDLK_F11);
-    Pump();
-    EXPECT_TRUE(window.IsFullscreen());
-    EXPECT_TRUE(window.Placement().fullscreen);
-    PushKey(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
-    PushKey(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT, true);
-    Pump();
-    EXPECT_FALSE(window.IsFullscreen());
-    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
-    for (const KeyEvent& k : keys) {
-        EXPECT_FALSE(k.phase == KeyPhase::Down && (k.key == Key::F11 || k.key == Key::Enter))
-            << "a shortcut press must not also press the focused button";
-    }
-    // The windowed size to come back to is the one from before fullscreen.
-    EXPECT_EQ(window.Placement().rect.width, 540);
-    EXPECT_EQ(window.Placement().rect.height, 960);
-}
-
-TEST_F(WindowKeys, WideWindowIsPillarboxedAndThePointerMapsIntoThePlayArea) {
+TEST_F(WindowShape, WideWindowIsPillarboxedAndThePointerMapsIntoThePlayArea) {
     if (!Resize(1280, 720)) GTEST_SKIP() << "the window manager refused the size";
     const engine::IntRect area = window.PlayArea();
     EXPECT_EQ(engine::Screen::height, window.DrawableHeight()) << "full height";
@@ -189,7 +102,7 @@ TEST_F(WindowKeys, WideWindowIsPillarboxedAndThePointerMapsIntoThePlayArea) {
     EXPECT_EQ(pointers[2].phase, engine::PointerPhase::Up);
 }
 
-TEST_F(WindowKeys, TallWindowIsLetterboxed) {
+TEST_F(WindowShape, TallWindowIsLetterboxed) {
     if (!Resize(540, 1200)) GTEST_SKIP() << "the window manager refused the size";
     const engine::IntRect area = window.PlayArea();
     EXPECT_EQ(area.width, window.DrawableWidth());
