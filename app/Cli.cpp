@@ -159,8 +159,10 @@ private:
     struct sigaction previousInt {}, previousTerm {};
 };
 
-int RunHeadless(const Options& opt, game::GameScene& game, engine::IInputSource* input = nullptr) {
-    StopSignals signals;
+// signals: taken before the scene is built, so a stop asked during the build
+// ends the run at its first frame instead of killing the process.
+int RunHeadless(const Options& opt, game::GameScene& game, const StopSignals& signals,
+                engine::IInputSource* input = nullptr) {
     engine::Application app(game.Scene());
     if (input) app.AddInputSource(input);
     const long long maxFrames = opt.frames.value_or(-1);
@@ -371,6 +373,8 @@ int RunCli(int argc, char** argv) {
     }
 
     if (opt.debug) game::CustomDebug::Enable = true;
+    std::optional<StopSignals> signals;
+    if (opt.headless) signals.emplace();
 #ifdef __EMSCRIPTEN__
     // The page's frame callback runs on after this function has returned: the
     // game lives as long as the page.
@@ -418,7 +422,7 @@ int RunCli(int argc, char** argv) {
     };
     if (opt.headless) {
         game::ScriptedInput script(std::move(scriptEvents), &game.Scene());
-        const int code = RunHeadless(opt, game, opt.script.empty() ? nullptr : &script);
+        const int code = RunHeadless(opt, game, *signals, opt.script.empty() ? nullptr : &script);
         if (bot) {
             const game::AutoPlayer::Stats& st = bot->GetStats();
             engine::LogInfo("Auto-player: {} shots, {} with no safe pull, {} cancelled, {} gifts, {} purchases",

@@ -3,9 +3,11 @@
 // swatches) that UI images show by name like textures from the resources
 // folder: Sprite::FromTexture(name) finds a picture put here before it looks
 // for a file. A picture put again under the same name replaces the old one
-// for textures not yet uploaded. Main thread.
+// for textures not yet uploaded. A picture may also be put while a worker
+// still draws it: the first Find waits for it. Main thread.
 
 #include <cstdint>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ struct PixelImage {
 namespace GeneratedTextures {
 
 void Put(const std::string& name, PixelImage image);
+void PutPending(const std::string& name, std::future<PixelImage> image);
 // Null when nothing of that name was put.
 const PixelImage* Find(const std::string& name);
 void Clear();

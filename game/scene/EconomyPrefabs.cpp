@@ -330,11 +330,13 @@ Shop& MakeShop(engine::Scene& scene, const ShopSettings& s, const EconomyWiring&
         const auto& list = w.presets->presets;
         skinLook = list[stored >= 0 && static_cast<std::size_t>(stored) < list.size() ? static_cast<std::size_t>(stored) : 0];
     }
-    for (const ShopItemData& item : s.items) shop.items.push_back({item.id, item.price, item.text, SkinPicture(item.id, skinLook)});
+    TilePictureBatch pictures;
+    for (const ShopItemData& item : s.items)
+        shop.items.push_back({item.id, item.price, item.text, pictures.Skin(item.id, skinLook)});
     for (const ShopItemData& item : s.themes) {
         engine::Sprite picture;
         if (w.presets && item.id >= 0 && static_cast<std::size_t>(item.id) < w.presets->presets.size())
-            picture = ThemePicture(item.id, w.presets->presets[static_cast<std::size_t>(item.id)]);
+            picture = pictures.Theme(item.id, w.presets->presets[static_cast<std::size_t>(item.id)]);
         shop.themes.push_back({item.id, item.price, item.text, picture});
     }
     return shop;

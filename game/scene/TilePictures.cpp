@@ -1,6 +1,8 @@
 #include "game/scene/TilePictures.h"
 
 #include <algorithm>
+#include <functional>
+#include <future>
 #include <optional>
 #include <string>
 
@@ -28,27 +30,42 @@ void Fill(engine::PixelImage& image, int x0, int y0, int x1, int y1, const engin
 }
 }  // namespace
 
-engine::PixelImage DrawSkinPicture(int skinId, const ColorPreset& look, int size) {
+namespace {
+// The skin's mesh and look, read on the calling thread; nothing when it has no readable mesh.
+struct SkinShape {
+    engine::gl::MeshData mesh;
+    engine::LitLook lit;
+};
+std::optional<SkinShape> ReadSkin(int skinId, const ColorPreset& look) {
     const std::string name = "skins/" + std::to_string(skinId);
     const std::optional<std::string> text = engine::Resources::LoadText(name);
-    engine::gl::MeshData mesh;
+    SkinShape shape;
     std::string error;
-    if (!text || !engine::gl::ParseObj(*text, mesh, error)) {
+    if (!text || !engine::gl::ParseObj(*text, shape.mesh, error)) {
         engine::LogWarning("Shop: no picture for skin {}: {}", skinId, text ? error : "no model");
-        return {};
+        return std::nullopt;
     }
     std::optional<SkinMaterial> material = SkinMaterial::Load(skinId, error);
     if (!material) material = SkinMaterial{};
-    engine::LitLook lit;
-    lit.color = look.ball;
-    lit.rimColor = material->rimColor.a > 0.0f ? material->rimColor : look.ballRim;
-    lit.rimPower = material->rimPower;
-    lit.rimStrength = material->rimStrength;
-    lit.gloss = material->gloss;
-    lit.emission = material->emission;
+    shape.lit.color = look.ball;
+    shape.lit.rimColor = material->rimColor.a > 0.0f ? material->rimColor : look.ballRim;
+    shape.lit.rimPower = material->rimPower;
+    shape.lit.rimStrength = material->rimStrength;
+    shape.lit.gloss = material->gloss;
+    shape.lit.emission = material->emission;
+    return shape;
+}
+
+engine::PixelImage DrawSkin(const SkinShape& shape, int size) {
     // Turned a little toward the light so the shape reads in three dimensions.
     const engine::Quat turn = glm::angleAxis(0.45f, engine::Vec3(1, 0, 0)) * glm::angleAxis(-0.5f, engine::Vec3(0, 1, 0));
-    return engine::RenderMeshPicture(mesh, lit, size, turn, 0.86f);
+    return engine::RenderMeshPicture(shape.mesh, shape.lit, size, turn, 0.86f);
+}
+}  // namespace
+
+engine::PixelImage DrawSkinPicture(int skinId, const ColorPreset& look, int size) {
+    const std::optional<SkinShape> shape = ReadSkin(skinId, look);
+    return shape ? DrawSkin(*shape, size) : engine::PixelImage{};
 }
 
 engine::PixelImage DrawThemePicture(const ColorPreset& p, int size) {
@@ -87,17 +104,45 @@ engine::PixelImage DrawThemePicture(const ColorPreset& p, int size) {
     return image;
 }
 
-engine::Sprite SkinPicture(int skinId, const ColorPreset& look) {
+struct TilePictureBatch::Job {
+    std::function<engine::PixelImage()> draw;
+    std::promise<engine::PixelImage> done;
+};
+
+TilePictureBatch::TilePictureBatch() = default;
+
+TilePictureBatch::~TilePictureBatch() {
+    if (jobs.empty()) return;
+    // Kept until the next batch or the end of the process, whose exit waits for it.
+    static std::future<void> worker;
+    if (worker.valid()) worker.wait();
+    worker = std::async(std::launch::async, [work = std::move(jobs)]() mutable {
+        for (Job& job : work) {
+            try {
+                job.done.set_value(job.draw());
+            } catch (...) {
+                job.done.set_value({});  // no picture rather than a crash in the shop
+            }
+        }
+    });
+}
+
+// Files are read here, on the scene's thread; the worker only draws.
+engine::Sprite TilePictureBatch::Skin(int skinId, const ColorPreset& look) {
+    std::optional<SkinShape> shape = ReadSkin(skinId, look);
+    if (!shape) return engine::Sprite::Shape(engine::SpriteShape::Circle);
     const std::string name = "tiles/skin-" + std::to_string(skinId);
-    engine::PixelImage image = DrawSkinPicture(skinId, look);
-    if (!image.Valid()) return engine::Sprite::Shape(engine::SpriteShape::Circle);
-    engine::GeneratedTextures::Put(name, std::move(image));
+    Job& job = jobs.emplace_back();
+    job.draw = [shape = std::move(*shape)] { return DrawSkin(shape, TILE_PICTURE_SIZE); };
+    engine::GeneratedTextures::PutPending(name, job.done.get_future());
     return engine::Sprite::FromTexture(name);
 }
 
-engine::Sprite ThemePicture(int index, const ColorPreset& preset) {
+engine::Sprite TilePictureBatch::Theme(int index, const ColorPreset& preset) {
     const std::string name = "tiles/theme-" + std::to_string(index);
-    engine::GeneratedTextures::Put(name, DrawThemePicture(preset));
+    Job& job = jobs.emplace_back();
+    job.draw = [preset] { return DrawThemePicture(preset, TILE_PICTURE_SIZE); };
+    engine::GeneratedTextures::PutPending(name, job.done.get_future());
     return engine::Sprite::FromTexture(name);
 }
 

@@ -127,7 +127,12 @@ TEST_P(SignalStop, EndsAHeadlessRunAsANormalStopThatSavesAndSummarises) {
                              data.string()},
                             out.string());
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The store opens while the scene is built, after the run took its signals;
+    // a slow (sanitizer, loaded) start must not be mistaken for a lost signal.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(data / "prefs.sqlite") && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ::kill(pid, GetParam());
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
