@@ -190,6 +190,7 @@ struct PhysicsWorld::Impl {
     std::vector<ContactEvent> events;
     std::vector<Collider::Impl*> sweepHits;
     std::uint32_t nextId = 1;
+    std::uint32_t parkings = 0;  // picks each parking's spot
     int dispatchDepth = 0;
 };
 

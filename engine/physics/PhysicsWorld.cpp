@@ -159,9 +159,22 @@ void PhysicsWorld::Impl::Unregister(Collider::Impl& c) {
 namespace {
 
 // Parked bounds: far outside play, so bringing an object back is a teleport
-// and the broadphase pairs it with whatever it then overlaps.
-const btVector3 PARK_MIN(1e8f, 1e8f, 1e8f);
-const btVector3 PARK_MAX(1e8f + 1.0f, 1e8f + 1.0f, 1e8f + 1.0f);
+// and the broadphase pairs it with whatever it then overlaps. Each parking
+// takes a scattered spot of its own: boxes all on one spot chain the tree
+// into a list as deep as the parked objects are many.
+constexpr float PARK_ORIGIN = 1e8f;
+constexpr float PARK_CELL = 64.0f;  // well above the float step out there (8)
+constexpr float PARK_SIZE = 16.0f;
+
+void ParkBounds(std::uint32_t parking, btVector3& min, btVector3& max) {
+    std::uint32_t h = parking * 0x9E3779B9u;  // mixed so that successive parkings land far apart
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    auto axis = [h](int shift) { return PARK_ORIGIN + static_cast<float>((h >> shift) & 1023u) * PARK_CELL; };
+    min = btVector3(axis(0), axis(10), axis(20));
+    max = min + btVector3(PARK_SIZE, PARK_SIZE, PARK_SIZE);
+}
 
 }  // namespace
 
@@ -183,7 +196,9 @@ void PhysicsWorld::Impl::Detach(Collider::Impl& c) {
     proxy->m_collisionFilterGroup = 0;
     proxy->m_collisionFilterMask = 0;
     broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
-    broadphase.setAabb(proxy, PARK_MIN, PARK_MAX, &dispatcher);
+    btVector3 parkMin, parkMax;
+    ParkBounds(parkings++, parkMin, parkMax);
+    broadphase.setAabb(proxy, parkMin, parkMax, &dispatcher);
     o->setUserPointer(nullptr);
     o->forceActivationState(DISABLE_SIMULATION);
     world.Park(o);
