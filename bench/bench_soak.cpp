@@ -37,12 +37,19 @@ double ResidentMiB() {
 
 struct Window {
     double frameUs = 0.0;
+    double stepUs = 0.0;          // the physics step alone
+    double looksPerKFrame = 0.0;  // auto-player plans, the bot's own cost
+    double landings = 0.0;        // in the window
     double allocsPerFrame = 0.0;
     double rssMiB = 0.0;
 };
 
 Window Measure(BotTower& t, long long frames) {
     const long long allocationsBefore = allocationCount.load();
+    const double physicsBefore = t.timed->seconds;
+    const long long stepsBefore = t.timed->steps;
+    const int looksBefore = t.bot->GetStats().looks;
+    const int landingsBefore = t.Landings();
     double seconds = 0.0;
     for (long long i = 0; i < frames; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -51,9 +58,20 @@ Window Measure(BotTower& t, long long frames) {
     }
     Window w;
     w.frameUs = seconds / static_cast<double>(frames) * 1e6;
+    const long long steps = t.timed->steps - stepsBefore;
+    w.stepUs = steps > 0 ? (t.timed->seconds - physicsBefore) / static_cast<double>(steps) * 1e6 : 0.0;
+    w.looksPerKFrame = static_cast<double>(t.bot->GetStats().looks - looksBefore) * 1000.0 / static_cast<double>(frames);
+    w.landings = t.Landings() - landingsBefore;
     w.allocsPerFrame = static_cast<double>(allocationCount.load() - allocationsBefore) / static_cast<double>(frames);
     w.rssMiB = ResidentMiB();
     return w;
+}
+
+// What else the window held: a frame costs more where the bot plans more.
+void Report(benchmark::State& state, const std::string& at, const Window& w) {
+    state.counters["step_us_" + at] = w.stepUs;
+    state.counters["looks_per_kframe_" + at] = w.looksPerKFrame;
+    state.counters["landings_in_" + at] = w.landings;
 }
 
 void BM_Soak(benchmark::State& state) {
@@ -82,6 +100,7 @@ void BM_Soak(benchmark::State& state) {
             const Window at = Measure(t, window);
             played += window;
             state.counters["frame_us_at_" + std::to_string(checkpoint)] = at.frameUs;
+            Report(state, "at_" + std::to_string(checkpoint), at);
             state.counters["per_start_at_" + std::to_string(checkpoint)] = start.frameUs > 0.0 ? at.frameUs / start.frameUs : 0.0;
         }
         while (t.Landings() < landings && frames++ < frameCap) {
@@ -92,6 +111,8 @@ void BM_Soak(benchmark::State& state) {
         const Window end = Measure(t, window);
         state.counters["landings"] = t.Landings();
         state.counters["deaths"] = t.Deaths();
+        Report(state, "start", start);
+        Report(state, "end", end);
         state.counters["start_frame_us"] = start.frameUs;
         state.counters["end_frame_us"] = end.frameUs;
         state.counters["end_per_start"] = start.frameUs > 0.0 ? end.frameUs / start.frameUs : 0.0;
