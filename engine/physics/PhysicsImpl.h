@@ -5,7 +5,8 @@
 // (kinematic or dynamic), otherwise a static btCollisionObject that follows
 // its node. Objects are built once per kind and kept in the Bullet world:
 // one out of play is parked (no user pointer, filter masks of zero, bounds far
-// away, not simulated), so pooled things come and go without allocating. Pair rules (layers, triggers, who
+// away, out of the step's lists), so pooled things come and go without
+// allocating or costing the step anything. Pair rules (layers, triggers, who
 // may touch whom) are decided each step by the dispatcher, so runtime changes
 // of layers, triggers and the kinematic switch need no broadphase rebuild.
 
@@ -101,6 +102,7 @@ private:
 
 // Bullet frees the list of continuous-collision manifolds every step and
 // grows it again on the next fast contact; this keeps its capacity instead.
+// It also parks kept objects out of the step's loops.
 ATTRIBUTE_ALIGNED16(class) DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     BT_DECLARE_ALIGNED_ALLOCATOR();
@@ -108,6 +110,15 @@ public:
         : btDiscreteDynamicsWorld(d, b, s, c) {
         m_predictiveManifolds.reserve(64);
     }
+
+    // A parked object leaves the world's object lists (every per-object loop
+    // of the step skips it) and its proxy leaves the broadphase's stage lists
+    // (it never migrates between trees, which allocates a node each way).
+    // Its proxy stays in the tree, far away with masks of zero, so coming back
+    // allocates nothing. Park only an object whose proxy is in the moving set.
+    void Park(btCollisionObject* o);
+    void Restore(btCollisionObject* o);
+    static bool IsParked(const btCollisionObject* o) { return o->getWorldArrayIndex() < 0; }
 
 protected:
     void createPredictiveContacts(btScalar timeStep) override {
@@ -151,7 +162,6 @@ struct PhysicsWorld::Impl {
     // Removes and frees every object the collider keeps in this world.
     void Release(Collider::Impl& c);
     void Unpark(btCollisionObject* o);
-    void KeepParked();
     // Reads poses, scales and layers of everything the world does not move itself.
     void SyncFromNodes();
     void ApplyShape(Collider::Impl& c, const Vec3& lossyScale);
@@ -174,12 +184,13 @@ struct PhysicsWorld::Impl {
 
     std::vector<Collider::Impl*> colliders;  // registration order: keeps stepping repeatable
     std::vector<Collider::Impl*> homed;      // every collider with objects kept here
-    std::vector<btCollisionObject*> parked;  // kept objects out of play; user index 2 is the slot
+    std::vector<btCollisionObject*> parked;  // kept objects out of play; user index 2 is the slot, 3 says moving body
     std::vector<std::uint64_t> touching;     // sorted pair keys touching after the last step
     std::vector<std::uint64_t> touchingNow;
     std::vector<ContactEvent> events;
     std::vector<Collider::Impl*> sweepHits;
     std::uint32_t nextId = 1;
+    std::uint32_t parkings = 0;  // picks each parking's spot
     int dispatchDepth = 0;
 };
 

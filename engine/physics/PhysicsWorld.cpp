@@ -159,9 +159,22 @@ void PhysicsWorld::Impl::Unregister(Collider::Impl& c) {
 namespace {
 
 // Parked bounds: far outside play, so bringing an object back is a teleport
-// and the broadphase pairs it with whatever it then overlaps.
-const btVector3 PARK_MIN(1e8f, 1e8f, 1e8f);
-const btVector3 PARK_MAX(1e8f + 1.0f, 1e8f + 1.0f, 1e8f + 1.0f);
+// and the broadphase pairs it with whatever it then overlaps. Each parking
+// takes a scattered spot of its own: boxes all on one spot chain the tree
+// into a list as deep as the parked objects are many.
+constexpr float PARK_ORIGIN = 1e8f;
+constexpr float PARK_CELL = 64.0f;  // well above the float step out there (8)
+constexpr float PARK_SIZE = 16.0f;
+
+void ParkBounds(std::uint32_t parking, btVector3& min, btVector3& max) {
+    std::uint32_t h = parking * 0x9E3779B9u;  // mixed so that successive parkings land far apart
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    auto axis = [h](int shift) { return PARK_ORIGIN + static_cast<float>((h >> shift) & 1023u) * PARK_CELL; };
+    min = btVector3(axis(0), axis(10), axis(20));
+    max = min + btVector3(PARK_SIZE, PARK_SIZE, PARK_SIZE);
+}
 
 }  // namespace
 
@@ -183,15 +196,72 @@ void PhysicsWorld::Impl::Detach(Collider::Impl& c) {
     proxy->m_collisionFilterGroup = 0;
     proxy->m_collisionFilterMask = 0;
     broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
-    broadphase.setAabb(proxy, PARK_MIN, PARK_MAX, &dispatcher);
+    btVector3 parkMin, parkMax;
+    ParkBounds(parkings++, parkMin, parkMax);
+    broadphase.setAabb(proxy, parkMin, parkMax, &dispatcher);
     o->setUserPointer(nullptr);
     o->forceActivationState(DISABLE_SIMULATION);
+    world.Park(o);
     o->setUserIndex2(static_cast<int>(parked.size()));
     parked.push_back(o);
     c.object = nullptr;
     c.motion = nullptr;
     c.body = nullptr;
     c.dynamic = false;
+}
+
+namespace {
+
+// The broadphase's stage lists, doubly linked through the proxies.
+void StageListRemove(btDbvtProxy* p, btDbvtProxy*& root) {
+    if (p->links[0]) p->links[0]->links[1] = p->links[1];
+    else root = p->links[1];
+    if (p->links[1]) p->links[1]->links[0] = p->links[0];
+    p->links[0] = p->links[1] = nullptr;
+}
+
+void StageListAppend(btDbvtProxy* p, btDbvtProxy*& root) {
+    p->links[0] = nullptr;
+    p->links[1] = root;
+    if (root) root->links[0] = p;
+    root = p;
+}
+
+}  // namespace
+
+void DynamicsWorld::Park(btCollisionObject* o) {
+    if (IsParked(o)) return;
+    auto& bp = static_cast<btDbvtBroadphase&>(*getBroadphase());
+    auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+    assert(proxy->stage != btDbvtBroadphase::STAGECOUNT && "parked from the still set");
+    StageListRemove(proxy, bp.m_stageRoots[proxy->stage]);
+    const int slot = o->getWorldArrayIndex();
+    const int last = m_collisionObjects.size() - 1;
+    m_collisionObjects.swap(slot, last);
+    m_collisionObjects[slot]->setWorldArrayIndex(slot);
+    m_collisionObjects.pop_back();
+    o->setWorldArrayIndex(-1);
+    int moving = 0;
+    if (btRigidBody* b = btRigidBody::upcast(o)) {
+        const int i = m_nonStaticRigidBodies.findLinearSearch(b);
+        if (i < m_nonStaticRigidBodies.size()) {
+            m_nonStaticRigidBodies.removeAtIndex(i);
+            moving = 1;
+        }
+    }
+    o->setUserIndex3(moving);
+}
+
+void DynamicsWorld::Restore(btCollisionObject* o) {
+    if (!IsParked(o)) return;
+    auto& bp = static_cast<btDbvtBroadphase&>(*getBroadphase());
+    auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+    proxy->stage = bp.m_stageCurrent;
+    StageListAppend(proxy, bp.m_stageRoots[proxy->stage]);
+    o->setWorldArrayIndex(m_collisionObjects.size());
+    m_collisionObjects.push_back(o);
+    if (o->getUserIndex3() == 1) m_nonStaticRigidBodies.push_back(static_cast<btRigidBody*>(o));
+    o->setUserIndex3(0);
 }
 
 void PhysicsWorld::Impl::Unpark(btCollisionObject* o) {
@@ -204,19 +274,13 @@ void PhysicsWorld::Impl::Unpark(btCollisionObject* o) {
     o->setUserIndex2(-1);
 }
 
-void PhysicsWorld::Impl::KeepParked() {
-    // The broadphase moves a proxy left alone for two steps into its set of
-    // still ones, and back when it moves again: a tree node allocated each
-    // way. Touching the parked ones every step keeps them where they are.
-    for (btCollisionObject* o : parked) broadphase.setAabb(o->getBroadphaseHandle(), PARK_MIN, PARK_MAX, &dispatcher);
-}
-
 void PhysicsWorld::Impl::Release(Collider::Impl& c) {
     if (c.home != self) return;
     if (c.world == self) Detach(c);
     for (Collider::Impl::Held& h : c.held) {
         if (h.object) {
             Unpark(h.object.get());
+            if (DynamicsWorld::IsParked(h.object.get())) world.Restore(h.object.get());
             world.removeCollisionObject(h.object.get());
         }
         h.object.reset();
@@ -315,6 +379,7 @@ void PhysicsWorld::Impl::Build(Collider::Impl& c) {
     c.object->forceActivationState(DISABLE_DEACTIVATION);
     if (!fresh) {
         Unpark(c.object);
+        world.Restore(c.object);
         btBroadphaseProxy* proxy = c.object->getBroadphaseHandle();
         proxy->m_collisionFilterGroup = -1;
         proxy->m_collisionFilterMask = -1;
@@ -554,7 +619,6 @@ void PhysicsWorld::Step(float dt) {
         c->preStepVelocity = FromBt(b->getLinearVelocity());
         c->preStep = b->getWorldTransform();
     }
-    w.KeepParked();
     // One substep of exactly dt: the fixed step is the simulation step.
     w.world.stepSimulation(dt, 0, dt);
     for (Collider::Impl* c : w.colliders) {

@@ -16,6 +16,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Persist.h"
+#include "engine/storage/SqliteHeap.h"
 
 namespace engine {
 namespace {
@@ -334,6 +335,7 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(Rows& rows, std::string& re
         const fs::path parent = fs::path(path).parent_path();
         if (!parent.empty()) fs::create_directories(parent, ec);
     }
+    UseRecyclingSqliteHeap();
     const int openRc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (openRc != SQLITE_OK) return fail(openRc);
     sqlite3_busy_timeout(db, busyTimeoutMs);

@@ -372,6 +372,51 @@ TEST(PhysicsPooling, ParkedBodyWaitsAndComesBackInTheKindAskedFor) {
     EXPECT_EQ(probe.hits.size(), 1u);
 }
 
+// Parked objects leave the world's lists; coming back in any order, bodies
+// and static colliders alike must be simulated and found again, and the
+// world must tear down with some still parked.
+TEST(PhysicsPooling, ManyParkedCollidersComeBackInAnyOrder) {
+    PhysicsScene s;
+    s.Box("floor", {0, 0, 0}, {60, 0.2f, 4});
+    constexpr int COUNT = 12;
+    std::vector<Node*> balls, walls;
+    for (int i = 0; i < COUNT; ++i) {
+        const float x = static_cast<float>(i) * 4.0f - 22.0f;
+        balls.push_back(&s.Ball({x, 3, 0}));
+        walls.push_back(&s.Box("wall", {x, 10, 0}, {1, 1, 1}));
+    }
+    auto collider = [](Node* n) -> Collider& { return *n->GetComponent<Collider>(); };
+    for (int i = 0; i < COUNT; ++i) {
+        collider(balls[static_cast<std::size_t>(i)]).SetEnabled(false);
+        collider(walls[static_cast<std::size_t>(i)]).SetEnabled(false);
+    }
+    s.Steps(3);
+    for (int k = 0; k < COUNT; ++k) {
+        const auto i = static_cast<std::size_t>(k * 5 % COUNT);  // scrambled
+        for (Node* n : {balls[i], walls[i]}) {
+            collider(n).SetEnabled(true);
+            if (k % 3 == 0) {  // parked once more and back within the step
+                collider(n).SetEnabled(false);
+                collider(n).SetEnabled(true);
+            }
+        }
+        s.Steps(1);
+    }
+    s.Steps(90);
+    for (std::size_t i = 0; i < COUNT; ++i) {
+        EXPECT_NEAR(balls[i]->Position().y, 0.6f, 0.05f) << "ball " << i << " fell onto the floor";
+        engine::RaycastHit hit;
+        const Vec3 above = walls[i]->Position() + Vec3(0, 5, 0);
+        ASSERT_TRUE(s.physics.Raycast(above, {0, -1, 0}, 10, hit)) << "wall " << i;
+        EXPECT_EQ(hit.collider, &collider(walls[i])) << "wall " << i;
+    }
+    for (std::size_t i = 0; i < COUNT; i += 2) {
+        collider(balls[i]).SetEnabled(false);  // torn down parked
+        collider(walls[i]).SetEnabled(false);
+    }
+    s.Steps(2);
+}
+
 TEST(PhysicsFiltering, TriggerAndCentreChangesTakeEffectAtRuntime) {
     PhysicsScene s;
     Node& ball = s.Ball({0, 1, 0});

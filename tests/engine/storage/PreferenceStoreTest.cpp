@@ -48,6 +48,12 @@ private:
     sqlite3* db = nullptr;
 };
 
+std::string Pattern(std::size_t n) {
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>('a' + (i * 7 + i / 26) % 26);
+    return s;
+}
+
 class PreferenceStoreTest : public ::testing::Test {
 protected:
     // Short, so lock tests do not wait the production timeout.
@@ -100,6 +106,10 @@ TEST_F(PreferenceStoreTest, EveryKindRoundTripsExactlyAndIsStoredWithItsSqlType)
         {"string utf8", std::string("gem \xF0\x9F\x92\x8E ok")},
         {"string nul", std::string("a\0b", 3)},
         {"string long", std::string(20000, 'x')},
+        // Around and past SQLite's largest recycled block (64 KiB): every byte
+        // its own, so a short copy when a block grows shows.
+        {"string 64 KiB", Pattern(65536)},
+        {"string 300 KB", Pattern(300000)},
     };
     {
         auto store = Open();
