@@ -59,6 +59,8 @@ set(GTest_FOUND TRUE)
 # Symmetric transfer between routines is a tail call: wasm needs the feature.
 add_compile_options(-mtail-call)
 add_link_options(-mtail-call -sALLOW_MEMORY_GROWTH=1 -sMAX_WEBGL_VERSION=2)
+# The page's remote configuration comes over the browser's fetch.
+add_link_options(-sFETCH=1)
 
 # Node runs the outputs (the test suite, the headless game); this node has a
 # fetch that the loader would wrongly use for local files.
