@@ -144,7 +144,7 @@ void RemoteConfigService::FetchAsync(double /*cacheExpirationSeconds*/, std::fun
         info.lastFetchStatus = LastFetchStatus::Pending;
     }
 #ifdef __EMSCRIPTEN__
-    ScheduleStart();
+    Kick();
 #else
     wake.notify_one();
 #endif
@@ -237,9 +237,20 @@ void RemoteConfigService::Loop() {
     }
 }
 #else
-// No threads in the browser build: a fetch starts from the browser's event
-// loop (never inside FetchAsync, whose caller may hold its own locks), and an
-// HTTP one ends there too, when the browser's fetch answers.
+// No threads in the browser build. A browser fetch starts from the browser's
+// event loop (not inside FetchAsync, whose caller may hold its own locks) and
+// ends there when the browser answers; anything else (a file, or the error
+// of an address this build cannot fetch) ends at once on the calling thread,
+// which a caller that never returns to the event loop (a test) relies on.
+bool RemoteConfigService::UsesBrowserFetch() const {
+    return (StartsWith(settings.url, "http://") || StartsWith(settings.url, "https://")) && BrowserCanFetch();
+}
+
+void RemoteConfigService::Kick() {
+    if (UsesBrowserFetch()) ScheduleStart();
+    else if (!link->busy) StartQueued();
+}
+
 void RemoteConfigService::ScheduleStart() {
     if (link->busy) return;
     link->busy = true;
@@ -257,8 +268,7 @@ void RemoteConfigService::StartQueued() {
         std::lock_guard lock(mutex);
         callbacks.swap(waiting);
     }
-    const bool http = StartsWith(settings.url, "http://") || StartsWith(settings.url, "https://");
-    if (http && BrowserCanFetch()) {
+    if (UsesBrowserFetch()) {
         Outcome early;
         bool refused = false;
         {
@@ -298,7 +308,7 @@ void RemoteConfigService::Finish(Outcome& outcome, std::vector<std::function<voi
         std::lock_guard lock(mutex);
         more = !waiting.empty();
     }
-    if (more) ScheduleStart();
+    if (more) Kick();
 }
 
 namespace {

@@ -22,10 +22,11 @@
 // completion callback runs on the worker. The destructor stops a request in
 // flight and joins the worker.
 //
-// The browser build has no threads: a fetch starts from the browser's event
-// loop and its callback runs there, on the main thread; http(s) goes through
-// the browser's fetch (the page's own origin by default), and a service
-// destroyed mid-request lets the browser finish it unheard.
+// The browser build has no threads: http(s) goes through the browser's fetch
+// (the page's own origin by default), started and answered on the browser's
+// event loop, on the main thread; a file address is read, and its callback
+// run, inside FetchAsync. A service destroyed mid-request lets the browser
+// finish it unheard.
 
 #include <atomic>
 #include <condition_variable>
@@ -122,6 +123,8 @@ private:
         RemoteConfigService* service = nullptr;  // null once the service is gone
         bool busy = false;                       // a start is queued or a request is in flight
     };
+    bool UsesBrowserFetch() const;
+    void Kick();
     void ScheduleStart();
     void StartQueued();
     void StartBrowserFetch(std::vector<std::function<void(FetchTaskState)>> callbacks);
