@@ -20,6 +20,7 @@ const require = createRequire(path.join(opts.playwright || path.join(cache, "nod
 const { chromium } = require("playwright-core");
 
 const failures = [];
+const pageFirstFrames = [];
 const fail = (text) => { failures.push(text); console.log("FAIL " + text); };
 
 // A headless run of the same seed (native, or the node build): the summary
@@ -97,6 +98,7 @@ async function play(browser, frames, label) {
   const audio = { before: audioBefore, after: await audioState() };
   console.log(`${label}: ${result.summary}`);
   console.log(`${label}: first frame ${Math.round(firstFrameMs)} ms after navigation, run ${Date.now() - started} ms, ${webgl}`);
+  pageFirstFrames.push(Math.round(firstFrameMs));
   return { page, log, result, firstFrameMs, webgl, audio };
 }
 
@@ -177,6 +179,25 @@ try {
 } finally {
   server.close();
   fs.rmSync(profile, { recursive: true, force: true });
+}
+// First frame: the page (from navigation) against the native game's cold
+// start in a virtual display, on this machine. A figure, not a pass mark.
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+if (opts.native && pageFirstFrames.length && spawnSync("sh", ["-c", "command -v xvfb-run"]).status === 0) {
+  const native = [];
+  for (let i = 0; i < 3; i++) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "upsling-window-"));
+    const run = spawnSync("xvfb-run", ["-a", opts.native, "--bot", "--fixed-step", "--seed", opts.seed, "--frames", "30",
+                                       "--data-dir", dir], { encoding: "utf8" });
+    fs.rmSync(dir, { recursive: true, force: true });
+    const m = /first frame (\d+) ms after start/.exec(run.stderr + run.stdout);
+    if (m) native.push(Number(m[1]));
+  }
+  if (native.length) {
+    const page = median(pageFirstFrames), desk = median(native);
+    console.log(`first frame: page ${page} ms after navigation (median of ${pageFirstFrames.join(", ")}), ` +
+                `native ${desk} ms after start (median of ${native.join(", ")}): ${(page / desk).toFixed(2)}x`);
+  }
 }
 if (failures.length) {
   console.log(`browser check: ${failures.length} problem(s)`);
