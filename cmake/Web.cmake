@@ -57,8 +57,13 @@ upsling_web_target(GTest::gtest_main LIBS libgtest_main.a)
 set(GTest_FOUND TRUE)
 
 # Symmetric transfer between routines is a tail call: wasm needs the feature.
-add_compile_options(-mtail-call)
+# Only those (musttail) calls may be tail calls: this clang passes a struct
+# by value as a pointer into the caller's frame, which an ordinary tail call
+# pops before the callee reads it (a Vec3 argument read as garbage).
+add_compile_options(-mtail-call -fno-optimize-sibling-calls)
 add_link_options(-mtail-call -sALLOW_MEMORY_GROWTH=1 -sMAX_WEBGL_VERSION=2)
+# The page's remote configuration comes over the browser's fetch.
+add_link_options(-sFETCH=1)
 
 # Node runs the outputs (the test suite, the headless game); this node has a
 # fetch that the loader would wrongly use for local files.

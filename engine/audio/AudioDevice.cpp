@@ -102,6 +102,9 @@ AudioDevice::Output AudioDevice::Open() {
     deviceFormat = format;
     deviceChannels = chans;
     Mix_AllocateChannels(EffectChannelCount() + 1);
+    if (output == Output::Device) {
+        LogInfo("Audio device open: {} driver, {} Hz, {} channels", driver ? driver : "unknown", freq, chans);
+    }
     // Whatever was asked for while closed starts now, as the state says.
     for (int i = 0; i < EffectChannelCount(); ++i) {
         Channel& ch = effects[static_cast<std::size_t>(i)];

@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <netdb.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -58,6 +61,22 @@ bool ConnectWithin(const addrinfo& a, double timeoutSeconds) {
     ::close(fd);
     return ok;
 }
+
+#ifdef __EMSCRIPTEN__
+// The browser knows whether it is online; a page can open no TCP socket to
+// probe with. Under node there is no such flag: the default route decides.
+EM_JS(int, BrowserOnline, (), {
+    if (typeof navigator === "object" && typeof navigator.onLine === "boolean") return navigator.onLine ? 1 : 0;
+    return -1;
+});
+
+// Opens the address in a new tab; false when the page may not (a blocked
+// popup) or there is no page.
+EM_JS(int, BrowserOpen, (const char* url), {
+    if (typeof window !== "object") return 0;
+    return window.open(UTF8ToString(url), "_blank", "noopener") !== null ? 1 : 0;
+});
+#endif
 
 }  // namespace
 
@@ -138,13 +157,31 @@ DesktopPlatformServices::~DesktopPlatformServices() {
 }
 
 NetworkReachability DesktopPlatformServices::ProbeOnce() const {
+#ifdef __EMSCRIPTEN__
+    if (const int online = BrowserOnline(); online >= 0) {
+        return online ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+    }
+    return ProbeReachability({}, 0, settings.probeTimeoutSeconds);
+#else
     return ProbeReachability(host, port, settings.probeTimeoutSeconds);
+#endif
 }
 
 void DesktopPlatformServices::Start() {
     if (worker.joinable()) return;
     probed.store(ProbeOnce(), std::memory_order_relaxed);
+#ifdef __EMSCRIPTEN__
+    started = true;  // no threads: each read asks again, which costs nothing there
+#else
     if (settings.probeIntervalSeconds > 0.0) worker = std::thread([this] { ProbeLoop(); });
+#endif
+}
+
+NetworkReachability DesktopPlatformServices::ProbedReachability() const {
+#ifdef __EMSCRIPTEN__
+    if (started) return ProbeOnce();
+#endif
+    return probed.load(std::memory_order_relaxed);
 }
 
 void DesktopPlatformServices::ProbeLoop() {
@@ -177,6 +214,10 @@ bool DesktopPlatformServices::OpenValidatedURL(const std::string& url) {
 
 bool DesktopPlatformServices::LaunchDetached(const std::vector<std::string>& argv) {
     if (argv.empty()) return false;
+#ifdef __EMSCRIPTEN__
+    // No processes in a browser: the opener is the page's own new tab.
+    return argv.size() == 2 && argv[0] == "xdg-open" && BrowserOpen(argv[1].c_str()) != 0;
+#else
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -190,6 +231,7 @@ bool DesktopPlatformServices::LaunchDetached(const std::vector<std::string>& arg
         }
     }).detach();
     return true;
+#endif
 }
 
 }  // namespace engine

@@ -15,6 +15,10 @@
 //
 // Local notifications and vibration have no desktop counterpart: they are
 // logged (notifications at info, vibration at debug level).
+//
+// In the browser build there are no threads and no processes: reachability
+// is the browser's online flag (the default route under node), read when
+// asked, and the opener is a new tab.
 
 #include <atomic>
 #include <condition_variable>
@@ -61,7 +65,7 @@ public:
     static bool LaunchDetached(const std::vector<std::string>& argv);
 
 protected:
-    NetworkReachability ProbedReachability() const override { return probed.load(std::memory_order_relaxed); }
+    NetworkReachability ProbedReachability() const override;
     bool OpenValidatedURL(const std::string& url) override;
 
 private:
@@ -77,6 +81,9 @@ private:
     std::mutex mutex;
     std::condition_variable wake;
     bool stopping = false;
+#ifdef __EMSCRIPTEN__
+    bool started = false;  // no worker there: reads probe again
+#endif
     std::thread worker;
 };
 

@@ -91,7 +91,8 @@ bool ReadDirectory(const FontBytes& f, FontTables& t, std::string& why) {
     const std::size_t records = f.U16(t.cmap.offset + 2);
     if (4 + 8 * records > t.cmap.length) return why = "cmap records run past the table", false;
     for (std::size_t i = 0; i < records; ++i)
-        if (std::size_t{f.U32(t.cmap.offset + 4 + 8 * i + 4)} + 2 > t.cmap.length)
+        // 64-bit sum: where size_t is 32 bits an offset near 4 GiB would wrap round.
+        if (std::uint64_t{f.U32(t.cmap.offset + 4 + 8 * i + 4)} + 2 > t.cmap.length)
             return why = "a cmap subtable starts outside the table", false;
     return true;
 }

@@ -12,7 +12,11 @@ namespace game {
 
 AnalyticsWriter::AnalyticsWriter(std::string folderPath) : folder(std::move(folderPath)) {
     if (folder.empty()) return;
+#ifdef __EMSCRIPTEN__
+    lastWrite = std::chrono::steady_clock::now();  // no threads: Append writes out when due
+#else
     worker = std::thread([this] { Loop(); });
+#endif
 }
 
 AnalyticsWriter::~AnalyticsWriter() {
@@ -52,7 +56,15 @@ void AnalyticsWriter::Append(int service, std::string_view line) {
         pending.push_back('\n');
         if (pending.size() >= FLUSH_BYTES && !urgent) wakeWorker = urgent = true;
     }
+#ifdef __EMSCRIPTEN__
+    const auto now = std::chrono::steady_clock::now();
+    if (wakeWorker || now - lastWrite >= WRITE_INTERVAL) {
+        lastWrite = now;
+        Flush();
+    }
+#else
     if (wakeWorker) wake.notify_one();
+#endif
 }
 
 void AnalyticsWriter::Flush() {
@@ -92,10 +104,9 @@ void AnalyticsWriter::WriteOut() {
 }
 
 void AnalyticsWriter::Loop() {
-    using namespace std::chrono_literals;
     std::unique_lock lock(bufferMutex);
     while (!stopping) {
-        wake.wait_for(lock, 500ms, [this] { return stopping || urgent; });
+        wake.wait_for(lock, WRITE_INTERVAL, [this] { return stopping || urgent; });
         if (stopping) break;
         lock.unlock();
         {

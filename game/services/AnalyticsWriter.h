@@ -9,7 +9,10 @@
 //
 // Append and Flush may be called from any thread; the game calls them on the
 // main thread. An empty folder discards everything (tests that do not look).
+// The browser build has no threads: there Append itself writes out when the
+// half second has passed or a buffer is full.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -37,6 +40,7 @@ public:
     void Flush();
 
     static constexpr std::size_t FLUSH_BYTES = 64 * 1024;
+    static constexpr std::chrono::milliseconds WRITE_INTERVAL{500};
 
 private:
     struct Service {
@@ -57,6 +61,9 @@ private:
     bool stopping = false;
     bool urgent = false;
     std::thread worker;
+#ifdef __EMSCRIPTEN__
+    std::chrono::steady_clock::time_point lastWrite;
+#endif
 };
 
 // Builds one line {"t":…,"event":…,"params":{…}} into a buffer kept between

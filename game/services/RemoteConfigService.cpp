@@ -1,10 +1,17 @@
 #include "game/services/RemoteConfigService.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/fetch.h>
+#else
 #include <httplib.h>
+#endif
 #include <nlohmann/json.hpp>
 
 #include "engine/io/FileIO.h"
@@ -32,6 +39,11 @@ std::optional<std::string> TextOf(const Json& v) {
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+#ifdef __EMSCRIPTEN__
+// Only a page has the browser's fetch; node has no XMLHttpRequest.
+EM_JS(int, BrowserCanFetch, (), { return typeof XMLHttpRequest === "function" ? 1 : 0; });
+#endif
+
 }  // namespace
 
 std::int64_t ConfigValue::LongValue() const {
@@ -51,10 +63,20 @@ bool ConfigValue::BooleanValue() const { return ParseRemoteBool(text).value_or(f
 
 RemoteConfigService::RemoteConfigService(RemoteConfigSettings s, const engine::PlatformServices& p)
     : settings(std::move(s)), platform(&p) {
+#ifdef __EMSCRIPTEN__
+    link = std::make_shared<Link>();
+    link->service = this;
+#else
     worker = std::thread([this] { Loop(); });
+#endif
 }
 
 RemoteConfigService::~RemoteConfigService() {
+#ifdef __EMSCRIPTEN__
+    // A request in flight, or a start already queued, finds no service when it
+    // comes back; the browser finishes the request on its own.
+    link->service = nullptr;
+#else
     {
         std::lock_guard lock(mutex);
         stopping = true;
@@ -63,6 +85,7 @@ RemoteConfigService::~RemoteConfigService() {
     }
     wake.notify_all();
     if (worker.joinable()) worker.join();
+#endif
 }
 
 void RemoteConfigService::SetDefaults(const std::vector<RemoteValue>& list, std::vector<std::string>& warnings) {
@@ -120,7 +143,11 @@ void RemoteConfigService::FetchAsync(double /*cacheExpirationSeconds*/, std::fun
         waiting.push_back(std::move(done));
         info.lastFetchStatus = LastFetchStatus::Pending;
     }
+#ifdef __EMSCRIPTEN__
+    Kick();
+#else
     wake.notify_one();
+#endif
 }
 
 bool RemoteConfigService::Activate(std::vector<std::string>& warnings) {
@@ -159,6 +186,38 @@ ConfigInfo RemoteConfigService::Info() const {
     return info;
 }
 
+RemoteConfigService::Outcome RemoteConfigService::FetchGuarded() {
+    try {
+        return FetchNow();
+    } catch (const std::exception& e) {  // nothing from a request ends the worker
+        return Outcome{FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0, e.what()};
+    } catch (...) {
+        return Outcome{FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0, "unknown error"};
+    }
+}
+
+void RemoteConfigService::Record(Outcome& outcome) {
+    const auto now = platform->GetClock().WallNow();
+    if (outcome.values) {
+        fetched = std::move(outcome.values);
+        info.lastFetchStatus = LastFetchStatus::Success;
+        info.lastFetchFailureReason = FetchFailureReason::Invalid;
+        info.fetchTime = now;
+        info.failureText.clear();
+    } else {
+        info.lastFetchStatus = LastFetchStatus::Failure;
+        info.lastFetchFailureReason = outcome.reason;
+        info.failureText = outcome.failureText;
+        if (outcome.retryAfterSeconds > 0.0) {
+            info.throttledEndTime =
+                now + std::chrono::duration_cast<engine::Clock::WallTime::duration>(
+                          std::chrono::duration<double>(outcome.retryAfterSeconds));
+        }
+    }
+    if (stopping) outcome.state = FetchTaskState::Canceled;
+}
+
+#ifndef __EMSCRIPTEN__
 void RemoteConfigService::Loop() {
     std::unique_lock lock(mutex);
     while (true) {
@@ -167,33 +226,9 @@ void RemoteConfigService::Loop() {
         std::vector<std::function<void(FetchTaskState)>> callbacks;
         callbacks.swap(waiting);
         lock.unlock();
-        Outcome outcome;
-        try {
-            outcome = FetchNow();
-        } catch (const std::exception& e) {  // nothing from a request ends the worker
-            outcome = Outcome{FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0, e.what()};
-        } catch (...) {
-            outcome = Outcome{FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0, "unknown error"};
-        }
+        Outcome outcome = FetchGuarded();
         lock.lock();
-        const auto now = platform->GetClock().WallNow();
-        if (outcome.values) {
-            fetched = std::move(outcome.values);
-            info.lastFetchStatus = LastFetchStatus::Success;
-            info.lastFetchFailureReason = FetchFailureReason::Invalid;
-            info.fetchTime = now;
-            info.failureText.clear();
-        } else {
-            info.lastFetchStatus = LastFetchStatus::Failure;
-            info.lastFetchFailureReason = outcome.reason;
-            info.failureText = outcome.failureText;
-            if (outcome.retryAfterSeconds > 0.0) {
-                info.throttledEndTime =
-                    now + std::chrono::duration_cast<engine::Clock::WallTime::duration>(
-                              std::chrono::duration<double>(outcome.retryAfterSeconds));
-            }
-        }
-        if (stopping) outcome.state = FetchTaskState::Canceled;
+        Record(outcome);
         lock.unlock();
         for (auto& done : callbacks) {
             if (done) done(outcome.state);
@@ -201,6 +236,142 @@ void RemoteConfigService::Loop() {
         lock.lock();
     }
 }
+#else
+// No threads in the browser build. A browser fetch starts from the browser's
+// event loop (not inside FetchAsync, whose caller may hold its own locks) and
+// ends there when the browser answers; anything else (a file, or the error
+// of an address this build cannot fetch) ends at once on the calling thread,
+// which a caller that never returns to the event loop (a test) relies on.
+bool RemoteConfigService::UsesBrowserFetch() const {
+    return (StartsWith(settings.url, "http://") || StartsWith(settings.url, "https://")) && BrowserCanFetch();
+}
+
+void RemoteConfigService::Kick() {
+    if (UsesBrowserFetch()) ScheduleStart();
+    else if (!link->busy) StartQueued();
+}
+
+void RemoteConfigService::ScheduleStart() {
+    if (link->busy) return;
+    link->busy = true;
+    emscripten_async_call(
+        [](void* arg) {
+            std::unique_ptr<std::shared_ptr<Link>> held(static_cast<std::shared_ptr<Link>*>(arg));
+            if (RemoteConfigService* service = (*held)->service) service->StartQueued();
+        },
+        new std::shared_ptr<Link>(link), 0);
+}
+
+void RemoteConfigService::StartQueued() {
+    std::vector<std::function<void(FetchTaskState)>> callbacks;
+    {
+        std::lock_guard lock(mutex);
+        callbacks.swap(waiting);
+    }
+    if (UsesBrowserFetch()) {
+        Outcome early;
+        bool refused = false;
+        {
+            std::lock_guard lock(mutex);
+            if (platform->GetClock().WallNow() < info.throttledEndTime) {
+                early = {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Throttled, 0.0, "throttled"};
+                refused = true;
+            }
+        }
+        if (!refused && !platform->IsInternetReachable()) {
+            early = {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0,
+                     "the internet is not reachable"};
+            refused = true;
+        }
+        if (!refused) {
+            StartBrowserFetch(std::move(callbacks));
+            return;
+        }
+        Finish(early, std::move(callbacks));
+        return;
+    }
+    Outcome outcome = FetchGuarded();
+    Finish(outcome, std::move(callbacks));
+}
+
+void RemoteConfigService::Finish(Outcome& outcome, std::vector<std::function<void(FetchTaskState)>> callbacks) {
+    {
+        std::lock_guard lock(mutex);
+        Record(outcome);
+    }
+    link->busy = false;
+    for (auto& done : callbacks) {
+        if (done) done(outcome.state);
+    }
+    bool more = false;
+    {
+        std::lock_guard lock(mutex);
+        more = !waiting.empty();
+    }
+    if (more) Kick();
+}
+
+namespace {
+struct BrowserRequest {
+    std::shared_ptr<void> link;  // keeps the service's link alive while the browser works
+    std::vector<std::function<void(FetchTaskState)>> callbacks;
+};
+}  // namespace
+
+void RemoteConfigService::StartBrowserFetch(std::vector<std::function<void(FetchTaskState)>> callbacks) {
+    auto* request = new BrowserRequest{link, std::move(callbacks)};
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::strcpy(attr.requestMethod, "GET");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.timeoutMSecs = static_cast<unsigned long>(std::max(0.1, settings.timeoutSeconds) * 1000.0);
+    attr.userData = request;
+    const auto ended = [](emscripten_fetch_t* fetch) {
+        std::unique_ptr<BrowserRequest> held(static_cast<BrowserRequest*>(fetch->userData));
+        auto* l = static_cast<Link*>(held->link.get());
+        if (RemoteConfigService* service = l->service) {
+            Outcome outcome = service->FromBrowser(*fetch);
+            service->Finish(outcome, std::move(held->callbacks));
+        }
+        emscripten_fetch_close(fetch);
+    };
+    attr.onsuccess = ended;
+    attr.onerror = ended;
+    emscripten_fetch(&attr, settings.url.c_str());
+}
+
+RemoteConfigService::Outcome RemoteConfigService::FromBrowser(const emscripten_fetch_t& fetch) const {
+    const auto status = static_cast<int>(fetch.status);
+    if (status == 0) {
+        return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0,
+                "request failed: " + std::string(fetch.statusText)};
+    }
+    if (fetch.numBytes > MAX_BODY_BYTES) {
+        return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0,
+                "the answer is larger than " + std::to_string(MAX_BODY_BYTES) + " bytes"};
+    }
+    if (status == 429 || status == 503) {
+        std::string headers(emscripten_fetch_get_response_headers_length(const_cast<emscripten_fetch_t*>(&fetch)),
+                            '\0');
+        emscripten_fetch_get_response_headers(const_cast<emscripten_fetch_t*>(&fetch), headers.data(),
+                                              headers.size() + 1);
+        for (char& c : headers) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (const auto at = headers.find("retry-after:"); at != std::string::npos) {
+            std::string value = headers.substr(at + 12, headers.find_first_of("\r\n", at) - at - 12);
+            value.erase(0, value.find_first_not_of(' '));
+            if (const auto seconds = ParseRemoteInteger(value, 1, 86400)) {
+                return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Throttled,
+                        static_cast<double>(*seconds), "throttled by the server"};
+            }
+        }
+    }
+    if (status != 200) {
+        return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0,
+                "the server answered " + std::to_string(status)};
+    }
+    return FromBody(std::string(fetch.data, static_cast<std::size_t>(fetch.numBytes)));
+}
+#endif
 
 RemoteConfigService::Outcome RemoteConfigService::FetchNow() {
     {
@@ -238,6 +409,12 @@ RemoteConfigService::Outcome RemoteConfigService::FetchFile() {
 }
 
 RemoteConfigService::Outcome RemoteConfigService::FetchHttp() {
+#ifdef __EMSCRIPTEN__
+    // The page fetches through the browser (StartBrowserFetch); under node
+    // the build has no HTTP client.
+    return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0,
+            "no HTTP client in this build (only the browser page fetches)"};
+#else
     const std::string& url = settings.url;
     const std::size_t hostStart = url.find("://") + 3;
     const std::size_t pathStart = url.find('/', hostStart);
@@ -315,6 +492,7 @@ RemoteConfigService::Outcome RemoteConfigService::FetchHttp() {
                 "the server answered " + std::to_string(status)};
     }
     return FromBody(body);
+#endif
 }
 
 std::optional<std::map<std::string, std::string>> ParseRemoteConfigBody(const std::string& body) {

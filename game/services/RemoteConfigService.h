@@ -21,6 +21,12 @@
 // Thread: every public operation may be called from any thread; the fetch's
 // completion callback runs on the worker. The destructor stops a request in
 // flight and joins the worker.
+//
+// The browser build has no threads: http(s) goes through the browser's fetch
+// (the page's own origin by default), started and answered on the browser's
+// event loop, on the main thread; a file address is read, and its callback
+// run, inside FetchAsync. A service destroyed mid-request lets the browser
+// finish it unheard.
 
 #include <atomic>
 #include <condition_variable>
@@ -43,6 +49,7 @@ class PlatformServices;
 namespace httplib {
 class Client;
 }
+struct emscripten_fetch_t;
 
 namespace game {
 
@@ -114,6 +121,22 @@ private:
         std::string failureText;
     };
     void Loop();
+    Outcome FetchGuarded();
+    void Record(Outcome& outcome);  // with mutex held
+#ifdef __EMSCRIPTEN__
+    struct Link {
+        RemoteConfigService* service = nullptr;  // null once the service is gone
+        bool busy = false;                       // a start is queued or a request is in flight
+    };
+    bool UsesBrowserFetch() const;
+    void Kick();
+    void ScheduleStart();
+    void StartQueued();
+    void StartBrowserFetch(std::vector<std::function<void(FetchTaskState)>> callbacks);
+    void Finish(Outcome& outcome, std::vector<std::function<void(FetchTaskState)>> callbacks);
+    Outcome FromBrowser(const emscripten_fetch_t& fetch) const;
+    std::shared_ptr<Link> link;
+#endif
     Outcome FetchNow();
     Outcome FetchHttp();
     Outcome FetchFile();
@@ -135,7 +158,9 @@ private:
     std::vector<std::function<void(FetchTaskState)>> waiting;
     bool stopping = false;
     std::atomic<bool> cancel{false};
+#ifndef __EMSCRIPTEN__
     httplib::Client* inFlight = nullptr;  // guarded by mutex
+#endif
     std::thread worker;
 };
 

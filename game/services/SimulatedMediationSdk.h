@@ -105,7 +105,6 @@ private:
     Load interstitial, rewarded, banner;
     bool bannerLoaded = false;
     bool bannerDisplayed = false;
-    bool bannerWanted = false;
     Card card = Card::None;
     double shown = 0.0;
     bool rewardEarned = false;

@@ -20,6 +20,7 @@ const require = createRequire(path.join(opts.playwright || path.join(cache, "nod
 const { chromium } = require("playwright-core");
 
 const failures = [];
+const pageFirstFrames = [];
 const fail = (text) => { failures.push(text); console.log("FAIL " + text); };
 
 // A headless run of the same seed (native, or the node build): the summary
@@ -56,8 +57,21 @@ async function play(browser, frames, label) {
   page.on("console", (m) => log.push(m.text()));
   page.on("pageerror", (e) => log.push("page error: " + e.message));
   const started = Date.now();
-  await page.goto(url);
-  await page.waitForFunction(() => window.upslingResult !== undefined, null, { timeout: 240000 });
+  await page.goto(url, { timeout: 60000 });
+  // Generous: a loaded CI machine runs swiftshader slowly. On a time-out the
+  // reason and the page's last lines say where it stopped.
+  const limit = Number(process.env.UPSLING_PAGE_TIMEOUT_MS || 240000);
+  try {
+    await page.waitForFunction(() => window.upslingResult !== undefined, null, { timeout: limit });
+  } catch (e) {
+    const state = await page.evaluate(() => ({
+      firstFrame: window.upslingFirstFrameMs !== undefined,
+      loading: document.getElementById("loading")?.style.display !== "none",
+    })).catch(() => ({}));
+    const where = state.loading ? "still loading its data" : state.firstFrame ? "drawing frames" : "started, no frame drawn";
+    throw new Error(`${label}: the page did not finish its ${frames}-frame run within ${limit / 1000} s ` +
+                    `(${where}); its last console lines:\n  ` + log.slice(-10).join("\n  "));
+  }
   const result = await page.evaluate(() => window.upslingResult);
   const firstFrameMs = await page.evaluate(() => window.upslingFirstFrameMs);
   // The last save's copy to IndexedDB has finished before the browser goes.
@@ -67,12 +81,24 @@ async function play(browser, frames, label) {
     const gl = document.getElementById("canvas").getContext("webgl2");
     return gl ? gl.getParameter(gl.VERSION) : "";
   });
-  const audio = await page.evaluate(() => {
+  // Sound: the browser holds the audio context until the player touches the
+  // page; a click on the finished page (the run is over, so it changes no
+  // result) must start it.
+  const audioState = () => page.evaluate(() => {
     const sdl = window.Module && window.Module.SDL2;
     return sdl && sdl.audioContext ? sdl.audioContext.state : "none";
   });
+  const audioBefore = await audioState();
+  await page.mouse.click(180, 320);
+  await page.waitForFunction(() => {
+    const sdl = window.Module && window.Module.SDL2;
+    return sdl && sdl.audioContext && sdl.audioContext.state === "running";
+  }, null, { timeout: 15000 }).catch(() => {});
+  await page.waitForTimeout(200);
+  const audio = { before: audioBefore, after: await audioState() };
   console.log(`${label}: ${result.summary}`);
   console.log(`${label}: first frame ${Math.round(firstFrameMs)} ms after navigation, run ${Date.now() - started} ms, ${webgl}`);
+  pageFirstFrames.push(Math.round(firstFrameMs));
   return { page, log, result, firstFrameMs, webgl, audio };
 }
 
@@ -92,19 +118,46 @@ const profile = fs.mkdtempSync(path.join(os.tmpdir(), "upsling-chromium-"));
 const launch = () => chromium.launchPersistentContext(profile, {
   executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true,
   viewport: { width: 360, height: 640 }, deviceScaleFactor: 1,
+  // The browser's own autoplay policy stays: sound must wait for a gesture.
   args: ["--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--no-sandbox",
-         "--autoplay-policy=no-user-gesture-required"],
+         "--autoplay-policy=user-gesture-required"],
 });
+let browser;
 try {
-  let browser = await launch();
+  browser = await launch();
+} catch (e) {
+  console.log("browser check: failed: Chromium did not start (" + String(e.message).split("\n")[0] + ")");
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+  process.exit(1);
+}
+try {
   const first = await play(browser, opts.frames, "browser");
   if (first.result.code !== 0) fail("the page ended with code " + first.result.code + ": " + first.result.summary);
   if (!first.webgl.startsWith("WebGL 2")) fail("no WebGL2 context: " + first.webgl);
   if (expected && first.result.summary !== expected) fail("summary differs from the native run's");
   const problems = first.log.filter((l) => /error|shader|abort|exception/i.test(l) && !/no error/i.test(l));
   for (const p of problems) fail("console: " + p);
-  if (first.audio !== "running") fail("the sound device is not playing (audio context: " + first.audio + ")");
-  for (const l of first.log.filter((l) => /audio|silent/i.test(l))) fail("the game ran silent: " + l);
+  // The remote configuration came over the browser's fetch from the page's origin.
+  const remote = first.log.find((l) => /Remote data loaded and ready/.test(l));
+  const version = first.log.find((l) => /---remoteVersion : /.test(l));
+  if (!remote || !version || !/local-1/.test(version)) {
+    fail("the remote configuration beside the page was not fetched and activated");
+  } else {
+    console.log("browser: remote configuration fetched from the page's origin (" + version.replace(/^.*---/, "") + ")");
+  }
+  const opened = first.log.find((l) => /Audio device open: emscripten driver/.test(l));
+  if (!opened) fail("the game never opened the browser's sound device (no 'Audio device open' line)");
+  else console.log("browser: " + opened.replace(/^\[info\] /, ""));
+  for (const l of first.log.filter((l) => /running silent|dummy audio/i.test(l))) fail("the game ran silent: " + l);
+  if (first.audio.before === "running") console.log("browser: note: sound ran before any gesture (autoplay allowed)");
+  if (first.audio.after !== "running") {
+    fail(`a click did not start the sound (audio context ${first.audio.before}, then ${first.audio.after})`);
+  } else {
+    const started = first.log.find((l) => /^upsling: sound started/.test(l));
+    console.log(`browser: sound ${first.audio.before} until the click, then running` + (started ? ` (${started})` : ""));
+    if (first.audio.before === "suspended" && !started) fail("the page's own resume on the first click never ran");
+  }
   if (opts.screenshot) await first.page.screenshot({ path: opts.screenshot });
   const before = JSON.parse(first.result.summary);
   await browser.close();
@@ -120,9 +173,31 @@ try {
   if (!(before.gems > 0 && after.gems === before.gems + fresh.gems))
     fail(`gems not kept across a browser restart (${before.gems}, then ${after.gems}; expected ${before.gems + fresh.gems})`);
   await browser.close();
+} catch (e) {
+  fail(e.message);
+  await browser.close().catch(() => {});
 } finally {
   server.close();
   fs.rmSync(profile, { recursive: true, force: true });
+}
+// First frame: the page (from navigation) against the native game's cold
+// start in a virtual display, on this machine. A figure, not a pass mark.
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+if (opts.native && pageFirstFrames.length && spawnSync("sh", ["-c", "command -v xvfb-run"]).status === 0) {
+  const native = [];
+  for (let i = 0; i < 3; i++) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "upsling-window-"));
+    const run = spawnSync("xvfb-run", ["-a", opts.native, "--bot", "--fixed-step", "--seed", opts.seed, "--frames", "30",
+                                       "--data-dir", dir], { encoding: "utf8" });
+    fs.rmSync(dir, { recursive: true, force: true });
+    const m = /first frame (\d+) ms after start/.exec(run.stderr + run.stdout);
+    if (m) native.push(Number(m[1]));
+  }
+  if (native.length) {
+    const page = median(pageFirstFrames), desk = median(native);
+    console.log(`first frame: page ${page} ms after navigation (median of ${pageFirstFrames.join(", ")}), ` +
+                `native ${desk} ms after start (median of ${native.join(", ")}): ${(page / desk).toFixed(2)}x`);
+  }
 }
 if (failures.length) {
   console.log(`browser check: ${failures.length} problem(s)`);
