@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/BackgroundWork.h"
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/render/MeshPicture.h"
@@ -116,7 +117,7 @@ TilePictureBatch::~TilePictureBatch() {
     // Kept until the next batch or the end of the process, whose exit waits for it.
     static std::future<void> worker;
     if (worker.valid()) worker.wait();
-    worker = std::async(std::launch::async, [work = std::move(jobs)]() mutable {
+    worker = engine::StartBackground([work = std::move(jobs)]() mutable {
         for (Job& job : work) {
             try {
                 job.done.set_value(job.draw());

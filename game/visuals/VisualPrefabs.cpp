@@ -2,6 +2,7 @@
 
 #include <future>
 
+#include "engine/core/BackgroundWork.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
@@ -324,7 +325,7 @@ AudioManager& MakeAudio(engine::Scene& scene, engine::Node* parent, const AudioS
     static float clipsBpm = -1.0f;
     const bool audible = device && !device->IsSilent();
     if (audible && clipsBpm != s.musicBpm) {
-        clips = std::async(std::launch::async, [s] { return SynthesizeGameClips(s); }).share();
+        clips = engine::StartBackground([s] { return SynthesizeGameClips(s); }).share();
         clipsBpm = s.musicBpm;
     }
     engine::Node& node = scene.CreateNode("AudioManager", parent);
