@@ -1,8 +1,8 @@
 #pragma once
 // Work that can leave the main thread: started on its own thread where there
-// are threads, done at once where there are none (the browser build has no
-// pthreads), so callers keep one shape and a future that is ready by the time
-// it is asked for there.
+// are threads. Where there are none (the browser build has no pthreads) it is
+// done at once, or, for OnFirstUse, when its future is first asked for (the
+// future then reports std::future_status::deferred), so callers keep one shape.
 
 #include <exception>
 #include <future>
@@ -11,9 +11,13 @@
 
 namespace engine {
 
+enum class WithoutThreads { AtOnce, OnFirstUse };
+
 template <class F>
-auto StartBackground(F&& work) -> std::future<std::invoke_result_t<F&>> {
+auto StartBackground(F&& work, WithoutThreads without = WithoutThreads::AtOnce)
+    -> std::future<std::invoke_result_t<F&>> {
 #ifdef __EMSCRIPTEN__
+    if (without == WithoutThreads::OnFirstUse) return std::async(std::launch::deferred, std::forward<F>(work));
     using Result = std::invoke_result_t<F&>;
     std::promise<Result> done;
     try {
@@ -28,6 +32,7 @@ auto StartBackground(F&& work) -> std::future<std::invoke_result_t<F&>> {
     }
     return done.get_future();
 #else
+    (void)without;
     return std::async(std::launch::async, std::forward<F>(work));
 #endif
 }

@@ -44,7 +44,11 @@ void AudioManager::SetClips(std::shared_future<GameClips> pending) { pendingClip
 
 void AudioManager::Update() {
     SoundManager::Update();
-    if (!pendingClips.valid() || pendingClips.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    if (!pendingClips.valid()) return;
+    // Work left for us to do (no threads) waits until the first frame is on screen.
+    const std::future_status status = pendingClips.wait_for(std::chrono::seconds(0));
+    if (status == std::future_status::deferred ? ++updatesBeforeDeferredClips < 2 : status != std::future_status::ready)
+        return;
     SetClips(pendingClips.get());
     pendingClips = {};
     if (autoPlayMusic) PlayMusic(backgroundClip, musicVolume, true);

@@ -79,6 +79,7 @@ public:
 
 private:
     std::shared_future<GameClips> pendingClips;
+    int updatesBeforeDeferredClips = 0;
     static inline AudioManager* instance = nullptr;
 };
 

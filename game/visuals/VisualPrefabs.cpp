@@ -325,7 +325,9 @@ AudioManager& MakeAudio(engine::Scene& scene, engine::Node* parent, const AudioS
     static float clipsBpm = -1.0f;
     const bool audible = device && !device->IsSilent();
     if (audible && clipsBpm != s.musicBpm) {
-        clips = engine::StartBackground([s] { return SynthesizeGameClips(s); }).share();
+        // Without threads the music is made once the first frame is on screen.
+        clips = engine::StartBackground([s] { return SynthesizeGameClips(s); }, engine::WithoutThreads::OnFirstUse)
+                    .share();
         clipsBpm = s.musicBpm;
     }
     engine::Node& node = scene.CreateNode("AudioManager", parent);

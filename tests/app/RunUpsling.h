@@ -12,6 +12,7 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+#include "tests/UniqueName.h"
 
 namespace upsling_test {
 
@@ -33,9 +34,8 @@ inline std::string OwnDisplaySearch(const std::string& wrapper) {
 
 // wrapper goes before the binary (e.g. "xvfb-run -a ").
 inline Outcome RunUpsling(const std::string& args, const std::string& wrapper = "") {
-    static int counter = 0;
     const std::filesystem::path errPath = std::filesystem::temp_directory_path() /
-        ("upsling-stderr-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".txt");
+        (UniqueName("upsling-stderr-") + ".txt");
     const std::string cmd =
         OwnDisplaySearch(wrapper) + std::string(UPSLING_BINARY) + " " + args + " 2>" + errPath.string();
     Outcome r;
@@ -57,7 +57,7 @@ inline Outcome RunUpsling(const std::string& args, const std::string& wrapper = 
 struct TempDir {
     TempDir()
         : path(std::filesystem::temp_directory_path() /
-               ("upsling-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))) {
+               UniqueName("upsling-test-")) {
         std::filesystem::create_directories(path);
     }
     ~TempDir() {
@@ -67,7 +67,6 @@ struct TempDir {
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     std::filesystem::path path;
-    static inline int counter = 0;
 };
 
 inline std::string LastLine(const std::string& text) {

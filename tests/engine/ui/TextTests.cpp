@@ -12,6 +12,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiFixture.h"
+#include "tests/UniqueName.h"
 
 namespace Fonts = engine::Fonts;
 using engine::MeasureText;
@@ -271,13 +272,11 @@ TEST(FontFile, AGlyphTooBigToRasteriseIsLeftOutAndTheRestDraw) {
 
 struct TempFont {
     explicit TempFont(const std::string& bytes)
-        : path(std::filesystem::temp_directory_path() / ("upsling-font-" + std::to_string(::getpid()) + "-" +
-                                                          std::to_string(counter++) + ".ttf")) {
+        : path(std::filesystem::temp_directory_path() / (upsling_test::UniqueName("upsling-font-") + ".ttf")) {
         std::ofstream(path, std::ios::binary) << bytes;
     }
     ~TempFont() { std::filesystem::remove(path); }
     std::filesystem::path path;
-    static inline int counter = 0;
 };
 
 TEST(FontFile, ADamagedFontFallsBackToTheSystemFaceAndWithoutOneTheFontsAreNotUsable) {

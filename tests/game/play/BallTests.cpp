@@ -15,6 +15,7 @@
 #include "game/play/BallTrigger.h"
 #include "game/visuals/ColorTheme.h"
 #include "tests/game/play/PlayFixture.h"
+#include "tests/UniqueName.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -220,7 +221,7 @@ TEST(BallDeath, FragmentsFlyTowardTheViewerAndReturnToThePoolOnResurrect) {
 struct SkinAssets {
     SkinAssets() {
         previous = engine::Paths::AssetsPath();
-        dir = std::filesystem::temp_directory_path() / ("upsling-skins-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() / upsling_test::UniqueName("upsling-skins-");
         std::filesystem::create_directories(dir / "resources" / "skins");
         for (const char* id : {"0", "1001"}) Write(id, TETRAHEDRON);
         Write("1002", "v 0 0 0\nv one 0 0\nf 1 2 3\n");  // damaged

@@ -28,6 +28,7 @@
 #include "game/ui/ShopItemBtn.h"
 #include "game/visuals/ColorTheme.h"
 #include "tests/game/bot/GameRun.h"
+#include "tests/UniqueName.h"
 
 namespace game {
 namespace {
@@ -235,7 +236,7 @@ TEST(ShopScenario, TheMenuGiftPaysThroughThePopupAndRefreshesTheGemView) {
 
 TEST(ShopScenario, TheSkinAndThemeChosenAreStillWornAfterARelaunch) {
     std::filesystem::path saved = std::filesystem::temp_directory_path() /
-                                  ("upsling-shop-relaunch-" + std::to_string(::getpid()) + ".sqlite");
+                                  (upsling_test::UniqueName("upsling-shop-relaunch-") + ".sqlite");
     {
         ShopRun s;
         s.Gems(5000);

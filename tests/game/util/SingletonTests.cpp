@@ -10,6 +10,7 @@
 #include "game/util/AssetSingleton.h"
 #include "game/util/SingletonComponent.h"
 #include "tests/engine/Probe.h"
+#include "tests/UniqueName.h"
 
 namespace game {
 namespace {
@@ -88,7 +89,7 @@ struct TestAsset {
 };
 
 TEST(AssetSingleton, LoadsByTypeNameOrFallsBackToDefaultsWithAWarning) {
-    const auto dir = std::filesystem::temp_directory_path() / ("upsling-asset-" + std::to_string(::getpid()));
+    const auto dir = std::filesystem::temp_directory_path() / upsling_test::UniqueName("upsling-asset-");
     std::filesystem::create_directories(dir / "resources");
     const std::string oldAssets = engine::Paths::AssetsPath();
     engine::Paths::SetAssetsPath(dir.string());
