@@ -192,7 +192,7 @@ std::int32_t RemoteConfigManager::GetInt(std::string_view key) {
 
 std::int64_t RemoteConfigManager::GetLong(std::string_view key) {
     const RemoteConfigManager* m = InstanceIfExist();
-    return m ? m->Value(key).LongValue() : 0;
+    return m && m->service ? m->service->GetLong(key) : 0;
 }
 
 float RemoteConfigManager::GetFloat(std::string_view key) {
@@ -203,7 +203,7 @@ float RemoteConfigManager::GetFloat(std::string_view key) {
 
 double RemoteConfigManager::GetDouble(std::string_view key) {
     const RemoteConfigManager* m = InstanceIfExist();
-    return m ? m->Value(key).DoubleValue() : 0.0;
+    return m && m->service ? m->service->GetDouble(key) : 0.0;
 }
 
 std::string RemoteConfigManager::GetString(std::string_view key) {

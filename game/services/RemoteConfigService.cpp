@@ -46,7 +46,9 @@ EM_JS(int, BrowserCanFetch, (), { return typeof XMLHttpRequest === "function" ? 
 
 }  // namespace
 
-std::int64_t ConfigValue::LongValue() const {
+std::int64_t ConfigValue::LongValue() const { return LongOf(text); }
+
+std::int64_t ConfigValue::LongOf(std::string_view text) {
     if (const auto i = ParseRemoteInteger(text, std::numeric_limits<std::int64_t>::min(),
                                           std::numeric_limits<std::int64_t>::max())) {
         return *i;
@@ -151,7 +153,7 @@ void RemoteConfigService::FetchAsync(double /*cacheExpirationSeconds*/, std::fun
 }
 
 bool RemoteConfigService::Activate(std::vector<std::string>& warnings) {
-    std::map<std::string, std::string> accepted;
+    std::map<std::string, std::string, std::less<>> accepted;
     {
         std::lock_guard lock(mutex);
         if (!fetched) return false;
@@ -167,7 +169,7 @@ bool RemoteConfigService::Activate(std::vector<std::string>& warnings) {
     return true;
 }
 
-void RemoteConfigService::SaveCache(const std::map<std::string, std::string>& values) const {
+void RemoteConfigService::SaveCache(const std::map<std::string, std::string, std::less<>>& values) const {
     if (settings.cachePath.empty()) return;
     Json j = Json::object();
     for (const auto& [key, text] : values) j[key] = text;
@@ -179,6 +181,26 @@ ConfigValue RemoteConfigService::GetValue(const std::string& key) const {
     if (const auto it = active.find(key); it != active.end()) return {it->second, true};
     if (const auto it = defaults.find(key); it != defaults.end()) return {it->second.defaultValue, true};
     return {};
+}
+
+namespace {
+template <class Read>
+auto ReadInPlace(const std::map<std::string, std::string, std::less<>>& active,
+                 const std::map<std::string, RemoteValue, std::less<>>& defaults, std::string_view key, Read read) {
+    if (const auto it = active.find(key); it != active.end()) return read(it->second);
+    if (const auto it = defaults.find(key); it != defaults.end()) return read(it->second.defaultValue);
+    return read(std::string_view());
+}
+}  // namespace
+
+std::int64_t RemoteConfigService::GetLong(std::string_view key) const {
+    std::lock_guard lock(mutex);
+    return ReadInPlace(active, defaults, key, [](std::string_view text) { return ConfigValue::LongOf(text); });
+}
+
+double RemoteConfigService::GetDouble(std::string_view key) const {
+    std::lock_guard lock(mutex);
+    return ReadInPlace(active, defaults, key, [](std::string_view text) { return ParseRemoteDouble(text).value_or(0.0); });
 }
 
 ConfigInfo RemoteConfigService::Info() const {

@@ -70,6 +70,7 @@ struct ConfigValue {
     std::string text;
     bool found = false;  // a default or an activated value exists
     std::int64_t LongValue() const;   // clamped; decimal text truncated toward zero; 0 when not a number
+    static std::int64_t LongOf(std::string_view text);
     double DoubleValue() const;       // 0 when not a number
     bool BooleanValue() const;
 };
@@ -109,6 +110,10 @@ public:
     // Values that do not fit their default's type are dropped with a warning.
     bool Activate(std::vector<std::string>& warnings);
     ConfigValue GetValue(const std::string& key) const;
+    // The value's number read in place: nothing is copied, so the frame
+    // loop's reads allocate nothing. 0 for a key with no value.
+    std::int64_t GetLong(std::string_view key) const;
+    double GetDouble(std::string_view key) const;
     ConfigInfo Info() const;
     const RemoteConfigSettings& Settings() const { return settings; }
 
@@ -143,14 +148,14 @@ private:
     Outcome FromBody(const std::string& body) const;
     // A value that may become active for the key; the reason otherwise.
     bool Accept(const std::string& key, const std::string& text, std::string& reason) const;
-    void SaveCache(const std::map<std::string, std::string>& values) const;
+    void SaveCache(const std::map<std::string, std::string, std::less<>>& values) const;
 
     RemoteConfigSettings settings;
     const engine::PlatformServices* platform;
 
     mutable std::mutex mutex;
-    std::map<std::string, RemoteValue> defaults;
-    std::map<std::string, std::string> active;
+    std::map<std::string, RemoteValue, std::less<>> defaults;
+    std::map<std::string, std::string, std::less<>> active;
     std::optional<std::map<std::string, std::string>> fetched;
     ConfigInfo info;
 
