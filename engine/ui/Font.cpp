@@ -373,11 +373,9 @@ Font::Font() = default;
 Font::~Font() = default;
 
 bool Font::Load(const std::string& file, std::string* why) {
-    info.reset();
-    data.clear();
-    path.clear();
     std::ifstream in(file, std::ios::binary);
     if (!in) {
+        SetFixed(fixedAdvanceEm);
         if (why) *why = "cannot open the file";
         return false;
     }

@@ -181,7 +181,7 @@ void RemoteConfigManager::OnDestroy() {
 
 ConfigValue RemoteConfigManager::Value(std::string_view key) const {
     if (!service) return {};
-    return service->GetValue(std::string(key));
+    return service->GetValue(key);
 }
 
 std::int32_t RemoteConfigManager::GetInt(std::string_view key) {

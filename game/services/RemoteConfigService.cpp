@@ -59,7 +59,9 @@ std::int64_t ConfigValue::LongOf(std::string_view text) {
     return static_cast<std::int64_t>(std::clamp(std::trunc(*d), -LIMIT, LIMIT));
 }
 
-double ConfigValue::DoubleValue() const { return ParseRemoteDouble(text).value_or(0.0); }
+double ConfigValue::DoubleValue() const { return DoubleOf(text); }
+
+double ConfigValue::DoubleOf(std::string_view text) { return ParseRemoteDouble(text).value_or(0.0); }
 
 bool ConfigValue::BooleanValue() const { return ParseRemoteBool(text).value_or(false); }
 
@@ -176,7 +178,7 @@ void RemoteConfigService::SaveCache(const std::map<std::string, std::string, std
     engine::FileIO::WriteTextAtomic(settings.cachePath, j.dump(2));
 }
 
-ConfigValue RemoteConfigService::GetValue(const std::string& key) const {
+ConfigValue RemoteConfigService::GetValue(std::string_view key) const {
     std::lock_guard lock(mutex);
     if (const auto it = active.find(key); it != active.end()) return {it->second, true};
     if (const auto it = defaults.find(key); it != defaults.end()) return {it->second.defaultValue, true};
@@ -200,7 +202,7 @@ std::int64_t RemoteConfigService::GetLong(std::string_view key) const {
 
 double RemoteConfigService::GetDouble(std::string_view key) const {
     std::lock_guard lock(mutex);
-    return ReadInPlace(active, defaults, key, [](std::string_view text) { return ParseRemoteDouble(text).value_or(0.0); });
+    return ReadInPlace(active, defaults, key, [](std::string_view text) { return ConfigValue::DoubleOf(text); });
 }
 
 ConfigInfo RemoteConfigService::Info() const {

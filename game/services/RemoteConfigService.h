@@ -71,6 +71,7 @@ struct ConfigValue {
     bool found = false;  // a default or an activated value exists
     std::int64_t LongValue() const;   // clamped; decimal text truncated toward zero; 0 when not a number
     static std::int64_t LongOf(std::string_view text);
+    static double DoubleOf(std::string_view text);
     double DoubleValue() const;       // 0 when not a number
     bool BooleanValue() const;
 };
@@ -109,7 +110,7 @@ public:
     // Makes the fetched values active; false when there was nothing new.
     // Values that do not fit their default's type are dropped with a warning.
     bool Activate(std::vector<std::string>& warnings);
-    ConfigValue GetValue(const std::string& key) const;
+    ConfigValue GetValue(std::string_view key) const;
     // The value's number read in place: nothing is copied, so the frame
     // loop's reads allocate nothing. 0 for a key with no value.
     std::int64_t GetLong(std::string_view key) const;
