@@ -127,12 +127,13 @@ TEST_P(SignalStop, EndsAHeadlessRunAsANormalStopThatSavesAndSummarises) {
                              data.string()},
                             out.string());
     ASSERT_GT(pid, 0);
-    // The store opens while the scene is built, after the run took its signals;
-    // a slow (sanitizer, loaded) start must not be mistaken for a lost signal.
+    // The remote values are cached as the first frame takes them over, so the
+    // run is playing by then; a slow (sanitizer, loaded) start must not be
+    // mistaken for a lost signal.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!fs::exists(data / "prefs.sqlite") && std::chrono::steady_clock::now() < giveUp)
+    while (!fs::exists(data / "remote_config_cache.json") && std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ::kill(pid, GetParam());
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
