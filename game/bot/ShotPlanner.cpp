@@ -58,6 +58,9 @@ ShotPlanner::ShotPlanner() {
         }
     }
     tensions.assign(std::begin(TENSIONS), std::end(TENSIONS));
+    candidates.reserve(directions.size() * tensions.size());
+    bounds.resize(ObstacleForecast::MAX_TRACKS);
+    near.resize(ObstacleForecast::MAX_TRACKS);
 }
 
 ShotPlanner::Flight ShotPlanner::Fly(const ShotSetup& s, engine::Vec2 pull, float tension) {
@@ -97,23 +100,67 @@ int ShotPlanner::StepsNeeded(const ShotSetup& s) const {
     return static_cast<int>(std::ceil(distance / slowest / s.dt)) + holdSteps + 1;
 }
 
-ShotChoice ShotPlanner::Evaluate(const ShotSetup& s, const ObstacleForecast& forecast, engine::Vec2 pull,
-                                 float tension, float& risk, float& score) const {
-    ShotChoice c;
+ShotPlanner::Candidate ShotPlanner::Prepare(const ShotSetup& s, engine::Vec2 pull, float tension, int order) const {
+    Candidate c;
+    c.order = order;
     c.pull = pull;
     c.tension = tension;
-    risk = -std::numeric_limits<float>::max();
-    score = risk;
-    const Flight f = Fly(s, pull, tension);
-    if (!f.valid) return c;
-    c.found = true;
-    c.landingX = f.land.x;
-
+    c.flight = Fly(s, pull, tension);
+    if (!c.flight.valid) return c;
+    const Flight& f = c.flight;
     const float lowX = std::min(s.nextLeft.x, s.nextRight.x) + s.anchorRadius + s.ballRadius;
     const float highX = std::max(s.nextLeft.x, s.nextRight.x) - s.anchorRadius - s.ballRadius;
-    const float landing = std::min(f.land.x - lowX, highX - f.land.x);
-    const float side = std::min(s.screenRight - s.ballRadius - std::max(f.start.x, f.land.x),
-                                std::min(f.start.x, f.land.x) - s.ballRadius - s.screenLeft);
+    c.landing = std::min(f.land.x - lowX, highX - f.land.x);
+    c.side = std::min(s.screenRight - s.ballRadius - std::max(f.start.x, f.land.x),
+                      std::min(f.start.x, f.land.x) - s.ballRadius - s.screenLeft);
+    const float speedShare = std::max(tension * s.maxForce, s.minForce) / std::max(s.maxForce, s.minForce);
+    c.fixedScore = 0.5f * std::min(c.landing, LANDING_CAP);
+    c.speedScore = 0.1f * speedShare;
+    c.topScore = Score(c, FAR_AWAY);
+    return c;
+}
+
+float ShotPlanner::Risk(const Candidate& c, float clearance) const {
+    return std::min({clearance - obstacleMargin, c.landing - landingMargin, c.side - sideMargin});
+}
+
+float ShotPlanner::Score(const Candidate& c, float clearance) {
+    return std::min(clearance, CLEARANCE_CAP) + c.fixedScore + c.speedScore;
+}
+
+bool ShotPlanner::Bar::Open(const Candidate& c, float candidateRisk, float candidateScore) const {
+    if (candidateRisk > 0.0f && (candidateScore > score || (candidateScore == score && c.order < scoreOrder))) return true;
+    // Once a safe shot is in hand the least risky one is never used.
+    if (safeFound) return false;
+    return candidateRisk > risk || (candidateRisk == risk && c.order < riskOrder);
+}
+
+void ShotPlanner::BoundTracks(const ObstacleForecast& forecast) const {
+    const int last = forecast.Steps();
+    for (int i = 0; i < forecast.Count(); ++i) {
+        const ObstacleForecast::Track& t = forecast.Get(i);
+        TrackBound& b = bounds[static_cast<std::size_t>(i)];
+        b.extent = t.box ? glm::length(t.halfSize) : t.radius;
+        const int from = std::clamp(t.first, 0, last);
+        b.low = b.high = t.at[static_cast<std::size_t>(from)];
+        for (int k = from + 1; k <= last; ++k) {
+            b.low = glm::min(b.low, t.at[static_cast<std::size_t>(k)]);
+            b.high = glm::max(b.high, t.at[static_cast<std::size_t>(k)]);
+        }
+    }
+}
+
+bool ShotPlanner::Evaluate(const ShotSetup& s, const ObstacleForecast& forecast, const Candidate& candidate,
+                           const Bar* bar, ShotChoice& c, float& risk, float& score) const {
+    c = ShotChoice{};
+    c.pull = candidate.pull;
+    c.tension = candidate.tension;
+    risk = -std::numeric_limits<float>::max();
+    score = risk;
+    const Flight& f = candidate.flight;
+    if (!f.valid) return true;
+    c.found = true;
+    c.landingX = f.land.x;
 
     // Seated where it touched, on the sling's line.
     const float dxLine = s.nextRight.x - s.nextLeft.x;
@@ -129,63 +176,104 @@ ShotChoice ShotPlanner::Evaluate(const ShotSetup& s, const ObstacleForecast& for
     };
 
     float clearance = FAR_AWAY;
+    if (bar && !bar->Open(candidate, Risk(candidate, clearance), Score(candidate, clearance))) return false;
+
+    // Only obstacles whose whole course comes near the whole flight are looked at step by step.
+    const engine::Vec2 low = glm::min(glm::min(f.start, f.land), seated);
+    const engine::Vec2 high = glm::max(glm::max(f.start, f.land), seated);
+    const float widestReach =
+        0.5f * (glm::length(f.velocity) * s.dt + glm::length(seated - f.land)) + s.ballRadius + 1e-3f;
+    int nearCount = 0;
+    for (int i = 0; i < forecast.Count(); ++i) {
+        const TrackBound& b = bounds[static_cast<std::size_t>(i)];
+        const engine::Vec2 apart = glm::max(glm::max(b.low - high, low - b.high), engine::Vec2(0.0f));
+        if (glm::length(apart) - widestReach - b.extent >= clearance) continue;
+        near[static_cast<std::size_t>(nearCount++)] = i;
+    }
+
     engine::Vec2 previous = ballAt(0);
     for (int j = 1; j <= last; ++j) {
         const engine::Vec2 now = ballAt(j);
         const engine::Vec2 mid = (previous + now) * 0.5f;
         const float reach = glm::length(now - previous) * 0.5f + s.ballRadius;
-        for (int i = 0; i < forecast.Count(); ++i) {
+        for (int n = 0; n < nearCount; ++n) {
+            const int i = near[static_cast<std::size_t>(n)];
             const ObstacleForecast::Track& t = forecast.Get(i);
             if (t.first > j - 1) continue;
-            const float extent = t.box ? glm::length(t.halfSize) : t.radius;
+            const float extent = bounds[static_cast<std::size_t>(i)].extent;
             // The physics step meets the pose the obstacle had before it; check the one after too.
             for (int k = j - 1; k <= j; ++k) {
                 const engine::Vec2 centre = t.at[static_cast<std::size_t>(k)];
                 // A bound first: only near passes are measured.
-                if (glm::length(centre - mid) - reach - extent >= clearance) continue;
+                const float limit = clearance + reach + extent;
+                const engine::Vec2 d = centre - mid;
+                if (limit <= 0.0f || glm::dot(d, d) >= limit * limit) continue;
                 const float gap = SegmentGap(previous, now, centre, t.box, t.radius, t.halfSize) - s.ballRadius;
-                clearance = std::min(clearance, gap);
+                if (!(gap < clearance)) continue;
+                clearance = gap;
+                if (bar && !bar->Open(candidate, Risk(candidate, clearance), Score(candidate, clearance))) return false;
             }
         }
         previous = now;
     }
     c.clearance = clearance;
-    risk = std::min({clearance - obstacleMargin, landing - landingMargin, side - sideMargin});
+    risk = Risk(candidate, clearance);
     c.safe = risk > 0.0f;
-    const float speedShare = std::max(tension * s.maxForce, s.minForce) / std::max(s.maxForce, s.minForce);
-    score = std::min(clearance, CLEARANCE_CAP) + 0.5f * std::min(landing, LANDING_CAP) + 0.1f * speedShare;
-    return c;
+    score = Score(candidate, clearance);
+    return true;
 }
 
 ShotChoice ShotPlanner::Judge(const ShotSetup& s, const ObstacleForecast& forecast, engine::Vec2 pull) const {
     const float tension = s.aimRadius > 0.0f ? std::min(glm::length(pull) / s.aimRadius, 1.0f) : 0.0f;
+    BoundTracks(forecast);
+    ShotChoice c;
     float risk = 0.0f, score = 0.0f;
-    return Evaluate(s, forecast, pull, tension, risk, score);
+    Evaluate(s, forecast, Prepare(s, pull, tension, 0), nullptr, c, risk, score);
+    return c;
 }
 
 ShotChoice ShotPlanner::Choose(const ShotSetup& s, const ObstacleForecast& forecast) const {
     ShotChoice best;
     if (!(s.aimRadius > 0.0f)) return best;
-    ShotChoice leastRisky;
-    float bestScore = -std::numeric_limits<float>::max();
-    float bestRisk = bestScore;
+    BoundTracks(forecast);
+    candidates.clear();
+    int order = 0;
     for (float t : tensions) {
         const float tension = std::clamp(std::max(t, s.minTension + TENSION_ABOVE_MINIMUM), 0.0f, 1.0f);
         for (const engine::Vec2& direction : directions) {
             const engine::Vec2 pull = -direction * (tension * s.aimRadius);
             // The sling cancels flat pulls; none of ours is that flat, but say so.
             if (std::fabs(static_cast<double>(pull.y) / static_cast<double>(pull.x)) < 0.1) continue;
-            float risk = 0.0f, score = 0.0f;
-            const ShotChoice c = Evaluate(s, forecast, pull, tension, risk, score);
-            if (!c.found) continue;
-            if (c.safe && score > bestScore) {
-                bestScore = score;
-                best = c;
-            }
-            if (risk > bestRisk) {
-                bestRisk = risk;
-                leastRisky = c;
-            }
+            const Candidate c = Prepare(s, pull, tension, order++);
+            if (c.flight.valid) candidates.push_back(c);
+        }
+    }
+    // The most promising first: a good shot found early cuts the rest short.
+    if (prune) {
+        std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+            return a.topScore > b.topScore || (a.topScore == b.topScore && a.order < b.order);
+        });
+    }
+    Bar bar;
+    bar.score = bar.risk = -std::numeric_limits<float>::max();
+    bar.scoreOrder = bar.riskOrder = std::numeric_limits<int>::max();
+    ShotChoice leastRisky;
+    for (const Candidate& candidate : candidates) {
+        // Sorted: no later candidate can beat the safe shot in hand either.
+        if (prune && bar.safeFound && !bar.Open(candidate, 1.0f, candidate.topScore)) break;
+        ShotChoice c;
+        float risk = 0.0f, score = 0.0f;
+        if (!Evaluate(s, forecast, candidate, prune ? &bar : nullptr, c, risk, score)) continue;
+        if (c.safe && (score > bar.score || (score == bar.score && candidate.order < bar.scoreOrder))) {
+            bar.safeFound = true;
+            bar.score = score;
+            bar.scoreOrder = candidate.order;
+            best = c;
+        }
+        if (risk > bar.risk || (risk == bar.risk && candidate.order < bar.riskOrder)) {
+            bar.risk = risk;
+            bar.riskOrder = candidate.order;
+            leastRisky = c;
         }
     }
     return best.found ? best : leastRisky;

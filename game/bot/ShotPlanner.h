@@ -12,6 +12,11 @@
 // screen edges. Among safe shots the clearest wins; when none is safe the
 // least risky one is returned, marked unsafe.
 //
+// The search is exact: candidates are judged in order of the best score they
+// could reach and each one stops as soon as it can no longer win, with ties
+// going to the earlier candidate of the fixed order, so the choice is the one
+// judging every candidate to the end would make (`prune` off does that).
+//
 // Candidate buffers are filled once at construction. Main thread.
 
 #include <vector>
@@ -55,6 +60,7 @@ public:
     float landingMargin = 0.12f;
     float sideMargin = 0.05f;
     int holdSteps = 12;           // fixed steps the landed ball is checked at rest
+    bool prune = true;            // off: every candidate is flown to its end (the reference search)
 
     ShotPlanner();
 
@@ -74,12 +80,49 @@ private:
         float landTime = 0.0f;  // seconds to the catching line
         engine::Vec2 land{0.0f};
     };
+    // A candidate's parts that need no forecast, and the best it could still reach.
+    struct Candidate {
+        int order = 0;  // place in the fixed order: ties go to the lower
+        engine::Vec2 pull{0.0f};
+        float tension = 0.0f;
+        Flight flight;
+        float landing = 0.0f;     // room inside the anchors
+        float side = 0.0f;        // room inside the screen edges
+        float fixedScore = 0.0f;  // the score's landing part
+        float speedScore = 0.0f;  // the score's speed part
+        float topScore = 0.0f;    // the score with nothing near
+    };
+    // What a candidate has to beat to change the choice.
+    struct Bar {
+        bool safeFound = false;
+        float score = 0.0f;
+        int scoreOrder = 0;
+        float risk = 0.0f;
+        int riskOrder = 0;
+        bool Open(const Candidate& c, float candidateRisk, float candidateScore) const;
+    };
+    // An obstacle's box over the whole forecast, and how far its outline reaches from its centre.
+    struct TrackBound {
+        engine::Vec2 low{0.0f};
+        engine::Vec2 high{0.0f};
+        float extent = 0.0f;
+    };
+
     static Flight Fly(const ShotSetup& setup, engine::Vec2 pull, float tension);
-    ShotChoice Evaluate(const ShotSetup& setup, const ObstacleForecast& forecast, engine::Vec2 pull,
-                        float tension, float& risk, float& score) const;
+    Candidate Prepare(const ShotSetup& setup, engine::Vec2 pull, float tension, int order) const;
+    float Risk(const Candidate& c, float clearance) const;
+    static float Score(const Candidate& c, float clearance);
+    void BoundTracks(const ObstacleForecast& forecast) const;
+    // Null `bar`: flown to the end. False when it stopped early because it cannot beat `bar`.
+    bool Evaluate(const ShotSetup& setup, const ObstacleForecast& forecast, const Candidate& candidate,
+                  const Bar* bar, ShotChoice& choice, float& risk, float& score) const;
 
     std::vector<engine::Vec2> directions;  // unit, upward
     std::vector<float> tensions;           // fractions of the aim radius; the lowest is raised to minTension
+    // Scratch of one search, sized at construction.
+    mutable std::vector<Candidate> candidates;
+    mutable std::vector<TrackBound> bounds;
+    mutable std::vector<int> near;
 };
 
 // Gap between a moving point's path from a to b and an outline: a circle of

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "game/bot/ObstacleForecast.h"
 #include "game/bot/ShotPlanner.h"
@@ -150,6 +151,35 @@ TEST_F(ShotPlannerTest, AWallLeavesOnlyTheLeastRiskyShot) {
     const ShotChoice s = planner.Choose(setup, forecast);
     EXPECT_TRUE(s.found) << "there is still a shot to release before the ball explodes";
     EXPECT_FALSE(s.safe);
+}
+
+// The cut-short search must make the choice judging every pull to the end
+// makes: in open scenes (a safe shot wins) and crowded ones (the least risky).
+TEST_F(ShotPlannerTest, TheQuickSearchChoosesWhatTheFullOneDoes) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> x(-4.0f, 4.0f), y(0.0f, 5.0f), speed(-0.15f, 0.15f), size(0.2f, 0.9f);
+    ShotPlanner full;
+    full.prune = false;
+    int safe = 0, unsafe = 0;
+    for (int scene = 0; scene < 120; ++scene) {
+        SCOPED_TRACE(scene);
+        Reforecast();
+        const int obstacles = scene % 12;
+        for (int i = 0; i < obstacles; ++i) {
+            if (i % 3 == 2) AddBox(Vec2(x(random), y(random)), Vec2(size(random), 0.5f * size(random)));
+            else AddSphere(Vec2(x(random), y(random)), 0.6f * size(random), Vec2(speed(random), speed(random)));
+        }
+        const ShotChoice quick = planner.Choose(setup, forecast);
+        const ShotChoice reference = full.Choose(setup, forecast);
+        ASSERT_EQ(quick.found, reference.found);
+        EXPECT_EQ(quick.safe, reference.safe);
+        EXPECT_EQ(quick.pull, reference.pull);
+        EXPECT_EQ(quick.tension, reference.tension);
+        EXPECT_EQ(quick.clearance, reference.clearance);
+        (reference.safe ? safe : unsafe) += 1;
+    }
+    EXPECT_GT(safe, 10);
+    EXPECT_GT(unsafe, 10);
 }
 
 TEST_F(ShotPlannerTest, NoAimRadiusNoShot) {
