@@ -100,6 +100,21 @@ private:
     PhysicsWorld::Impl* world;
 };
 
+// Bullet sizes its solver pools on first use, so the first pile-up of
+// contacts (a burst ball's fragments) would allocate mid-play; these
+// capacities cover that from the start.
+class ContactSolver final : public btSequentialImpulseConstraintSolver {
+public:
+    ContactSolver() {
+        m_tmpSolverBodyPool.reserve(64);
+        m_tmpSolverContactConstraintPool.reserve(256);
+        m_tmpSolverContactFrictionConstraintPool.reserve(512);
+        m_tmpSolverContactRollingFrictionConstraintPool.reserve(64);
+        m_orderTmpConstraintPool.reserve(256);
+        m_orderFrictionConstraintPool.reserve(512);
+    }
+};
+
 // Bullet frees the list of continuous-collision manifolds every step and
 // grows it again on the next fast contact; this keeps its capacity instead.
 // It also parks kept objects out of the step's loops.
@@ -177,7 +192,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     PairDispatcher dispatcher;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    ContactSolver solver;
     DynamicsWorld world;
     btSphereShape probeShape{1.0f};
     btCollisionObject probe;

@@ -112,6 +112,22 @@ std::size_t Scene::LiveComponentCount() const {
     return static_cast<std::size_t>(std::count_if(live.begin(), live.end(), [](Component* c) { return c != nullptr; }));
 }
 
+void Scene::ReserveForBuiltComponents() {
+    std::size_t count = 0;
+    std::vector<const Node*> walk{root.get()};
+    while (!walk.empty()) {
+        const Node* n = walk.back();
+        walk.pop_back();
+        count += n->components.size();
+        for (const auto& child : n->children) walk.push_back(child.get());
+    }
+    // Switched-off slots stay in the list until the next pass compacts it.
+    live.reserve(2 * count);
+    drawables.reserve(2 * count);
+    pendingStarts.reserve(count);
+    startScratch.reserve(count);
+}
+
 template <typename Hook>
 void Scene::RunPass(Hook hook) {
     if (passDepth == 0 && liveDirty) Compact();

@@ -116,6 +116,9 @@ public:
 
     // Components that get per-frame hooks now (active and enabled).
     std::size_t LiveComponentCount() const;
+    // Makes room in the per-frame lists for every component built so far, so
+    // parts switched on later in play (popups, pools) allocate nothing.
+    void ReserveForBuiltComponents();
 
     // Components that draw (renderers, particle systems), registered by
     // themselves while active and enabled, in the order they went live, so

@@ -29,6 +29,8 @@ public:
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     float pressedScale = 1.0f;  // x and y while pressed; 1 = no change
 
+    Selectable() { tinted.reserve(8); }  // room for the icon and label: the first tint in play allocates nothing
+
     bool IsInteractable() const;
     bool IsPressed() const { return pressed; }
 

@@ -212,6 +212,7 @@ int GameScene::Build(const SceneOptions& options) {
         tower->idleCountdown = false;
     }
     countersNode.SetActive(true);
+    scene->ReserveForBuiltComponents();
     return 0;
 }
 
