@@ -42,6 +42,8 @@ struct Window {
     double landings = 0.0;        // in the window
     double allocsPerFrame = 0.0;
     double rssMiB = 0.0;
+    // The physics world's load, averaged over the window's frames.
+    double bodies = 0.0, parked = 0.0, pairs = 0.0, manifolds = 0.0, leaves = 0.0, depth = 0.0;
 };
 
 Window Measure(BotTower& t, long long frames) {
@@ -50,13 +52,29 @@ Window Measure(BotTower& t, long long frames) {
     const long long stepsBefore = t.timed->steps;
     const int looksBefore = t.bot->GetStats().looks;
     const int landingsBefore = t.Landings();
+    const auto* world = dynamic_cast<const engine::PhysicsWorld*>(t.timed->world);
+    Window w;
     double seconds = 0.0;
     for (long long i = 0; i < frames; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         t.app->Frame(FRAME);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (!world) continue;
+        const engine::PhysicsWorld::Census c = world->Count();
+        w.bodies += c.objects;
+        w.parked += c.parked;
+        w.pairs += c.pairs;
+        w.manifolds += c.manifolds;
+        w.leaves += c.leaves;
+        w.depth += c.depth;
     }
-    Window w;
+    const double n = static_cast<double>(frames);
+    w.bodies /= n;
+    w.parked /= n;
+    w.pairs /= n;
+    w.manifolds /= n;
+    w.leaves /= n;
+    w.depth /= n;
     w.frameUs = seconds / static_cast<double>(frames) * 1e6;
     const long long steps = t.timed->steps - stepsBefore;
     w.stepUs = steps > 0 ? (t.timed->seconds - physicsBefore) / static_cast<double>(steps) * 1e6 : 0.0;
@@ -72,6 +90,13 @@ void Report(benchmark::State& state, const std::string& at, const Window& w) {
     state.counters["step_us_" + at] = w.stepUs;
     state.counters["looks_per_kframe_" + at] = w.looksPerKFrame;
     state.counters["landings_in_" + at] = w.landings;
+    // The physics step's own load: a growing world shows here first.
+    state.counters["bodies_" + at] = w.bodies;
+    state.counters["parked_" + at] = w.parked;
+    state.counters["pairs_" + at] = w.pairs;
+    state.counters["manifolds_" + at] = w.manifolds;
+    state.counters["tree_leaves_" + at] = w.leaves;
+    state.counters["tree_depth_" + at] = w.depth;
 }
 
 void BM_Soak(benchmark::State& state) {

@@ -215,6 +215,17 @@ public:
     void OverlapSphere(const Vec3& centre, float radius, std::vector<Collider*>& out,
                        std::uint32_t layerMask = 0xFFFFFFFFu, bool includeTriggers = false) const;
 
+    // What the step has to walk, for benchmarks that watch it over long play.
+    struct Census {
+        int objects = 0;    // in the step's lists
+        int parked = 0;     // kept out of play
+        int pairs = 0;      // broadphase overlaps
+        int manifolds = 0;  // narrowphase contacts kept
+        int leaves = 0;     // broadphase tree leaves, both trees
+        int depth = 0;      // the deeper tree's depth
+    };
+    Census Count() const;
+
     struct Impl;
     Impl& GetImpl() const { return *impl; }
 

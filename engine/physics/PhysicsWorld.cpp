@@ -600,6 +600,19 @@ void PhysicsWorld::Impl::Dispatch() {
     events.clear();
 }
 
+PhysicsWorld::Census PhysicsWorld::Count() const {
+    Census c;
+    c.objects = impl->world.getNumCollisionObjects();
+    c.parked = static_cast<int>(impl->parked.size());
+    c.pairs = impl->broadphase.getOverlappingPairCache()->getNumOverlappingPairs();
+    c.manifolds = impl->dispatcher.getNumManifolds();
+    for (const btDbvt& tree : impl->broadphase.m_sets) {
+        c.leaves += tree.m_leaves;
+        c.depth = std::max(c.depth, btDbvt::maxdepth(tree.m_root));
+    }
+    return c;
+}
+
 void PhysicsWorld::Step(float dt) {
     Impl& w = *impl;
     if (dt <= 0.0f) return;

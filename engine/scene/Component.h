@@ -71,9 +71,11 @@ public:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base per-frame hooks only note that they are not overridden, and
+    // the scene stops calling them: most components use one hook or none.
+    virtual void FixedUpdate() { unusedHooks |= FIXED_UPDATE_HOOK; }
+    virtual void Update() { unusedHooks |= UPDATE_HOOK; }
+    virtual void LateUpdate() { unusedHooks |= LATE_UPDATE_HOOK; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnCollisionEnter(const Collision&) {}
@@ -94,6 +96,10 @@ private:
     bool created = false;
     bool started = false;
     bool destroyQueued = false;
+    static constexpr std::uint8_t FIXED_UPDATE_HOOK = 1;
+    static constexpr std::uint8_t UPDATE_HOOK = 2;
+    static constexpr std::uint8_t LATE_UPDATE_HOOK = 4;
+    std::uint8_t unusedHooks = 0;
 };
 
 }  // namespace engine

@@ -129,14 +129,14 @@ void Scene::ReserveForBuiltComponents() {
 }
 
 template <typename Hook>
-void Scene::RunPass(Hook hook) {
+void Scene::RunPass(Hook hook, std::uint8_t unused) {
     if (passDepth == 0 && liveDirty) Compact();
     ++passDepth;
     // Components enabled during the pass sit past `count`: they run next pass.
     const std::size_t count = live.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = live[i];
-        if (c && c->started) hook(*c);
+        if (c && c->started && !(c->unusedHooks & unused)) hook(*c);
     }
     --passDepth;
 }
@@ -157,15 +157,15 @@ void Scene::RunPendingStarts() {
 }
 
 void Scene::FixedUpdate() {
-    RunPass([](Component& c) { c.FixedUpdate(); });
+    RunPass([](Component& c) { c.FixedUpdate(); }, Component::FIXED_UPDATE_HOOK);
 }
 
 void Scene::Update() {
-    RunPass([](Component& c) { c.Update(); });
+    RunPass([](Component& c) { c.Update(); }, Component::UPDATE_HOOK);
 }
 
 void Scene::LateUpdate() {
-    RunPass([](Component& c) { c.LateUpdate(); });
+    RunPass([](Component& c) { c.LateUpdate(); }, Component::LATE_UPDATE_HOOK);
 }
 
 void Scene::BroadcastFocus(bool hasFocus) {

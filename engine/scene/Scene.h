@@ -144,7 +144,7 @@ private:
     void Compact();
     void DestroyNow(std::vector<Node*>& nodes);
     template <typename Hook>
-    void RunPass(Hook hook);
+    void RunPass(Hook hook, std::uint8_t unused = 0);  // skips components whose `unused` hook is the base one
 
     static inline Scene* current = nullptr;
 
