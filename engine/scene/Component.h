@@ -21,6 +21,7 @@
 // Only links the design makes optional are tested where they are used; the
 // header marks them "optional".
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 
@@ -72,10 +73,11 @@ public:
     virtual void OnEnable() {}
     virtual void Start() {}
     // The base per-frame hooks only note that they are not overridden, and
-    // the scene stops calling them: most components use one hook or none.
-    virtual void FixedUpdate() { unusedHooks |= FIXED_UPDATE_HOOK; }
-    virtual void Update() { unusedHooks |= UPDATE_HOOK; }
-    virtual void LateUpdate() { unusedHooks |= LATE_UPDATE_HOOK; }
+    // the scene drops the component from that hook's list: most components
+    // use one hook or none.
+    virtual void FixedUpdate() { unusedHooks |= 1u << FIXED_UPDATE_HOOK; }
+    virtual void Update() { unusedHooks |= 1u << UPDATE_HOOK; }
+    virtual void LateUpdate() { unusedHooks |= 1u << LATE_UPDATE_HOOK; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnCollisionEnter(const Collision&) {}
@@ -96,10 +98,12 @@ private:
     bool created = false;
     bool started = false;
     bool destroyQueued = false;
-    static constexpr std::uint8_t FIXED_UPDATE_HOOK = 1;
-    static constexpr std::uint8_t UPDATE_HOOK = 2;
-    static constexpr std::uint8_t LATE_UPDATE_HOOK = 4;
-    std::uint8_t unusedHooks = 0;
+    static constexpr int FIXED_UPDATE_HOOK = 0;
+    static constexpr int UPDATE_HOOK = 1;
+    static constexpr int LATE_UPDATE_HOOK = 2;
+    static constexpr int HOOK_COUNT = 3;
+    std::uint8_t unusedHooks = 0;                    // bit per hook
+    std::array<std::int32_t, HOOK_COUNT> hookIndex{-1, -1, -1};  // slot in each hook's list, -1 when not in it
 };
 
 }  // namespace engine

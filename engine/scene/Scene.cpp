@@ -18,6 +18,7 @@ std::vector<Scene*>& LiveScenes() {
 Scene::Scene(const SceneServices& services) : services(services), root(std::make_unique<Node>(*this, "<root>")) {
     root->activeInHierarchy = true;
     live.reserve(256);
+    for (auto& list : hookLists) list.reserve(256);
     drawables.reserve(256);
     pendingStarts.reserve(64);
     startScratch.reserve(64);
@@ -58,6 +59,12 @@ void Scene::Destroy(Component& component) {
 void Scene::Enable(Component& c) {
     c.liveIndex = static_cast<std::int32_t>(live.size());
     live.push_back(&c);
+    for (int h = 0; h < Component::HOOK_COUNT; ++h) {
+        if (c.unusedHooks & (1u << h)) continue;
+        auto& list = hookLists[static_cast<std::size_t>(h)];
+        c.hookIndex[static_cast<std::size_t>(h)] = static_cast<std::int32_t>(list.size());
+        list.push_back(&c);
+    }
     if (!c.started) pendingStarts.push_back(&c);
     c.OnEnable();
 }
@@ -65,6 +72,11 @@ void Scene::Enable(Component& c) {
 void Scene::Disable(Component& c) {
     live[static_cast<std::size_t>(c.liveIndex)] = nullptr;
     c.liveIndex = -1;
+    for (std::size_t h = 0; h < hookLists.size(); ++h) {
+        if (c.hookIndex[h] < 0) continue;
+        hookLists[h][static_cast<std::size_t>(c.hookIndex[h])] = nullptr;
+        c.hookIndex[h] = -1;
+    }
     liveDirty = true;
     c.OnDisable();
 }
@@ -78,6 +90,17 @@ void Scene::Compact() {
         }
     }
     live.resize(out);
+    for (std::size_t h = 0; h < hookLists.size(); ++h) {
+        auto& list = hookLists[h];
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (Component* c = list[i]) {
+                c->hookIndex[h] = static_cast<std::int32_t>(kept);
+                list[kept++] = c;
+            }
+        }
+        list.resize(kept);
+    }
     liveDirty = false;
 }
 
@@ -123,20 +146,43 @@ void Scene::ReserveForBuiltComponents() {
     }
     // Switched-off slots stay in the list until the next pass compacts it.
     live.reserve(2 * count);
+    for (auto& list : hookLists) list.reserve(2 * count);
     drawables.reserve(2 * count);
     pendingStarts.reserve(count);
     startScratch.reserve(count);
 }
 
 template <typename Hook>
-void Scene::RunPass(Hook hook, std::uint8_t unused) {
+void Scene::RunPass(Hook hook) {
     if (passDepth == 0 && liveDirty) Compact();
     ++passDepth;
     // Components enabled during the pass sit past `count`: they run next pass.
     const std::size_t count = live.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = live[i];
-        if (c && c->started && !(c->unusedHooks & unused)) hook(*c);
+        if (c && c->started) hook(*c);
+    }
+    --passDepth;
+}
+
+template <typename Hook>
+void Scene::RunHookPass(int which, Hook hook) {
+    if (passDepth == 0 && liveDirty) Compact();
+    ++passDepth;
+    const auto h = static_cast<std::size_t>(which);
+    std::vector<Component*>& list = hookLists[h];
+    // Components enabled during the pass sit past `count`: they run next pass.
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
+        if (!c || !c->started) continue;
+        hook(*c);
+        // The base hook answered: this component never needs it.
+        if (list[i] == c && (c->unusedHooks & (1u << which))) {
+            list[i] = nullptr;
+            c->hookIndex[h] = -1;
+            liveDirty = true;
+        }
     }
     --passDepth;
 }
@@ -157,15 +203,15 @@ void Scene::RunPendingStarts() {
 }
 
 void Scene::FixedUpdate() {
-    RunPass([](Component& c) { c.FixedUpdate(); }, Component::FIXED_UPDATE_HOOK);
+    RunHookPass(Component::FIXED_UPDATE_HOOK, [](Component& c) { c.FixedUpdate(); });
 }
 
 void Scene::Update() {
-    RunPass([](Component& c) { c.Update(); }, Component::UPDATE_HOOK);
+    RunHookPass(Component::UPDATE_HOOK, [](Component& c) { c.Update(); });
 }
 
 void Scene::LateUpdate() {
-    RunPass([](Component& c) { c.LateUpdate(); }, Component::LATE_UPDATE_HOOK);
+    RunHookPass(Component::LATE_UPDATE_HOOK, [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::BroadcastFocus(bool hasFocus) {

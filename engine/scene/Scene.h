@@ -30,6 +30,7 @@
 // scene that still exists; static facades of the game (preferences) reach
 // the scene's services through it. Nothing else sets it.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -144,7 +145,10 @@ private:
     void Compact();
     void DestroyNow(std::vector<Node*>& nodes);
     template <typename Hook>
-    void RunPass(Hook hook, std::uint8_t unused = 0);  // skips components whose `unused` hook is the base one
+    void RunPass(Hook hook);
+    // One per-frame hook, over the live components that have it.
+    template <typename Hook>
+    void RunHookPass(int which, Hook hook);
 
     static inline Scene* current = nullptr;
 
@@ -155,6 +159,7 @@ private:
     RoutineScheduler routines;
     std::unique_ptr<Node> root;
     std::vector<Component*> live;  // null slots are removed by Compact
+    std::array<std::vector<Component*>, Component::HOOK_COUNT> hookLists;  // live order, same null slots
     std::vector<Component*> pendingStarts;
     std::vector<Component*> startScratch;
     std::vector<Node*> destroyQueue;

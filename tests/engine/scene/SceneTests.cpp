@@ -91,6 +91,41 @@ TEST(SceneLifecycle, ComponentCreatedDuringUpdateStartsBeforeItsFirstUpdateNextF
     EXPECT_LT(j.IndexOf("late.Start"), j.IndexOf("late.Update"));
 }
 
+// Overrides one per-frame hook only; the scene must keep calling it and no other.
+class LateOnly : public engine::Component {
+public:
+    LateOnly(Journal& j, std::string n) : journal(&j), name(std::move(n)) {}
+    void LateUpdate() override { journal->Add(name + ".LateUpdate"); }
+    Journal* journal;
+    std::string name;
+};
+class InheritsLate : public LateOnly {
+public:
+    using LateOnly::LateOnly;
+};
+class NoFrameHooks : public engine::Component {};
+
+TEST(SceneLifecycle, EachComponentGetsTheHooksItOverridesInTheOrderItWentLive) {
+    Journal j;
+    SceneDriver d;
+    engine::Node& a = d.scene.CreateNode("a");
+    a.AddComponent<LateOnly>(j, "a");
+    d.scene.CreateNode("quiet").AddComponent<NoFrameHooks>();
+    d.scene.CreateNode("b").AddComponent<InheritsLate>(j, "b");
+    d.scene.CreateNode("r").AddComponent<Recorder>(j, "r", true);
+    d.Frames(3);
+    EXPECT_EQ(j.Count("a.LateUpdate"), 3);
+    EXPECT_EQ(j.Count("b.LateUpdate"), 3) << "an inherited override is still a hook";
+    EXPECT_EQ(j.Count("r.Update"), 3);
+    EXPECT_EQ(j.Count("r.FixedUpdate"), 2);
+    // Off and on again: back in every list it uses once, now last in line.
+    a.SetActive(false);
+    a.SetActive(true);
+    j.lines.clear();
+    d.Frames(1);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"r.FixedUpdate", "r.Update", "b.LateUpdate", "r.LateUpdate", "a.LateUpdate"}));
+}
+
 // Deactivates a sibling node, which sits after it in the update list, from Update.
 class Switcher : public engine::Component {
 public:
