@@ -30,7 +30,8 @@ float BoxDistance(engine::Vec2 q, engine::Vec2 half) {
     const float dx = std::fabs(q.x) - half.x;
     const float dy = std::fabs(q.y) - half.y;
     if (dx <= 0.0f && dy <= 0.0f) return std::max(dx, dy);
-    return std::hypot(std::max(dx, 0.0f), std::max(dy, 0.0f));
+    const float ox = std::max(dx, 0.0f), oy = std::max(dy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy);  // no overflow to guard against at play sizes; hypot is several times slower
 }
 }  // namespace
 
