@@ -57,6 +57,21 @@ public:
     // which the rasteriser draws for it.
     bool Drawable(std::uint32_t codepoint, float size, int padding = 0) const;
 
+    // A glyph's signed distance field: one byte a pixel, onEdge on the outline,
+    // rising by 128 / padding a pixel inside and falling as fast outside; the
+    // box is the glyph's own padded by padding pixels on every side, its top
+    // left at (xoff, yoff) from the pen (y down). False, with nothing written,
+    // for a character with no outline (a space) or in fixed mode. `pixels` is
+    // reused, so a caller that keeps one field allocates once.
+    struct DistanceField {
+        int width = 0, height = 0, xoff = 0, yoff = 0;
+        std::vector<unsigned char> pixels;
+        std::vector<float> toInside, toOutside, line, lineOut, breaks;  // work space
+        std::vector<int> parabolas;
+    };
+    bool MakeDistanceField(std::uint32_t codepoint, float size, int padding, unsigned char onEdge,
+                           DistanceField& out) const;
+
 private:
     std::vector<unsigned char> data;
     std::shared_ptr<void> info;  // stbtt_fontinfo
