@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -374,13 +373,20 @@ Font::Font() = default;
 Font::~Font() = default;
 
 bool Font::Load(const std::string& file, std::string* why) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) {
         SetFixed(fixedAdvanceEm);
         if (why) *why = "cannot open the file";
         return false;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read of the whole file: a character at a time costs milliseconds at every start.
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        SetFixed(fixedAdvanceEm);
+        if (why) *why = "cannot read the file";
+        return false;
+    }
     if (!LoadData(std::move(bytes), why)) return false;
     path = file;
     return true;
@@ -719,16 +725,17 @@ const Font& Get(bool bold) {
     if (s.loaded[k]) return s.faces[k];
     s.loaded[k] = true;
     s.failures[k].clear();
-    // The designer's file first, then the system's DejaVu Sans, then the
-    // Debian package's own path: a damaged file costs only its own turn.
-    std::vector<std::string> candidates;
-    if (!s.configured[k].empty()) candidates.push_back(s.configured[k]);
-    if (s.searchSystem) {
-        candidates.push_back(FindWithFontconfig(bold));
-        candidates.push_back(PACKAGE_FILES[k]);
-    }
+    // The designer's file first, then the Debian package's own path, then
+    // wherever fontconfig finds DejaVu Sans: a damaged file costs only its own
+    // turn, and fontconfig (some milliseconds to start) is asked only when the
+    // package's files are missing or damaged.
+    enum class From { Configured, Package, Fontconfig };
     std::vector<std::string> tried;
-    for (const std::string& file : candidates) {
+    for (const From from : {From::Configured, From::Package, From::Fontconfig}) {
+        if (from != From::Configured && !s.searchSystem) break;
+        const std::string file = from == From::Configured ? s.configured[k]
+                                 : from == From::Package  ? std::string(PACKAGE_FILES[k])
+                                                          : FindWithFontconfig(bold);
         if (file.empty() || std::find(tried.begin(), tried.end(), file) != tried.end()) continue;
         tried.push_back(file);
         std::string why;

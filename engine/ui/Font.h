@@ -4,8 +4,8 @@
 // text measures and lays out headless with no GL; the GL renderer rasterises
 // glyphs into its atlas from the same Font.
 //
-// Fonts::Get finds the files through fontconfig, else in the Debian package's
-// folder, on first use. When a face cannot be loaded the UI still works: one
+// Fonts::Get finds the files in the Debian package's folder, else through
+// fontconfig, on first use. When a face cannot be loaded the UI still works: one
 // warning is logged and text is measured with a fixed advance per character.
 // Main thread.
 
