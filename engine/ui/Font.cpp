@@ -515,8 +515,9 @@ float EdgeDistance(float a, const Coverage& at, int x, int y) {
 
 // The glyph's coverage, then the distance from every pixel to the nearest
 // pixel across the outline: linear in the box, where the exact field costs
-// the box times the outline. A pixel the outline crosses starts half a pixel
-// minus its coverage from the edge.
+// the box times the outline. A pixel the outline crosses starts at the
+// distance its coverage and gradient give; the pixels either side of an
+// outline along a pixel boundary start half a pixel from it.
 bool Font::MakeDistanceField(std::uint32_t codepoint, float size, int padding, unsigned char onEdge,
                              DistanceField& out) const {
     const auto* fi = static_cast<const stbtt_fontinfo*>(info.get());
