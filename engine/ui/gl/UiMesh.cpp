@@ -94,8 +94,10 @@ void UiMeshBuilder::Gather(const Scene& scene) {
             for (std::size_t i = 0; i < n.ComponentCount(); ++i) {
                 Component& c = n.ComponentAt(i);
                 if (!c.IsActiveAndEnabled()) continue;
-                if (const auto* image = dynamic_cast<const Image*>(&c)) ReadImage(*image, s.layout, s.alpha, scale);
-                else if (const auto* text = dynamic_cast<const Text*>(&c)) ReadText(*text, s.layout, s.alpha, scale);
+                const auto* g = dynamic_cast<const Graphic*>(&c);
+                if (!g) continue;
+                if (g->GetKind() == Graphic::Kind::Image) ReadImage(*static_cast<const Image*>(g), s.layout, s.alpha, scale);
+                else if (g->GetKind() == Graphic::Kind::Text) ReadText(*static_cast<const Text*>(g), s.layout, s.alpha, scale);
             }
             return true;
         };
