@@ -188,6 +188,7 @@ struct UiRenderer::Gl {
     GLint screenLoc = -1;
     GLuint iconTexture = 0;
     std::size_t vboBytes = 0, eboBytes = 0;
+    std::uint64_t uploads = 0;
     GlyphAtlas atlas;
     TextureCache textures;
     ui_gl::UiMeshBuilder mesh;
@@ -257,7 +258,7 @@ struct UiRenderer::Gl {
     }
 
     int Draw(const Scene& scene) {
-        mesh.Build(scene, &atlas, &textures);
+        const bool changed = mesh.Build(scene, &atlas, &textures);
         const auto& verts = mesh.Vertices();
         const auto& idx = mesh.Indices();
         if (idx.empty()) return 0;
@@ -276,19 +277,23 @@ struct UiRenderer::Gl {
         glUniform2f(screenLoc, static_cast<float>(Screen::width), static_cast<float>(Screen::height));
         glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        const std::size_t vBytes = verts.size() * sizeof(ui_gl::UiVertex);
-        const std::size_t iBytes = idx.size() * sizeof(std::uint32_t);
-        // Grow only; later frames rewrite the same storage.
-        if (vBytes > vboBytes) {
-            vboBytes = vBytes * 2;
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes), nullptr, GL_DYNAMIC_DRAW);
+        // The buffers keep the last mesh: upload only what changed.
+        if (changed) {
+            const std::size_t vBytes = verts.size() * sizeof(ui_gl::UiVertex);
+            const std::size_t iBytes = idx.size() * sizeof(std::uint32_t);
+            // Grow only; later frames rewrite the same storage.
+            if (vBytes > vboBytes) {
+                vboBytes = vBytes * 2;
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes), nullptr, GL_DYNAMIC_DRAW);
+            }
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vBytes), verts.data());
+            if (iBytes > eboBytes) {
+                eboBytes = iBytes * 2;
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(eboBytes), nullptr, GL_DYNAMIC_DRAW);
+            }
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(iBytes), idx.data());
+            ++uploads;
         }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vBytes), verts.data());
-        if (iBytes > eboBytes) {
-            eboBytes = iBytes * 2;
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(eboBytes), nullptr, GL_DYNAMIC_DRAW);
-        }
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(iBytes), idx.data());
 
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, iconTexture);
@@ -336,5 +341,7 @@ void UiRenderer::Render(Scene& scene) {
     drawCalls = gl->Draw(scene);
     quads = gl->mesh.QuadCount();
 }
+
+std::uint64_t UiRenderer::Uploads() const { return gl ? gl->uploads : 0; }
 
 }  // namespace engine
