@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -48,10 +49,44 @@ std::size_t NumberLength(std::string_view text) {
     return i;
 }
 
+// A plain decimal whose digits and power of ten are both exact in T reads as
+// one correctly rounded division: the numbers of a mesh or a pack, without
+// strtod's locale lookup and copy.
+template <typename T>
+bool ReadShortDecimal(std::string_view number, T& out) {
+    constexpr std::uint64_t MAX_DIGITS_VALUE = sizeof(T) == sizeof(float) ? (1u << 24) : (1ull << 53);
+    constexpr int MAX_POWER = sizeof(T) == sizeof(float) ? 10 : 22;
+    std::size_t i = 0;
+    const bool negative = number[0] == '-';
+    if (negative) ++i;
+    std::uint64_t digits = 0;
+    int power = -1;  // digits after the point, once it is seen
+    for (; i < number.size(); ++i) {
+        const char c = number[i];
+        if (c == '.') {
+            power = 0;
+            continue;
+        }
+        if (!IsDigit(c)) return false;  // an exponent, inf or nan
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        if (digits > MAX_DIGITS_VALUE) return false;
+        if (power >= 0 && ++power > MAX_POWER) return false;
+    }
+    T value = static_cast<T>(digits);
+    if (power > 0) {
+        T scale = 1;
+        for (int k = 0; k < power; ++k) scale *= 10;
+        value /= scale;
+    }
+    out = negative ? -value : value;
+    return true;
+}
+
 template <typename T>
 std::size_t Read(std::string_view text, T& out) {
     const std::size_t length = NumberLength(text);
     if (length == 0) return 0;
+    if (ReadShortDecimal(text.substr(0, length), out)) return length;
     // strtod wants a terminated string in the locale's decimal point.
     char small[64];
     std::string large;

@@ -1,6 +1,10 @@
 #include "engine/core/NumberText.h"
 
 #include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -67,6 +71,28 @@ TEST(NumberText, ReadsTheNearestFloatAndLongText) {
     double d = 0.0;
     EXPECT_EQ(engine::ReadDouble(longText, d), longText.size());
     EXPECT_EQ(d, 1.0);
+}
+
+// Short decimals take a quicker path than long ones: both must land on the
+// same float as the C library's reader, bit for bit, either side of the limits.
+TEST(NumberText, ShortAndLongDecimalsReadAsTheCLibraryReadsThem) {
+    std::mt19937 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 17);
+        std::string text = random() % 2 ? "-" : "";
+        for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + random() % 10);
+        const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 14));
+        if (point < digits) text.insert(text.size() - static_cast<std::size_t>(point), ".");
+        else text.insert(text[0] == '-' ? 1 : 0, "0." + std::string(static_cast<std::size_t>(point - digits), '0'));
+        float f = 0.0f;
+        double d = 0.0;
+        ASSERT_EQ(engine::ReadFloat(text, f), text.size()) << text;
+        ASSERT_EQ(engine::ReadDouble(text, d), text.size()) << text;
+        const float wantFloat = std::strtof(text.c_str(), nullptr);
+        const double wantDouble = std::strtod(text.c_str(), nullptr);
+        ASSERT_EQ(std::memcmp(&f, &wantFloat, sizeof f), 0) << text << ": " << f << " vs " << wantFloat;
+        ASSERT_EQ(std::memcmp(&d, &wantDouble, sizeof d), 0) << text << ": " << d << " vs " << wantDouble;
+    }
 }
 
 TEST(NumberText, ShortestDecimalReadsBackAsTheSameFloat) {
