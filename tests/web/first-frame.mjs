@@ -5,7 +5,8 @@
 //   node tests/web/first-frame.mjs [--web build/web] [--native build/release/app/upsling]
 //        [--runs 5] [--warm] [--baseline DIR] [--trace FILE.json]
 // Cold: every load gets a new browser (an empty HTTP cache, compiled code
-// cache and GPU shader cache), as the native runs get a new data folder.
+// cache and GPU shader cache), as the native runs get a new data folder,
+// whose GPU side has started before the page is opened.
 // --warm: one unmeasured load first, then every load in that browser.
 // --baseline: another page folder (an older build), loaded in turn with
 // --web so that both see the same machine load; the ratio is printed.
@@ -62,6 +63,17 @@ const launch = () => chromium.launch({
          ...(process.env.UPSLING_CHROMIUM_FLAGS || "").split(" ").filter(Boolean)],
 });
 
+// A player's browser is already running: its GPU side has started before
+// the page is opened. A WebGL context on a blank page of another context
+// waits for that, and leaves the page's caches empty.
+async function gpuReady(browser) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.setContent("<canvas></canvas>");
+  await page.evaluate(() => !!document.querySelector("canvas").getContext("webgl2"));
+  await context.close();
+}
+
 // One load: the moments in ms after navigation start, and the console lines.
 async function load(browser, context, url, trace) {
   const page = await context.newPage();
@@ -107,6 +119,7 @@ try {
       const trace = i === count - 1 && b === builds[0] ? opts.trace : "";
       if (!opts.warm) {
         const browser = await launch();
+        await gpuReady(browser);
         const context = await browser.newContext({ viewport: { width: 360, height: 640 }, deviceScaleFactor: 1 });
         try {
           b.runs.push(await load(browser, context, b.url, trace));
@@ -118,6 +131,7 @@ try {
       if (!b.browser) {
         b.browser = await launch();
         b.context = await b.browser.newContext({ viewport: { width: 360, height: 640 }, deviceScaleFactor: 1 });
+        await gpuReady(b.browser);
         await load(b.browser, b.context, b.url, "");
       }
       b.runs.push(await load(b.browser, b.context, b.url, trace));
