@@ -101,6 +101,7 @@ private:
     long long frames = 0;
     std::string exitReason = "quit";
     double frameCpuSeconds = 0.0;  // update and draw submission, the swap and the frame cap left out
+    long long drawCalls = 0, triangles = 0;  // summed over the frames, for the same-load baseline
     double firstFrameSeconds = 0.0;
     bool shotFailed = false;
 };
@@ -197,6 +198,8 @@ bool WindowedRun::Step() {
     const Clock::time_point end = Clock::now();
     if (frames == 0) firstFrameSeconds = std::chrono::duration<double>(end - processStart).count();
     frameCpuSeconds += std::chrono::duration<double>(end - begin).count();
+    drawCalls += renderer.DrawCalls() + ui.DrawCalls();
+    triangles += renderer.Stats().triangles + 2 * static_cast<long long>(ui.Quads());
     ++frames;
     const bool last = (options.frames && frames >= *options.frames) ||
                       SecondsUsedUp(options.seconds) || game.QuitRequested();
@@ -217,8 +220,11 @@ int WindowedRun::Finish() {
     engine::KeyboardInput::Clear();
     if (playerWindow) StorePlacement(game.Preferences(), window.Placement());
     if (frames > 0) {
-        engine::LogInfo("window: {} frames, {:.2f} ms CPU per frame, first frame {:.0f} ms after start", frames,
-                        1000.0 * frameCpuSeconds / static_cast<double>(frames), 1000.0 * firstFrameSeconds);
+        const auto perFrame = [this](long long total) { return static_cast<double>(total) / static_cast<double>(frames); };
+        engine::LogInfo("window: {} frames, {:.2f} ms CPU per frame, first frame {:.0f} ms after start, "
+                        "{:.1f} draw calls and {:.0f} triangles per frame",
+                        frames, 1000.0 * frameCpuSeconds / static_cast<double>(frames), 1000.0 * firstFrameSeconds,
+                        perFrame(drawCalls), perFrame(triangles));
     }
     game.Shutdown();
     overlay.DetachWindow();

@@ -24,16 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto* info = static_cast<const stbtt_fontinfo*>(font.Info());
     // Sized by the em, with the padding the UI atlas uses.
     const float em = 40.0f;
-    const float scale = font.ScaleForSize(em);
     const int codepoints[] = {0, 'A', 'g', '0', '%', '+', ' ', 0xE9, 0x20AC, 0xFFFD, 0x1F600};
     for (int a : codepoints) {
         int adv = 0, lsb = 0;
         stbtt_GetCodepointHMetrics(info, a, &adv, &lsb);
         for (int b : codepoints) (void)stbtt_GetCodepointKernAdvance(info, a, b);
         if (!font.Drawable(static_cast<std::uint32_t>(a), em, 4)) continue;
-        int w = 0, h = 0, x = 0, y = 0;
-        unsigned char* sdf = stbtt_GetCodepointSDF(info, scale, a, 4, 128, 32.0f, &w, &h, &x, &y);
-        stbtt_FreeSDF(sdf, nullptr);
+        engine::Font::DistanceField field;
+        if (font.MakeDistanceField(static_cast<std::uint32_t>(a), em, 4, 128, field) &&
+            field.pixels.size() != static_cast<std::size_t>(field.width) * static_cast<std::size_t>(field.height))
+            std::abort();
     }
     return 0;
 }

@@ -108,14 +108,14 @@ AudioDevice::Output AudioDevice::OpenNow() {
     };
     std::string firstError, secondError;
     // Without a sound card or a sound server ALSA prints a page of errors of
-    // its own before failing; go straight to the dummy driver then.
-    bool opened = false;
-    if (openAttempt || NoSoundHardwareExpected()) {
-        opened = openAttempt ? attempt(false, firstError) : false;
-        if (!openAttempt) firstError = "no sound card and no sound server";
-    } else {
-        opened = attempt(false, firstError);
+    // its own before failing, and the dummy driver would only mix into nothing
+    // (and take some 60 ms to close at exit): run silent at once.
+    if (!openAttempt && NoSoundHardwareExpected()) {
+        LogWarning("No audio device (no sound card and no sound server): running silent");
+        output = Output::Silent;
+        return output;
     }
+    bool opened = attempt(false, firstError);
     bool dummy = false;
     if (!opened) {
         LogWarning("No audio device ({}): running silent", firstError);

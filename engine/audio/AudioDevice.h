@@ -11,10 +11,11 @@
 // Open tries the default device; if that fails it quits SDL's audio, forces
 // the "dummy" driver (override priority, so it beats SDL_AUDIODRIVER) and
 // tries again; if that fails too the device runs silent and logs exactly one
-// warning. Silent or not, the device keeps the same state (which clip is on
-// which channel, volumes, loops, mute), so the game and its tests see one
-// behaviour; silently, a clip that does not loop ends once Update has counted
-// its length.
+// warning. A machine with no sound card and no sound server (and no driver
+// asked for) runs silent at once. Silent or not, the device keeps the same
+// state (which clip is on which channel, volumes, loops, mute), so the game
+// and its tests see one behaviour; silently, a clip that does not loop ends
+// once Update has counted its length.
 //
 // Music is a reserved mixer channel (mixer channel 0; effect channel k is
 // mixer channel k + 1) rather than Mix_Music, since our music is PCM made in

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -49,49 +49,35 @@ std::size_t NumberLength(std::string_view text) {
     return i;
 }
 
-// Most numbers in our files have few digits. For those the value is one
-// multiplication or division of two exactly representable numbers, which
-// IEEE arithmetic rounds correctly: the same value strtod gives, without
-// strtod, which is slow where long double is done in software (the browser
-// build). False for the others (and for inf and nan).
+// A plain decimal whose digits and power of ten are both exact in T reads as
+// one correctly rounded division: the numbers of a mesh or a pack, without
+// strtod's locale lookup and copy.
 template <typename T>
-bool ReadShort(std::string_view number, T& out) {
-    constexpr bool FLOAT = sizeof(T) == sizeof(float);
-    constexpr std::uint64_t MAX_MANTISSA = FLOAT ? (std::uint64_t{1} << 24) : (std::uint64_t{1} << 53);
-    constexpr int MAX_POWER = FLOAT ? 10 : 22;  // 10^k exact as a float up to 10^10, as a double up to 10^22
-    constexpr double POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+bool ReadShortDecimal(std::string_view number, T& out) {
+    constexpr std::uint64_t MAX_DIGITS_VALUE = sizeof(T) == sizeof(float) ? (1u << 24) : (1ull << 53);
+    constexpr int MAX_POWER = sizeof(T) == sizeof(float) ? 10 : 22;
     std::size_t i = 0;
     const bool negative = number[0] == '-';
     if (negative) ++i;
-    std::uint64_t mantissa = 0;
-    int exponent = 0;
-    bool fraction = false;
-    for (; i < number.size() && (IsDigit(number[i]) || number[i] == '.'); ++i) {
-        if (number[i] == '.') {
-            fraction = true;
+    std::uint64_t digits = 0;
+    int power = -1;  // digits after the point, once it is seen
+    for (; i < number.size(); ++i) {
+        const char c = number[i];
+        if (c == '.') {
+            power = 0;
             continue;
         }
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(number[i] - '0');
-        if (mantissa > MAX_MANTISSA) return false;
-        if (fraction) --exponent;
+        if (!IsDigit(c)) return false;  // an exponent, inf or nan
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        if (digits > MAX_DIGITS_VALUE) return false;
+        if (power >= 0 && ++power > MAX_POWER) return false;
     }
-    if (i < number.size()) {
-        if (number[i] != 'e' && number[i] != 'E') return false;
-        ++i;
-        const bool below = number[i] == '-';
-        if (number[i] == '-' || number[i] == '+') ++i;
-        int written = 0;
-        for (; i < number.size(); ++i) {
-            written = written * 10 + (number[i] - '0');
-            if (written > 1000) return false;
-        }
-        exponent += below ? -written : written;
+    T value = static_cast<T>(digits);
+    if (power > 0) {
+        T scale = 1;
+        for (int k = 0; k < power; ++k) scale *= 10;
+        value /= scale;
     }
-    if (exponent < -MAX_POWER || exponent > MAX_POWER) return false;
-    const T power = static_cast<T>(POWERS[exponent < 0 ? -exponent : exponent]);
-    T value = static_cast<T>(mantissa);
-    value = exponent < 0 ? value / power : value * power;
     out = negative ? -value : value;
     return true;
 }
@@ -100,7 +86,7 @@ template <typename T>
 std::size_t Read(std::string_view text, T& out) {
     const std::size_t length = NumberLength(text);
     if (length == 0) return 0;
-    if (ReadShort(text.substr(0, length), out)) return length;
+    if (ReadShortDecimal(text.substr(0, length), out)) return length;
     // strtod wants a terminated string in the locale's decimal point.
     char small[64];
     std::string large;

@@ -16,12 +16,32 @@ float CanvasScaler::ScaleFactorFor(const Vec2& screen, const Vec2& reference, fl
 }
 
 float CanvasScaler::ScaleFactor() const {
-    return ScaleFactorFor(Vec2(static_cast<float>(Screen::width), static_cast<float>(Screen::height)),
-                          referenceResolution, matchWidthOrHeight);
+    const Vec4 inputs(static_cast<float>(Screen::width), static_cast<float>(Screen::height), referenceResolution);
+    if (inputs != lastInputs || matchWidthOrHeight != lastMatch) {
+        lastFactor = ScaleFactorFor(Vec2(inputs.x, inputs.y), referenceResolution, matchWidthOrHeight);
+        lastInputs = inputs;
+        lastMatch = matchWidthOrHeight;
+    }
+    return lastFactor;
+}
+
+const CanvasScaler* Canvas::Scaler() const {
+    // A pointer compare per component and one exact-type cast instead of a
+    // failing dynamic_cast per component; a scaler destroyed since is not
+    // found (or not a scaler any more) and is looked up again.
+    const Node& n = GetNode();
+    for (std::size_t i = 0; i < n.ComponentCount(); ++i) {
+        if (&n.ComponentAt(i) != knownScaler) continue;
+        if (const auto* scaler = dynamic_cast<const CanvasScaler*>(&n.ComponentAt(i))) return scaler;
+        break;
+    }
+    const auto* scaler = n.GetComponent<CanvasScaler>();
+    knownScaler = scaler;
+    return scaler;
 }
 
 float Canvas::ScaleFactor() const {
-    const auto* scaler = GetComponent<CanvasScaler>();
+    const CanvasScaler* scaler = Scaler();
     return scaler && scaler->Enabled() ? scaler->ScaleFactor() : 1.0f;
 }
 

@@ -28,6 +28,12 @@ public:
 
     float ScaleFactor() const;
     static float ScaleFactorFor(const Vec2& screenSize, const Vec2& referenceResolution, float match);
+
+private:
+    // The last factor and what it was computed from: asked many times a frame.
+    mutable Vec4 lastInputs{-1.0f};  // screen size, reference resolution
+    mutable float lastMatch = -1.0f;
+    mutable float lastFactor = 1.0f;
 };
 
 class Canvas : public Component {
@@ -47,7 +53,10 @@ public:
     static const std::vector<Canvas*>& InDrawOrder(const Scene& scene);
 
 private:
+    const CanvasScaler* Scaler() const;
     void Unregister();
+    // Only a hint: checked against the node's live components before use.
+    mutable const Component* knownScaler = nullptr;
     static inline unsigned nextSerial = 0;  // enable order, for equal sorting orders
     unsigned serial = 0;
     Scene* registeredIn = nullptr;

@@ -6,10 +6,10 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -373,13 +373,20 @@ Font::Font() = default;
 Font::~Font() = default;
 
 bool Font::Load(const std::string& file, std::string* why) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) {
         SetFixed(fixedAdvanceEm);
         if (why) *why = "cannot open the file";
         return false;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read of the whole file: a character at a time costs milliseconds at every start.
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        SetFixed(fixedAdvanceEm);
+        if (why) *why = "cannot read the file";
+        return false;
+    }
     if (!LoadData(std::move(bytes), why)) return false;
     path = file;
     return true;
@@ -437,6 +444,149 @@ bool Font::Drawable(std::uint32_t codepoint, float size, int padding) const {
     const int count = stbtt_GetGlyphShape(fi, glyph, &vertices);
     stbtt_FreeShape(fi, vertices);
     return area * std::max(count, 1) <= WORK_BUDGET;
+}
+
+namespace {
+
+constexpr float FAR_AWAY = 1e20f;  // squared; finite so that differences stay numbers
+
+// Squared distance transform of one row or column in place (Felzenszwalb and
+// Huttenlocher): the lower envelope of the parabolas rooted at every sample.
+void SquaredDistance1d(float* values, int count, int stride, Font::DistanceField& w) {
+    float* f = w.line.data();
+    float* d = w.lineOut.data();
+    float* z = w.breaks.data();
+    int* v = w.parabolas.data();
+    for (int q = 0; q < count; ++q) f[q] = values[q * stride];
+    int k = 0;
+    v[0] = 0;
+    z[0] = -FAR_AWAY;
+    z[1] = FAR_AWAY;
+    for (int q = 1; q < count; ++q) {
+        const float fq = f[q] + static_cast<float>(q) * static_cast<float>(q);
+        auto crossing = [&](int r) {
+            return (fq - f[r] - static_cast<float>(r) * static_cast<float>(r)) / static_cast<float>(2 * (q - r));
+        };
+        float s = crossing(v[k]);
+        // z[0] stays below every crossing: samples are at most FAR_AWAY apart.
+        while (s <= z[k]) s = crossing(v[--k]);
+        ++k;
+        v[k] = q;
+        z[k] = s;
+        z[k + 1] = FAR_AWAY;
+    }
+    k = 0;
+    for (int q = 0; q < count; ++q) {
+        while (z[k + 1] < static_cast<float>(q)) ++k;
+        const float dq = static_cast<float>(q - v[k]);
+        d[q] = dq * dq + f[v[k]];
+    }
+    for (int q = 0; q < count; ++q) values[q * stride] = d[q];
+}
+
+void SquaredDistance2d(std::vector<float>& grid, int width, int height, Font::DistanceField& w) {
+    for (int x = 0; x < width; ++x) SquaredDistance1d(grid.data() + x, height, width, w);
+    for (int y = 0; y < height; ++y) SquaredDistance1d(grid.data() + static_cast<std::ptrdiff_t>(y) * width, width, 1, w);
+}
+
+// How far a pixel's centre lies outside the edge that crosses it, from its
+// coverage and the coverage gradient's direction (the edge taken as straight
+// within the pixel): 0.5 - coverage only holds for an edge along an axis.
+template <class Coverage>
+float EdgeDistance(float a, const Coverage& at, int x, int y) {
+    float gx = (at(x + 1, y - 1) + 2.0f * at(x + 1, y) + at(x + 1, y + 1)) -
+               (at(x - 1, y - 1) + 2.0f * at(x - 1, y) + at(x - 1, y + 1));
+    float gy = (at(x - 1, y + 1) + 2.0f * at(x, y + 1) + at(x + 1, y + 1)) -
+               (at(x - 1, y - 1) + 2.0f * at(x, y - 1) + at(x + 1, y - 1));
+    const float length = std::sqrt(gx * gx + gy * gy);
+    if (length <= 1e-6f) return 0.5f - a;
+    gx = std::fabs(gx) / length;
+    gy = std::fabs(gy) / length;
+    if (gx < gy) std::swap(gx, gy);
+    if (gy <= 1e-6f) return 0.5f - a;
+    // The area cut off a unit square by a line of that slope, solved for the line.
+    const float corner = 0.5f * gy / gx;
+    if (a < corner) return 0.5f * (gx + gy) - std::sqrt(2.0f * gx * gy * a);
+    if (a < 1.0f - corner) return (0.5f - a) * gx;
+    return -0.5f * (gx + gy) + std::sqrt(2.0f * gx * gy * (1.0f - a));
+}
+
+}  // namespace
+
+// The glyph's coverage, then the distance from every pixel to the nearest
+// pixel across the outline: linear in the box, where the exact field costs
+// the box times the outline. A pixel the outline crosses starts at the
+// distance its coverage and gradient give; the pixels either side of an
+// outline along a pixel boundary start half a pixel from it.
+bool Font::MakeDistanceField(std::uint32_t codepoint, float size, int padding, unsigned char onEdge,
+                             DistanceField& out) const {
+    const auto* fi = static_cast<const stbtt_fontinfo*>(info.get());
+    if (!fi || padding < 0) return false;
+    const int glyph = stbtt_FindGlyphIndex(fi, static_cast<int>(codepoint));
+    const float scale = ScaleForSize(size);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(fi, glyph, scale, scale, &x0, &y0, &x1, &y1);
+    if (x1 <= x0 || y1 <= y0) return false;
+    const int w = x1 - x0 + 2 * padding, h = y1 - y0 + 2 * padding;
+    const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    out.width = w;
+    out.height = h;
+    out.xoff = x0 - padding;
+    out.yoff = y0 - padding;
+    out.pixels.assign(n, 0);
+    // Curves cut into finer chords than the rasteriser's own 0.35 pixel: the
+    // field is read well inside and outside the outline, where chords show.
+    constexpr float FLATNESS = 0.05f;
+    stbtt_vertex* vertices = nullptr;
+    const int vertexCount = stbtt_GetGlyphShape(fi, glyph, &vertices);
+    stbtt__bitmap coverage{x1 - x0, y1 - y0, w, out.pixels.data() + static_cast<std::size_t>(padding) * w + padding};
+    stbtt_Rasterize(&coverage, FLATNESS, vertices, vertexCount, scale, scale, 0.0f, 0.0f, x0, y0, 1, fi->userdata);
+    stbtt_FreeShape(fi, vertices);
+    out.toInside.resize(n);
+    out.toOutside.resize(n);
+    const std::size_t longest = static_cast<std::size_t>(std::max(w, h));
+    out.line.resize(longest);
+    out.lineOut.resize(longest);
+    out.breaks.resize(longest + 1);
+    out.parabolas.resize(longest);
+    const auto coverageAt = [&](int x, int y) {
+        x = std::clamp(x, 0, w - 1);
+        y = std::clamp(y, 0, h - 1);
+        return static_cast<float>(out.pixels[static_cast<std::size_t>(y) * w + x]) / 255.0f;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const float a = static_cast<float>(out.pixels[i]) / 255.0f;
+        const int x = static_cast<int>(i % static_cast<std::size_t>(w)), y = static_cast<int>(i / static_cast<std::size_t>(w));
+        float edge = 0.5f - a;  // > 0: the centre lies outside
+        if (a > 0.0f && a < 1.0f) edge = EdgeDistance(a, coverageAt, x, y);
+        // An outline along a pixel boundary covers no pixel in part: the
+        // pixels either side of it lie half a pixel from it.
+        const auto besideOpposite = [&](float opposite) {
+            return coverageAt(x - 1, y) == opposite || coverageAt(x + 1, y) == opposite ||
+                   coverageAt(x, y - 1) == opposite || coverageAt(x, y + 1) == opposite;
+        };
+        if (a <= 0.0f && besideOpposite(1.0f)) {
+            out.toInside[i] = 0.25f;
+            out.toOutside[i] = 0.0f;
+            continue;
+        }
+        if (a >= 1.0f && besideOpposite(0.0f)) {
+            out.toInside[i] = 0.0f;
+            out.toOutside[i] = 0.25f;
+            continue;
+        }
+        out.toInside[i] = a >= 1.0f ? 0.0f : a <= 0.0f ? FAR_AWAY : edge > 0.0f ? edge * edge : 0.0f;
+        out.toOutside[i] = a <= 0.0f ? 0.0f : a >= 1.0f ? FAR_AWAY : edge < 0.0f ? edge * edge : 0.0f;
+    }
+    SquaredDistance2d(out.toInside, w, h, out);
+    SquaredDistance2d(out.toOutside, w, h, out);
+    const float perPixel = padding > 0 ? 128.0f / static_cast<float>(padding) : 128.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float inside = std::sqrt(out.toOutside[i]) - std::sqrt(out.toInside[i]);
+        const float value = static_cast<float>(onEdge) + perPixel * inside;
+        out.pixels[i] = static_cast<unsigned char>(std::clamp(value, 0.0f, 255.0f));
+    }
+    return true;
 }
 
 float Font::Ascent(float size) const { return info ? ascent * ScaleForSize(size) : 0.8f * size; }
@@ -576,16 +726,17 @@ const Font& Get(bool bold) {
     if (s.loaded[k]) return s.faces[k];
     s.loaded[k] = true;
     s.failures[k].clear();
-    // The designer's file first, then the system's DejaVu Sans, then the
-    // Debian package's own path: a damaged file costs only its own turn.
-    std::vector<std::string> candidates;
-    if (!s.configured[k].empty()) candidates.push_back(s.configured[k]);
-    if (s.searchSystem) {
-        candidates.push_back(FindWithFontconfig(bold));
-        candidates.push_back(PACKAGE_FILES[k]);
-    }
+    // The designer's file first, then the Debian package's own path, then
+    // wherever fontconfig finds DejaVu Sans: a damaged file costs only its own
+    // turn, and fontconfig (some milliseconds to start) is asked only when the
+    // package's files are missing or damaged.
+    enum class From { Configured, Package, Fontconfig };
     std::vector<std::string> tried;
-    for (const std::string& file : candidates) {
+    for (const From from : {From::Configured, From::Package, From::Fontconfig}) {
+        if (from != From::Configured && !s.searchSystem) break;
+        const std::string file = from == From::Configured ? s.configured[k]
+                                 : from == From::Package  ? std::string(PACKAGE_FILES[k])
+                                                          : FindWithFontconfig(bold);
         if (file.empty() || std::find(tried.begin(), tried.end(), file) != tried.end()) continue;
         tried.push_back(file);
         std::string why;

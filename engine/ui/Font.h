@@ -4,8 +4,8 @@
 // text measures and lays out headless with no GL; the GL renderer rasterises
 // glyphs into its atlas from the same Font.
 //
-// Fonts::Get finds the files through fontconfig, else in the Debian package's
-// folder, on first use. When a face cannot be loaded the UI still works: one
+// Fonts::Get finds the files in the Debian package's folder, else through
+// fontconfig, on first use. When a face cannot be loaded the UI still works: one
 // warning is logged and text is measured with a fixed advance per character.
 // Main thread.
 
@@ -56,6 +56,21 @@ public:
     // can make take seconds. A character the font lacks is judged by glyph 0,
     // which the rasteriser draws for it.
     bool Drawable(std::uint32_t codepoint, float size, int padding = 0) const;
+
+    // A glyph's signed distance field: one byte a pixel, onEdge on the outline,
+    // rising by 128 / padding a pixel inside and falling as fast outside; the
+    // box is the glyph's own padded by padding pixels on every side, its top
+    // left at (xoff, yoff) from the pen (y down). False, with nothing written,
+    // for a character with no outline (a space) or in fixed mode. `pixels` is
+    // reused, so a caller that keeps one field allocates once.
+    struct DistanceField {
+        int width = 0, height = 0, xoff = 0, yoff = 0;
+        std::vector<unsigned char> pixels;
+        std::vector<float> toInside, toOutside, line, lineOut, breaks;  // work space
+        std::vector<int> parabolas;
+    };
+    bool MakeDistanceField(std::uint32_t codepoint, float size, int padding, unsigned char onEdge,
+                           DistanceField& out) const;
 
 private:
     std::vector<unsigned char> data;

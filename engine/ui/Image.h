@@ -13,6 +13,8 @@ namespace engine {
 
 class Image : public Graphic {
 public:
+    Image() : Graphic(Kind::Image) {}
+
     enum class Type : std::uint8_t { Simple, Filled };
     enum class FillMethod : std::uint8_t { Horizontal, Radial360 };
     // Horizontal: Left, Right. Radial360: Bottom, Right, Top, Left.

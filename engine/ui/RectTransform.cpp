@@ -18,10 +18,16 @@ Mat3 Translate2D(const Vec2& t) {
 // Rotation about z taken from where the local x axis points, so any
 // quaternion (even one with x/y tilt) gives a usable 2D angle.
 Mat3 RotateScale2D(const Quat& q, const Vec2& s) {
+    Mat3 m(1.0f);
+    // Most UI is not rotated: skip the trigonometry the walk would repeat per node.
+    if (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f) {
+        m[0] = Vec3(s.x, 0.0f, 0.0f);
+        m[1] = Vec3(0.0f, s.y, 0.0f);
+        return m;
+    }
     const Vec3 ax = q * Vec3(1.0f, 0.0f, 0.0f);
     const float angle = std::atan2(ax.y, ax.x);
     const float c = std::cos(angle), sn = std::sin(angle);
-    Mat3 m(1.0f);
     m[0] = Vec3(c * s.x, sn * s.x, 0.0f);
     m[1] = Vec3(-sn * s.y, c * s.y, 0.0f);
     return m;

@@ -40,7 +40,7 @@ struct PlacedGlyph {
 
 class Text : public Graphic {
 public:
-    Text() { raycastTarget = false; }
+    Text() : Graphic(Kind::Text) { raycastTarget = false; }
 
     std::string text;
     float fontSize = 40.0f;  // canvas units per em

@@ -3,6 +3,7 @@
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/visuals/ColorTheme.h"
@@ -36,6 +37,12 @@ void LevelIndicator::OnDisable() {
     ShowLabel(false);
 }
 
+void LevelIndicator::FindLabelParts() {
+    partsOf = label;
+    labelRect = label ? label->GetRectTransform() : nullptr;
+    labelCanvas = labelRect ? labelRect->GetCanvas() : nullptr;
+}
+
 void LevelIndicator::LateUpdate() {
     if (!label) return;
     if (shown != number) {
@@ -48,10 +55,11 @@ void LevelIndicator::LateUpdate() {
         label->color = engine::Color(hud.r, hud.g, hud.b, hud.a * alpha);
     }
     engine::Camera* cam = camera ? camera : GetNode().GetScene().MainCamera();
-    auto* rect = label->GetRectTransform();
+    if (partsOf != label) FindLabelParts();
+    engine::RectTransform* rect = labelRect;
     if (!cam || !rect) return;
     const engine::Vec3 screen = cam->WorldToScreenPoint(GetNode().Position());
-    const float scale = engine::RectTransformUtility::CanvasScaleFactor(*rect);
+    const float scale = labelCanvas ? labelCanvas->ScaleFactor() : 1.0f;
     rect->anchorMin = rect->anchorMax = engine::Vec2(0.0f);
     rect->anchoredPosition = engine::Vec2(screen.x, screen.y) / (scale > 0.0f ? scale : 1.0f);
     label->GetNode().SetLocalScale(GetNode().LocalScale());

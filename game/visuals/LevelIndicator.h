@@ -14,6 +14,8 @@
 
 namespace engine {
 class Camera;
+class Canvas;
+class RectTransform;
 class Text;
 }  // namespace engine
 
@@ -39,6 +41,13 @@ public:
 private:
     engine::Routine PulseCoroutine();
     void ShowLabel(bool show);
+
+    // Looked up once per label rather than every frame: the label stays on
+    // its canvas for the floor's lifetime.
+    void FindLabelParts();
+    const engine::Text* partsOf = nullptr;
+    engine::RectTransform* labelRect = nullptr;
+    const engine::Canvas* labelCanvas = nullptr;
 
     int number = 0;
     int shown = -1;  // the number the label's text holds

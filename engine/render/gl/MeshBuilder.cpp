@@ -105,6 +105,7 @@ bool ParseObj(std::string_view text, MeshData& out, std::string& error) {
     std::vector<Vec3> normals;
     MeshData m;
     std::vector<std::size_t> posOf;  // position index of each output vertex
+    std::vector<std::uint32_t> face;  // one face's corners, reused from face to face
     bool missingNormals = false;
     int lineNo = 0;
     while (!text.empty()) {
@@ -127,7 +128,7 @@ bool ParseObj(std::string_view text, MeshData& out, std::string& error) {
             normals.push_back(glm::length(n) > 0.0f ? glm::normalize(n) : Vec3(0, 1, 0));
         } else if (line.rfind("f ", 0) == 0) {
             std::string_view rest = line.substr(2);
-            std::vector<std::uint32_t> face;
+            face.clear();
             while (true) {
                 while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
                 if (rest.empty()) break;

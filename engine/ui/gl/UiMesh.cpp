@@ -39,12 +39,54 @@ std::vector<float> IconTexels(int& width, int& height) {
     return texels;
 }
 
-void UiMeshBuilder::Build(const Scene& scene, IGlyphSource* glyphs, ITextureSource* textures) {
+namespace {
+
+Rect RectOf(const Vec4& v) { return Rect{v.x, v.y, v.z, v.w}; }
+
+}  // namespace
+
+bool UiMeshBuilder::Build(const Scene& scene, IGlyphSource* glyphs, ITextureSource* textures) {
+    if (glyphs != glyphSource || textures != textureSource) valid = false;
     glyphSource = glyphs;
     textureSource = textures;
-    vertices.clear();
-    indices.clear();
-    batches.clear();
+    itemCount = 0;
+    Gather(scene);
+
+    bool same = valid && itemCount == keptCount;
+    for (std::size_t i = 0; same && i < itemCount; ++i) {
+        const Item& a = items[i];
+        const Item& b = keptItems[i];
+        same = a.scale == b.scale && a.toCanvas == b.toCanvas && a.look == b.look;
+    }
+    if (same) return false;
+
+    local.clear();
+    std::size_t cursor = 0;
+    for (std::size_t i = 0; i < itemCount; ++i) {
+        Item& item = items[i];
+        item.firstVertex = static_cast<std::uint32_t>(local.size());
+        item.texture = -1;
+        if (const Item* old = valid ? Kept(item.look, cursor) : nullptr) {
+            const auto from = keptLocal.begin() + old->firstVertex;
+            local.insert(local.end(), from, from + old->vertexCount);
+            item.texture = old->texture;
+        } else {
+            if (item.look.isText) MakeText(*static_cast<const Text*>(item.look.graphic), item);
+            else MakeImage(*static_cast<const Image*>(item.look.graphic), item, item.texture);
+            ++graphicsMade;
+        }
+        item.vertexCount = static_cast<std::uint32_t>(local.size()) - item.firstVertex;
+    }
+    Place();
+    std::swap(items, keptItems);
+    std::swap(local, keptLocal);
+    keptCount = itemCount;
+    valid = true;
+    ++rebuilds;
+    return true;
+}
+
+void UiMeshBuilder::Gather(const Scene& scene) {
     for (Canvas* canvas : Canvas::InDrawOrder(scene)) {
         const float scale = canvas->ScaleFactor();
         auto visit = [&](Node& n, const ui_detail::WalkState& s) {
@@ -52,8 +94,10 @@ void UiMeshBuilder::Build(const Scene& scene, IGlyphSource* glyphs, ITextureSour
             for (std::size_t i = 0; i < n.ComponentCount(); ++i) {
                 Component& c = n.ComponentAt(i);
                 if (!c.IsActiveAndEnabled()) continue;
-                if (const auto* image = dynamic_cast<const Image*>(&c)) AddImage(*image, s.layout, s.alpha, scale);
-                else if (const auto* text = dynamic_cast<const Text*>(&c)) AddText(*text, s.layout, s.alpha, scale);
+                const auto* g = dynamic_cast<const Graphic*>(&c);
+                if (!g) continue;
+                if (g->GetKind() == Graphic::Kind::Image) ReadImage(*static_cast<const Image*>(g), s.layout, s.alpha, scale);
+                else if (g->GetKind() == Graphic::Kind::Text) ReadText(*static_cast<const Text*>(g), s.layout, s.alpha, scale);
             }
             return true;
         };
@@ -61,38 +105,121 @@ void UiMeshBuilder::Build(const Scene& scene, IGlyphSource* glyphs, ITextureSour
     }
 }
 
-void UiMeshBuilder::AddQuad(const Vec2 (&local)[4], const Mat3& toCanvas, float scale, const Vec2 (&uv)[4],
-                            std::uint32_t rgba, const Vec4& kind, const Vec4& extra, int texture) {
-    // Shapes and glyphs ignore the bound texture, so they join any batch.
-    if (batches.empty()) {
-        batches.push_back({static_cast<std::uint32_t>(indices.size()), 0, texture});
-    } else if (texture != -1 && batches.back().texture != texture) {
-        if (batches.back().texture == -1) batches.back().texture = texture;
-        else batches.push_back({static_cast<std::uint32_t>(indices.size()), 0, texture});
-    }
-    const auto base = static_cast<std::uint32_t>(vertices.size());
-    for (int k = 0; k < 4; ++k) {
-        vertices.push_back({TransformPoint2D(toCanvas, local[k]) * scale, uv[k], rgba, kind, extra});
-    }
-    for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + k);
-    batches.back().indexCount += 6;
+UiMeshBuilder::Item& UiMeshBuilder::NextItem(const Component& graphic, const RectLayout& layout, float scale) {
+    if (itemCount == items.size()) items.emplace_back();
+    Item& item = items[itemCount++];
+    // Reset the look but keep the string's storage.
+    std::string name = std::move(item.look.name);
+    name.clear();
+    item.look = Look{};
+    item.look.name = std::move(name);
+    item.look.graphic = &graphic;
+    const Rect& r = layout.rect;
+    item.look.rect = Vec4(r.x, r.y, r.width, r.height);
+    item.toCanvas = layout.toCanvas;
+    item.scale = scale;
+    return item;
 }
 
-void UiMeshBuilder::AddImage(const Image& image, const RectLayout& layout, float alpha, float scale) {
+void UiMeshBuilder::ReadImage(const Image& image, const RectLayout& layout, float alpha, float scale) {
+    Look& look = NextItem(image, layout, scale).look;
     Color c = image.color * image.tint;
     c.a *= alpha;
-    const float fill = image.DrawnFill();
-    if (c.a <= 0.0f || fill <= 0.0f) return;
-    Rect r = layout.rect;
+    look.rgba = PackColor(c);
+    look.fill = image.DrawnFill();
+    look.drawn = c.a > 0.0f && look.fill > 0.0f;
+    look.type = static_cast<std::uint8_t>(image.type);
+    look.fillMethod = static_cast<std::uint8_t>(image.fillMethod);
+    look.fillOrigin = static_cast<std::uint8_t>(image.fillOrigin);
+    look.fillClockwise = image.fillClockwise;
+    look.preserveAspect = image.preserveAspect;
+    const Sprite& sprite = image.sprite;
+    look.shape = static_cast<std::uint8_t>(sprite.shape);
+    look.cornerRadius = sprite.cornerRadius;
+    look.thickness = sprite.thickness;
+    look.icon = static_cast<int>(sprite.icon);
+    if (sprite.shape == SpriteShape::Texture) look.name.assign(sprite.textureName);
+}
+
+void UiMeshBuilder::ReadText(const Text& text, const RectLayout& layout, float alpha, float scale) {
+    Look& look = NextItem(text, layout, scale).look;
+    look.isText = true;
+    Color c = text.color * text.tint;
+    c.a *= alpha;
+    look.rgba = PackColor(c);
+    look.drawn = c.a > 0.0f && !text.text.empty();
+    look.font = &text.GetFont();
+    look.fontSize = text.fontSize;
+    look.lineSpacing = text.lineSpacing;
+    look.minFontSize = text.minFontSize;
+    look.alignment = static_cast<std::uint8_t>(text.alignment);
+    look.bold = text.bold;
+    look.wrap = text.wrap;
+    look.shrinkToFit = text.shrinkToFit;
+    look.name.assign(text.text);
+}
+
+const UiMeshBuilder::Item* UiMeshBuilder::Kept(const Look& look, std::size_t& cursor) const {
+    // Graphics mostly come in the same order as last time: try the next one first.
+    if (cursor < keptCount && keptItems[cursor].look == look) return &keptItems[cursor++];
+    for (std::size_t j = 0; j < keptCount; ++j) {
+        if (keptItems[j].look == look) {
+            cursor = j + 1;
+            return &keptItems[j];
+        }
+    }
+    return nullptr;
+}
+
+void UiMeshBuilder::Place() {
+    vertices.resize(local.size());
+    for (std::size_t k = 0; k < local.size(); ++k) vertices[k] = local[k];
+    batches.clear();
+    for (std::size_t i = 0; i < itemCount; ++i) {
+        const Item& item = items[i];
+        if (item.vertexCount == 0) continue;
+        for (std::uint32_t k = item.firstVertex; k < item.firstVertex + item.vertexCount; ++k)
+            vertices[k].position = TransformPoint2D(item.toCanvas, local[k].position) * item.scale;
+        // Shapes and glyphs ignore the bound texture, so they join any batch.
+        const std::uint32_t firstIndex = item.firstVertex / 4 * 6;
+        if (batches.empty()) {
+            batches.push_back({firstIndex, 0, item.texture});
+        } else if (item.texture != -1 && batches.back().texture != item.texture) {
+            if (batches.back().texture == -1) batches.back().texture = item.texture;
+            else batches.push_back({firstIndex, 0, item.texture});
+        }
+        batches.back().indexCount += item.vertexCount / 4 * 6;
+    }
+    // Every quad is two triangles of its own four vertices: the pattern only grows.
+    const std::size_t need = vertices.size() / 4 * 6;
+    if (indices.size() > need) indices.resize(need);
+    for (auto q = static_cast<std::uint32_t>(indices.size() / 6); indices.size() < need; ++q) {
+        for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(q * 4 + k);
+    }
+}
+
+void UiMeshBuilder::AddQuad(const Vec2 (&position)[4], const Vec2 (&uv)[4], std::uint32_t rgba, const Vec4& kind,
+                            const Vec4& extra) {
+    for (int k = 0; k < 4; ++k) local.push_back({position[k], uv[k], rgba, kind, extra});
+}
+
+void UiMeshBuilder::MakeImage(const Image& image, const Item& item, int& texture) {
+    const Look& look = item.look;
+    if (!look.drawn) return;
+    Rect r = RectOf(look.rect);
     if (r.width == 0.0f || r.height == 0.0f) return;
     const Sprite& sprite = image.sprite;
+    const float fill = look.fill;
 
-    int texture = -1;
+    texture = -1;
     Vec2 texSize(1.0f);
     if (sprite.shape == SpriteShape::Texture) {
         if (!textureSource) return;
         texture = textureSource->Texture(sprite.textureName, texSize);
-        if (texture < 0) return;
+        if (texture < 0) {
+            texture = -1;
+            return;
+        }
         if (image.preserveAspect && texSize.x > 0.0f && texSize.y > 0.0f) {
             const float aspect = texSize.x / texSize.y;
             const Vec2 centre = r.Center();
@@ -112,7 +239,7 @@ void UiMeshBuilder::AddImage(const Image& image, const RectLayout& layout, float
         else u1 = fill;
     }
     const float x0 = r.x + r.width * u0, x1 = r.x + r.width * u1;
-    const Vec2 local[4] = {{x0, r.y}, {x1, r.y}, {x1, r.y + r.height}, {x0, r.y + r.height}};
+    const Vec2 quad[4] = {{x0, r.y}, {x1, r.y}, {x1, r.y + r.height}, {x0, r.y + r.height}};
 
     float radial = 1.0f;
     float origin = 0.0f;
@@ -124,24 +251,20 @@ void UiMeshBuilder::AddImage(const Image& image, const RectLayout& layout, float
     if (texture >= 0) {
         // Image rows are stored top first.
         const Vec2 uv[4] = {{u0, 1.0f}, {u1, 1.0f}, {u1, 0.0f}, {u0, 0.0f}};
-        AddQuad(local, layout.toCanvas, scale, uv, PackColor(c), Vec4(float(QuadMode::Texture), 0, 0, 0), extra, texture);
+        AddQuad(quad, uv, look.rgba, Vec4(float(QuadMode::Texture), 0, 0, 0), extra);
     } else {
         Vec2 uv[4];
-        for (int k = 0; k < 4; ++k) uv[k] = local[k] - centre;
+        for (int k = 0; k < 4; ++k) uv[k] = quad[k] - centre;
         float param = sprite.shape == SpriteShape::Ring ? sprite.thickness : sprite.cornerRadius;
         if (sprite.shape == SpriteShape::Icon) param = static_cast<float>(sprite.icon);
-        AddQuad(local, layout.toCanvas, scale, uv, PackColor(c),
-                Vec4(float(QuadMode::Shape), float(sprite.shape), param, 0.0f), extra, -1);
+        AddQuad(quad, uv, look.rgba, Vec4(float(QuadMode::Shape), float(sprite.shape), param, 0.0f), extra);
     }
 }
 
-void UiMeshBuilder::AddText(const Text& text, const RectLayout& layout, float alpha, float scale) {
-    if (!glyphSource || text.text.empty()) return;
-    Color c = text.color * text.tint;
-    c.a *= alpha;
-    if (c.a <= 0.0f) return;
-    text.LayoutInRect(layout.rect, glyphScratch);
-    const std::uint32_t rgba = PackColor(c);
+void UiMeshBuilder::MakeText(const Text& text, const Item& item) {
+    const Look& look = item.look;
+    if (!glyphSource || !look.drawn) return;
+    text.LayoutInRect(RectOf(look.rect), glyphScratch);
     const Vec4 kind(float(QuadMode::Glyph), 0, 0, 0);
     GlyphQuad g{};
     for (const PlacedGlyph& pg : glyphScratch) {
@@ -149,9 +272,9 @@ void UiMeshBuilder::AddText(const Text& text, const RectLayout& layout, float al
         const float k = pg.size / g.baseSize;
         const Vec2 tl = pg.origin + g.offset * k;
         const Vec2 sz = g.size * k;
-        const Vec2 local[4] = {{tl.x, tl.y - sz.y}, {tl.x + sz.x, tl.y - sz.y}, {tl.x + sz.x, tl.y}, {tl.x, tl.y}};
+        const Vec2 quad[4] = {{tl.x, tl.y - sz.y}, {tl.x + sz.x, tl.y - sz.y}, {tl.x + sz.x, tl.y}, {tl.x, tl.y}};
         const Vec2 uv[4] = {{g.uv0.x, g.uv1.y}, {g.uv1.x, g.uv1.y}, {g.uv1.x, g.uv0.y}, {g.uv0.x, g.uv0.y}};
-        AddQuad(local, layout.toCanvas, scale, uv, rgba, kind, Vec4(0.0f), -1);
+        AddQuad(quad, uv, look.rgba, kind, Vec4(0.0f));
     }
 }
 

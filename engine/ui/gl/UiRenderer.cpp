@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <stb_image.h>
-#include <stb_truetype.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -88,18 +87,14 @@ private:
     Entry Rasterise(std::uint32_t cp, bool bold) {
         Entry e;
         const Font& font = Fonts::Get(bold);
-        const auto* info = static_cast<const stbtt_fontinfo*>(font.Info());
-        if (!info) return e;
-        int w = 0, h = 0, xoff = 0, yoff = 0;
+        if (!font.Info()) return e;
         if (!font.Drawable(cp, GLYPH_BASE_SIZE, GLYPH_PADDING)) {
             if (!hugeLogged) LogWarning("UI font has a glyph too big to draw: it is left out");
             hugeLogged = true;
             return e;
         }
-        const float scale = font.ScaleForSize(GLYPH_BASE_SIZE);
-        unsigned char* sdf = stbtt_GetCodepointSDF(info, scale, static_cast<int>(cp), GLYPH_PADDING, ON_EDGE,
-                                                   static_cast<float>(ON_EDGE) / GLYPH_PADDING, &w, &h, &xoff, &yoff);
-        if (!sdf) return e;  // nothing to draw, e.g. a space
+        if (!font.MakeDistanceField(cp, GLYPH_BASE_SIZE, GLYPH_PADDING, ON_EDGE, field)) return e;  // e.g. a space
+        const int w = field.width, h = field.height, xoff = field.xoff, yoff = field.yoff;
         if (shelfX + w + 1 > ATLAS_SIZE) {
             shelfX = 0;
             shelfY += shelfHeight + 1;
@@ -108,13 +103,11 @@ private:
         if (shelfY + h > ATLAS_SIZE || w + 1 > ATLAS_SIZE) {
             if (!fullLogged) LogWarning("UI glyph atlas is full: some characters are not drawn");
             fullLogged = true;
-            stbtt_FreeSDF(sdf, nullptr);
             return e;
         }
         glBindTexture(GL_TEXTURE_2D, texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX, shelfY, w, h, GL_RED, GL_UNSIGNED_BYTE, sdf);
-        stbtt_FreeSDF(sdf, nullptr);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX, shelfY, w, h, GL_RED, GL_UNSIGNED_BYTE, field.pixels.data());
         const float inv = 1.0f / ATLAS_SIZE;
         e.quad.offset = Vec2(static_cast<float>(xoff), static_cast<float>(-yoff));
         e.quad.size = Vec2(static_cast<float>(w), static_cast<float>(h));
@@ -128,6 +121,7 @@ private:
     }
 
     std::unordered_map<std::uint64_t, Entry> entries;
+    Font::DistanceField field;  // reused from glyph to glyph
     int shelfX = 0, shelfY = 0, shelfHeight = 0;
     bool fullLogged = false;
     bool hugeLogged = false;
@@ -194,6 +188,7 @@ struct UiRenderer::Gl {
     GLint screenLoc = -1;
     GLuint iconTexture = 0;
     std::size_t vboBytes = 0, eboBytes = 0;
+    std::uint64_t uploads = 0;
     GlyphAtlas atlas;
     TextureCache textures;
     ui_gl::UiMeshBuilder mesh;
@@ -263,7 +258,7 @@ struct UiRenderer::Gl {
     }
 
     int Draw(const Scene& scene) {
-        mesh.Build(scene, &atlas, &textures);
+        const bool changed = mesh.Build(scene, &atlas, &textures);
         const auto& verts = mesh.Vertices();
         const auto& idx = mesh.Indices();
         if (idx.empty()) return 0;
@@ -282,19 +277,23 @@ struct UiRenderer::Gl {
         glUniform2f(screenLoc, static_cast<float>(Screen::width), static_cast<float>(Screen::height));
         glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        const std::size_t vBytes = verts.size() * sizeof(ui_gl::UiVertex);
-        const std::size_t iBytes = idx.size() * sizeof(std::uint32_t);
-        // Grow only; later frames rewrite the same storage.
-        if (vBytes > vboBytes) {
-            vboBytes = vBytes * 2;
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes), nullptr, GL_DYNAMIC_DRAW);
+        // The buffers keep the last mesh: upload only what changed.
+        if (changed) {
+            const std::size_t vBytes = verts.size() * sizeof(ui_gl::UiVertex);
+            const std::size_t iBytes = idx.size() * sizeof(std::uint32_t);
+            // Grow only; later frames rewrite the same storage.
+            if (vBytes > vboBytes) {
+                vboBytes = vBytes * 2;
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes), nullptr, GL_DYNAMIC_DRAW);
+            }
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vBytes), verts.data());
+            if (iBytes > eboBytes) {
+                eboBytes = iBytes * 2;
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(eboBytes), nullptr, GL_DYNAMIC_DRAW);
+            }
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(iBytes), idx.data());
+            ++uploads;
         }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vBytes), verts.data());
-        if (iBytes > eboBytes) {
-            eboBytes = iBytes * 2;
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(eboBytes), nullptr, GL_DYNAMIC_DRAW);
-        }
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(iBytes), idx.data());
 
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, iconTexture);
@@ -342,5 +341,7 @@ void UiRenderer::Render(Scene& scene) {
     drawCalls = gl->Draw(scene);
     quads = gl->mesh.QuadCount();
 }
+
+std::uint64_t UiRenderer::Uploads() const { return gl ? gl->uploads : 0; }
 
 }  // namespace engine

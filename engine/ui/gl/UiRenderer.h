@@ -12,6 +12,7 @@
 // framebuffer size in pixels. Destroy it (or call ReleaseGl) while the context
 // still exists. Main thread.
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Application.h"
@@ -31,6 +32,8 @@ public:
 
     int DrawCalls() const { return drawCalls; }  // last frame
     std::size_t Quads() const { return quads; }  // last frame
+    // Mesh uploads since the GL objects were made: only frames that changed the UI upload.
+    std::uint64_t Uploads() const;
     bool HasGl() const;
 
 private:

@@ -45,8 +45,19 @@ TEST(CanvasScaler, CanvasSizeFollowsTheScreen) {
     EXPECT_FLOAT_EQ(ui.canvas->ScaleFactor(), 0.5f);
     EXPECT_NEAR(ui.canvas->Size().x, 1080.0f, 1e-3f);
     EXPECT_NEAR(ui.canvas->Size().y, 2160.0f, 1e-3f);
+    ui.scaler->matchWidthOrHeight = 1.0f;
+    EXPECT_FLOAT_EQ(ui.canvas->ScaleFactor(), 1080.0f / 1920.0f) << "a changed match is not served from the last factor";
+    engine::Screen::width = 1080;
+    engine::Screen::height = 1920;
+    EXPECT_FLOAT_EQ(ui.canvas->ScaleFactor(), 1.0f) << "nor a changed screen";
+    engine::Screen::height = 960;
     ui.scaler->SetEnabled(false);
     EXPECT_FLOAT_EQ(ui.canvas->ScaleFactor(), 1.0f) << "without a scaler a unit is a pixel";
+    ui.scaler->SetEnabled(true);
+    EXPECT_FLOAT_EQ(ui.canvas->ScaleFactor(), 0.5f);
+    ui.driver.scene.Destroy(*ui.scaler);
+    ui.driver.Frames(1);
+    EXPECT_FLOAT_EQ(ui.canvas->ScaleFactor(), 1.0f) << "a destroyed scaler is forgotten";
 }
 
 TEST(RectTransformLayout, AnchorsPivotAndOffsetsPlaceTheRect) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/gl/UiMesh.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -21,6 +23,33 @@ struct FakeTextures : engine::ui_gl::ITextureSource {
         return ids.emplace(name, static_cast<int>(ids.size())).first->second;
     }
 };
+
+// Every printable glyph is a small quad with its own corner of the atlas.
+struct FakeGlyphs : engine::ui_gl::IGlyphSource {
+    bool Glyph(std::uint32_t cp, bool, engine::ui_gl::GlyphQuad& out) override {
+        if (cp == ' ') return false;
+        const float u = static_cast<float>(cp % 64) / 64.0f;
+        out = {Vec2(0, 20), Vec2(16, 20), Vec2(u, 0), Vec2(u + 1.0f / 64, 0.5f), 40.0f};
+        return true;
+    }
+};
+
+bool SameVertices(const UiMeshBuilder& a, const UiMeshBuilder& b) {
+    if (a.Vertices().size() != b.Vertices().size() || a.Indices() != b.Indices()) return false;
+    for (std::size_t i = 0; i < a.Vertices().size(); ++i) {
+        const auto& u = a.Vertices()[i];
+        const auto& v = b.Vertices()[i];
+        if (u.position != v.position || u.uv != v.uv || u.rgba != v.rgba || u.kind != v.kind || u.extra != v.extra)
+            return false;
+    }
+    if (a.Batches().size() != b.Batches().size()) return false;
+    for (std::size_t i = 0; i < a.Batches().size(); ++i) {
+        const auto& x = a.Batches()[i];
+        const auto& y = b.Batches()[i];
+        if (x.firstIndex != y.firstIndex || x.indexCount != y.indexCount || x.texture != y.texture) return false;
+    }
+    return true;
+}
 
 // Screen-pixel bounds of quad i.
 engine::Rect QuadBounds(const UiMeshBuilder& m, std::size_t i) {
@@ -116,6 +145,96 @@ TEST(UiMesh, BatchesBreakOnlyWhereTheTextureChanges) {
 
     mesh.Build(ui.driver.scene, nullptr, nullptr);
     EXPECT_EQ(mesh.QuadCount(), 2u) << "no texture source: only shapes";
+}
+
+// The kept mesh must change the frame any input changes, and then be exactly
+// what a builder starting from nothing makes of the same canvas.
+TEST(UiMesh, KeptMeshFollowsEveryKindOfChange) {
+    UiScene ui(540, 960);
+    auto& panel = ui.Box("panel", nullptr, {100, 100}, {600, 800});
+    auto& group = panel.AddComponent<engine::CanvasGroup>();
+    auto& bar = ui.ImageBox("bar", &panel, {20, 20}, {400, 40});
+    bar.type = engine::Image::Type::Filled;
+    bar.fillMethod = engine::Image::FillMethod::Horizontal;
+    bar.fillAmount = 0.5f;
+    auto& badge = ui.ImageBox("badge", &panel, {20, 100}, {64, 64});
+    auto& label = ui.Box("label", &panel, {20, 200}, {500, 100}).AddComponent<engine::Text>();
+    label.SetNumber(41);
+    auto& hidden = ui.ImageBox("hidden", &panel, {300, 300}, {50, 50});
+    hidden.GetNode().SetActive(false);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    auto* labelRect = label.GetRectTransform();
+    const Case cases[] = {
+        {"counting number", [&] { label.SetNumber(42); }},
+        {"same length text", [&] { label.SetText("43"); }},
+        {"text colour", [&] { label.color = engine::Color(1, 0, 0, 1); }},
+        {"image colour", [&] { badge.color = engine::Color(0, 1, 0, 1); }},
+        {"tint", [&] { badge.tint = engine::Color(0.5f, 0.5f, 0.5f, 1); }},
+        {"group alpha", [&] { group.alpha = 0.5f; }},
+        {"moving label", [&] { labelRect->anchoredPosition += Vec2(3, 0); }},
+        {"resized label", [&] { labelRect->sizeDelta = Vec2(500, 60); }},
+        {"label alignment", [&] { label.alignment = engine::TextAnchor::MiddleRight; }},
+        {"font size", [&] { label.fontSize = 30.0f; }},
+        {"bold", [&] { label.bold = true; }},
+        {"node scale", [&] { panel.SetLocalScale(engine::Vec3(1.2f, 1.2f, 1)); }},
+        {"fill amount", [&] { bar.fillAmount = 0.75f; }},
+        {"sprite", [&] { badge.sprite = engine::Sprite::Rounded(8.0f); }},
+        {"corner radius", [&] { badge.sprite.cornerRadius = 12.0f; }},
+        {"shown", [&] { hidden.GetNode().SetActive(true); }},
+        {"hidden", [&] { badge.GetNode().SetActive(false); }},
+        {"disabled", [&] { bar.SetEnabled(false); }},
+        {"screen size", [&] { engine::Screen::width = 720; engine::Screen::height = 1000; }},
+        {"scaler match", [&] { ui.scaler->matchWidthOrHeight = 1.0f; }},
+    };
+    FakeGlyphs glyphs;
+    UiMeshBuilder kept;
+    ASSERT_TRUE(kept.Build(ui.driver.scene, &glyphs, nullptr));
+    ASSERT_GT(kept.QuadCount(), 3u);
+    for (const Case& c : cases) {
+        const std::vector<engine::ui_gl::UiVertex> before = kept.Vertices();
+        c.change();
+        EXPECT_TRUE(kept.Build(ui.driver.scene, &glyphs, nullptr)) << c.what;
+        UiMeshBuilder fresh;
+        fresh.Build(ui.driver.scene, &glyphs, nullptr);
+        EXPECT_TRUE(SameVertices(kept, fresh)) << c.what << ": the kept mesh differs from a fresh one";
+        bool differs = before.size() != kept.Vertices().size();
+        for (std::size_t i = 0; !differs && i < before.size(); ++i)
+            differs = before[i].position != kept.Vertices()[i].position || before[i].rgba != kept.Vertices()[i].rgba ||
+                      before[i].uv != kept.Vertices()[i].uv || before[i].extra != kept.Vertices()[i].extra ||
+                      before[i].kind != kept.Vertices()[i].kind;
+        EXPECT_TRUE(differs) << c.what << ": the mesh did not change";
+    }
+}
+
+TEST(UiMesh, UnchangedCanvasIsNotRebuiltAndMovedGraphicsKeepTheirQuads) {
+    UiScene ui;
+    auto& label = ui.Box("label", nullptr, {0, 0}, {400, 100}).AddComponent<engine::Text>();
+    label.SetText("Floor 12");
+    ui.ImageBox("back", nullptr, {0, 200}, {100, 100});
+    FakeGlyphs glyphs;
+    UiMeshBuilder mesh;
+    ASSERT_TRUE(mesh.Build(ui.driver.scene, &glyphs, nullptr));
+    const std::uint64_t made = mesh.GraphicsMade();
+    EXPECT_EQ(made, 2u);
+    for (int frame = 0; frame < 3; ++frame) EXPECT_FALSE(mesh.Build(ui.driver.scene, &glyphs, nullptr));
+    EXPECT_EQ(mesh.Rebuilds(), 1u) << "nothing changed: nothing rebuilt";
+
+    // A label that only moves is re-placed, not laid out again.
+    label.GetRectTransform()->anchoredPosition = Vec2(50, 60);
+    EXPECT_TRUE(mesh.Build(ui.driver.scene, &glyphs, nullptr));
+    EXPECT_EQ(mesh.GraphicsMade(), made);
+    label.SetText("Floor 13");
+    EXPECT_TRUE(mesh.Build(ui.driver.scene, &glyphs, nullptr));
+    EXPECT_EQ(mesh.GraphicsMade(), made + 1) << "only the changed label is made again";
+
+    // A source the builder has not drawn with before makes everything anew.
+    FakeGlyphs other;
+    EXPECT_TRUE(mesh.Build(ui.driver.scene, &other, nullptr));
+    EXPECT_EQ(mesh.GraphicsMade(), made + 3);
 }
 
 }  // namespace

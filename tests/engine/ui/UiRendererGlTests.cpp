@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/platform/GlApi.h"
 #include "engine/platform/Window.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -83,6 +84,22 @@ TEST(UiRendererGl, DrawsShapesFillsAlphaAndTextInOneBatch) {
         EXPECT_EQ(litOutside, 0);
         EXPECT_EQ(renderer.DrawCalls(), 1);
         EXPECT_EQ(renderer.Quads(), 7u);
+
+        // Unchanged frames draw the kept buffers without uploading them again;
+        // a change is on screen the frame it is made.
+        const std::uint64_t uploads = renderer.Uploads();
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ui.driver.Frames(2);
+        EXPECT_EQ(renderer.Uploads(), uploads);
+        ASSERT_TRUE(window.ReadPixels(px.rgba, px.width, px.height));
+        EXPECT_TRUE(Near(px, 15, 35, 255, 0, 0)) << "the kept mesh is still drawn";
+        EXPECT_TRUE(Near(px, 70, 35, 0, 0, 128, 20));
+        veil.color = engine::Color(0, 1, 0, 1);
+        ui.driver.Frames(1);
+        EXPECT_EQ(renderer.Uploads(), uploads + 1);
+        ASSERT_TRUE(window.ReadPixels(px.rgba, px.width, px.height));
+        EXPECT_TRUE(Near(px, 70, 35, 0, 128, 0, 20)) << "the new colour at once";
         renderer.ReleaseGl();
     }
     window.Close();
