@@ -12,6 +12,7 @@
 #endif
 
 #include "engine/core/Application.h"
+#include "engine/core/BackgroundWork.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/debug/DebugOverlay.h"
@@ -237,10 +238,14 @@ int WindowedRun::Finish() {
 // The page's hooks: the first frame is drawn; the run has ended with a code.
 EM_JS(void, TellPageFirstFrame, (), { if (Module["upslingFirstFrame"]) Module["upslingFirstFrame"](); });
 EM_JS(void, TellPageFinished, (int code), { if (Module["upslingFinished"]) Module["upslingFinished"](code); });
+// A moment of the start on the page's timeline, for tests/web/first-frame.mjs.
+EM_JS(void, MarkPage, (const char* name), { performance.mark(UTF8ToString(name)); });
 
 void BrowserFrame(void* arg) {
     auto* run = static_cast<WindowedRun*>(arg);
     static bool first = true;
+    // The work left for after the first frame, now that it is on screen.
+    if (!first) engine::RunQueuedWork();
     if (run->Step()) {
         if (first) {
             first = false;
@@ -258,11 +263,13 @@ void BrowserFrame(void* arg) {
 
 int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
 #ifdef __EMSCRIPTEN__
+    MarkPage("upsling:built");
     auto* run = new WindowedRun(options, game);
     if (const int code = run->Open()) {
         delete run;
         return code;
     }
+    MarkPage("upsling:opened");
     // The browser's frame callback; this call does not come back.
     emscripten_set_main_loop_arg(BrowserFrame, run, 0, true);
     return 0;

@@ -5,11 +5,15 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/BackgroundWork.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -49,6 +53,20 @@ bool AudioDevice::DefaultAttempt(bool dummy, std::string& error) {
 }
 
 namespace {
+#ifdef __EMSCRIPTEN__
+// Browsers keep a page's sound suspended until the player touches the page.
+EM_JS(int, BrowserHoldsSound, (), {
+    const sdl = Module["SDL2"];
+    return sdl && sdl.audioContext && sdl.audioContext.state === "suspended" ? 1 : 0;
+});
+// A page, not node: there the first frame comes from the page's frame callback.
+EM_JS(int, InPageScript, (), { return typeof document !== "undefined" ? 1 : 0; });
+bool InPage() { return InPageScript() != 0; }
+#else
+int BrowserHoldsSound() { return 0; }
+bool InPage() { return false; }
+#endif
+
 bool NoSoundHardwareExpected() {
 #ifdef __EMSCRIPTEN__
     return false;  // the browser's Web Audio, whatever the machine has
@@ -67,6 +85,24 @@ bool NoSoundHardwareExpected() {
 
 AudioDevice::Output AudioDevice::Open() {
     if (output != Output::Closed) return output;
+    if (!openAttempt && InPage()) {
+        openLater = std::make_shared<AudioDevice*>(this);
+        output = Output::Device;
+        StartBackground(
+            [later = openLater] {
+                AudioDevice* device = *later;
+                if (!device || device->openLater != later) return;  // closed or gone meanwhile
+                device->openLater.reset();
+                device->output = Output::Closed;
+                device->OpenNow();
+            },
+            WithoutThreads::AfterFirstFrame);
+        return output;
+    }
+    return OpenNow();
+}
+
+AudioDevice::Output AudioDevice::OpenNow() {
     const auto attempt = [this](bool dummy, std::string& error) {
         return openAttempt ? openAttempt(dummy, error) : DefaultAttempt(dummy, error);
     };
@@ -103,7 +139,8 @@ AudioDevice::Output AudioDevice::Open() {
     deviceChannels = chans;
     Mix_AllocateChannels(EffectChannelCount() + 1);
     if (output == Output::Device) {
-        LogInfo("Audio device open: {} driver, {} Hz, {} channels", driver ? driver : "unknown", freq, chans);
+        LogInfo("Audio device open: {} driver, {} Hz, {} channels{}", driver ? driver : "unknown", freq, chans,
+                BrowserHoldsSound() ? "; suspended until the player touches the page" : "");
     }
     // Whatever was asked for while closed starts now, as the state says.
     for (int i = 0; i < EffectChannelCount(); ++i) {
@@ -116,6 +153,10 @@ AudioDevice::Output AudioDevice::Open() {
 }
 
 void AudioDevice::Close() {
+    if (openLater) {
+        *openLater = nullptr;
+        openLater.reset();
+    }
     if (Real()) {
         Mix_HaltChannel(-1);
         for (auto& c : chunks) Mix_FreeChunk(c->chunk);

@@ -96,12 +96,17 @@ private:
     void ApplyVolume(int mixerChannel, const Channel& ch, bool extraMute) const;
     void ApplyAllVolumes() const;
     void* ChunkFor(const AudioClip& clip);
-    bool Real() const { return output == Output::Device || output == Output::Dummy; }
+    bool Real() const { return (output == Output::Device || output == Output::Dummy) && !openLater; }
+    Output OpenNow();
     bool DefaultAttempt(bool dummy, std::string& error);
     Channel* Effect(int channel);
     const Channel* Effect(int channel) const;
 
     Output output = Output::Closed;
+    // In a page the device opens once the first frame is on screen (the page
+    // holds its sound until the player's first touch anyway); until then it
+    // keeps the state as a closed one does. Cleared when it opens or closes.
+    std::shared_ptr<AudioDevice*> openLater;
     std::vector<Channel> effects;
     Channel music;
     bool muted = false;

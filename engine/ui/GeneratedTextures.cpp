@@ -1,7 +1,10 @@
 #include "engine/ui/GeneratedTextures.h"
 
+#include <chrono>
 #include <map>
 #include <utility>
+
+#include "engine/core/BackgroundWork.h"
 
 namespace engine::GeneratedTextures {
 
@@ -26,7 +29,12 @@ const PixelImage* Find(const std::string& name) {
     const auto it = Store().find(name);
     if (it == Store().end()) return nullptr;
     Entry& e = it->second;
-    if (e.pending.valid()) e.image = e.pending.get();
+    if (e.pending.valid()) {
+        // Without threads its work may still be queued for after the first
+        // frame: done now, as nothing else would do it while we wait.
+        if (e.pending.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) RunQueuedWork();
+        e.image = e.pending.get();
+    }
     return &e.image;
 }
 

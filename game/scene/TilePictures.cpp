@@ -117,6 +117,7 @@ TilePictureBatch::~TilePictureBatch() {
     // Kept until the next batch or the end of the process, whose exit waits for it.
     static std::future<void> worker;
     if (worker.valid()) worker.wait();
+    // Without threads the pictures are drawn once the first frame is on screen.
     worker = engine::StartBackground([work = std::move(jobs)]() mutable {
         for (Job& job : work) {
             try {
@@ -125,7 +126,7 @@ TilePictureBatch::~TilePictureBatch() {
                 job.done.set_value({});  // no picture rather than a crash in the shop
             }
         }
-    });
+    }, engine::WithoutThreads::AfterFirstFrame);
 }
 
 // Files are read here, on the scene's thread; the worker only draws.

@@ -50,9 +50,55 @@ function serve(root) {
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
+// Reads the page without the user gesture that Playwright's own evaluate
+// carries: with it the page could start its sound before any click.
+async function pageReader(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const read = async (expression) => {
+    const r = await cdp.send("Runtime.evaluate", { expression, returnByValue: true });
+    if (r.exceptionDetails) throw new Error(r.exceptionDetails.text + ": " + expression);
+    return r.result.value;
+  };
+  read.until = async (expression, timeout) => {
+    for (const end = Date.now() + timeout; !(await read(expression));) {
+      if (Date.now() > end) throw new Error(`waited ${timeout / 1000} s for ${expression}`);
+      await new Promise((done) => setTimeout(done, 100));
+    }
+  };
+  return read;
+}
+
+// This Chromium starts a page's sound without a gesture whatever its autoplay
+// flag says, headless or not. Browsers hold it for players: a context made
+// before the page's first gesture stays suspended, and resume() does nothing
+// until one has come. The page runs with that rule here, so that the game's
+// sound line and the page's resume on the first touch are what is checked.
+function holdSoundUntilGesture() {
+  const Real = window.AudioContext;
+  if (!Real || !navigator.userActivation) return;
+  const held = new WeakSet();
+  window.AudioContext = class extends Real {
+    constructor(...args) {
+      super(...args);
+      if (!navigator.userActivation.hasBeenActive) {
+        held.add(this);
+        super.suspend();
+      }
+    }
+    get state() { return held.has(this) ? "suspended" : super.state; }
+    resume() {
+      if (held.has(this) && !navigator.userActivation.hasBeenActive) return Promise.resolve();
+      held.delete(this);
+      return super.resume();
+    }
+  };
+}
+
 async function play(browser, frames, label) {
   const url = `http://127.0.0.1:${server.address().port}/index.html?seed=${opts.seed}&bot&fixed-step&frames=${frames}`;
   const page = await browser.newPage();
+  await page.addInitScript(holdSoundUntilGesture);
+  const read = await pageReader(page);
   const log = [];
   page.on("console", (m) => log.push(m.text()));
   page.on("pageerror", (e) => log.push("page error: " + e.message));
@@ -62,39 +108,37 @@ async function play(browser, frames, label) {
   // reason and the page's last lines say where it stopped.
   const limit = Number(process.env.UPSLING_PAGE_TIMEOUT_MS || 240000);
   try {
-    await page.waitForFunction(() => window.upslingResult !== undefined, null, { timeout: limit });
+    await read.until("window.upslingResult !== undefined", limit);
   } catch (e) {
-    const state = await page.evaluate(() => ({
-      firstFrame: window.upslingFirstFrameMs !== undefined,
-      loading: document.getElementById("loading")?.style.display !== "none",
-    })).catch(() => ({}));
+    const state = await read(`({ firstFrame: window.upslingFirstFrameMs !== undefined,
+                                 loading: document.getElementById("loading")?.style.display !== "none" })`)
+      .catch(() => ({}));
     const where = state.loading ? "still loading its data" : state.firstFrame ? "drawing frames" : "started, no frame drawn";
     throw new Error(`${label}: the page did not finish its ${frames}-frame run within ${limit / 1000} s ` +
                     `(${where}); its last console lines:\n  ` + log.slice(-10).join("\n  "));
   }
-  const result = await page.evaluate(() => window.upslingResult);
-  const firstFrameMs = await page.evaluate(() => window.upslingFirstFrameMs);
+  const result = await read("window.upslingResult");
+  const firstFrameMs = await read("window.upslingFirstFrameMs");
   // The last save's copy to IndexedDB has finished before the browser goes.
-  await page.waitForFunction(() => (window.upslingSaves || 0) > 0, null, { timeout: 30000 })
+  await read.until("(window.upslingSaves || 0) > 0", 30000)
     .catch(() => fail(label + ": the data folder was never copied to IndexedDB"));
-  const webgl = await page.evaluate(() => {
+  const webgl = await read(`(() => {
     const gl = document.getElementById("canvas").getContext("webgl2");
     return gl ? gl.getParameter(gl.VERSION) : "";
-  });
+  })()`);
   // Sound: the browser holds the audio context until the player touches the
   // page; a click on the finished page (the run is over, so it changes no
   // result) must start it.
-  const audioState = () => page.evaluate(() => {
+  const audioState = () => read(`(() => {
     const sdl = window.Module && window.Module.SDL2;
     return sdl && sdl.audioContext ? sdl.audioContext.state : "none";
-  });
+  })()`);
   const audioBefore = await audioState();
   await page.mouse.click(180, 320);
-  await page.waitForFunction(() => {
-    const sdl = window.Module && window.Module.SDL2;
-    return sdl && sdl.audioContext && sdl.audioContext.state === "running";
-  }, null, { timeout: 15000 }).catch(() => {});
-  await page.waitForTimeout(200);
+  // The page logs its resume once the context runs: wait for that line.
+  for (let waited = 0; waited < 15000 && !log.some((l) => /^upsling: sound started/.test(l)); waited += 100) {
+    await page.waitForTimeout(100);
+  }
   const audio = { before: audioBefore, after: await audioState() };
   console.log(`${label}: ${result.summary}`);
   console.log(`${label}: first frame ${Math.round(firstFrameMs)} ms after navigation, run ${Date.now() - started} ms, ${webgl}`);
@@ -150,13 +194,17 @@ try {
   if (!opened) fail("the game never opened the browser's sound device (no 'Audio device open' line)");
   else console.log("browser: " + opened.replace(/^\[info\] /, ""));
   for (const l of first.log.filter((l) => /running silent|dummy audio/i.test(l))) fail("the game ran silent: " + l);
-  if (first.audio.before === "running") console.log("browser: note: sound ran before any gesture (autoplay allowed)");
-  if (first.audio.after !== "running") {
-    fail(`a click did not start the sound (audio context ${first.audio.before}, then ${first.audio.after})`);
+  // The browser runs with the gesture policy: no sound before the click, the
+  // game says so, and the page's own resume on the click starts it.
+  if (opened && !/suspended until the player touches the page/.test(opened))
+    fail("the game's sound line does not say the browser holds the sound until a gesture: " + opened);
+  if (first.audio.before !== "suspended") fail(`sound was ${first.audio.before} before any gesture, not suspended`);
+  const started = first.log.find((l) => /^upsling: sound started \(audio context running/.test(l));
+  if (first.audio.after !== "running" || !started) {
+    fail(`a click did not start the sound (audio context ${first.audio.before}, then ${first.audio.after}` +
+         (started ? "" : ", no 'sound started' line from the page's resume") + ")");
   } else {
-    const started = first.log.find((l) => /^upsling: sound started/.test(l));
-    console.log(`browser: sound ${first.audio.before} until the click, then running` + (started ? ` (${started})` : ""));
-    if (first.audio.before === "suspended" && !started) fail("the page's own resume on the first click never ran");
+    console.log(`browser: sound ${first.audio.before} until the click, then running (${started})`);
   }
   if (opts.screenshot) await first.page.screenshot({ path: opts.screenshot });
   const before = JSON.parse(first.result.summary);
