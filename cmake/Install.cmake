@@ -72,7 +72,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the executable links (objdump -p: NEEDED), plus what it
 # loads at run time: the GL library through libepoxy and the font.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libsdl2-mixer-2.0-0, libepoxy0, libgl1, libegl1, \
+    "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libepoxy0, libgl1, libegl1, \
 libbullet3.24, libsqlite3-0, libspdlog1.10, libfmt9, libfontconfig1, libstb0, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)

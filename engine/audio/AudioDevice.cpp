@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -21,20 +20,18 @@ namespace engine {
 namespace {
 constexpr int MUSIC_MIXER_CHANNEL = 0;
 
-int MixVolume(float v) {
-    if (!std::isfinite(v)) return 0;
-    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-}
+constexpr int DEVICE_CHANNELS = 2;
 float SafeVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 }  // namespace
 
 struct AudioDevice::Chunk {
     std::uint64_t clipId = 0;
-    std::vector<Uint8> pcm;  // in the device's format; the Mix_Chunk points into it
-    Mix_Chunk* chunk = nullptr;
+    std::vector<Uint8> pcm;  // stereo S16 at the device's rate; the mixer reads it in place
+    std::size_t frames = 0;
 };
 
-AudioDevice::AudioDevice(int effectChannels) : effects(static_cast<std::size_t>(std::max(effectChannels, 0))) {}
+AudioDevice::AudioDevice(int effectChannels)
+    : effects(static_cast<std::size_t>(std::max(effectChannels, 0))), mixer(EffectChannelCount() + 1) {}
 
 AudioDevice::~AudioDevice() { Close(); }
 
@@ -44,11 +41,25 @@ bool AudioDevice::DefaultAttempt(bool dummy, std::string& error) {
         error = SDL_GetError();
         return false;
     }
-    if (Mix_OpenAudio(AudioClip::DEFAULT_RATE, AUDIO_S16SYS, 2, 1024) != 0) {
-        error = Mix_GetError();
+    SDL_AudioSpec want{};
+    want.freq = AudioClip::DEFAULT_RATE;
+    want.format = AUDIO_S16SYS;
+    want.channels = DEVICE_CHANNELS;
+    want.samples = 1024;
+    want.callback = [](void* self, Uint8* stream, int bytes) {
+        static_cast<Mixer*>(self)->Mix(reinterpret_cast<std::int16_t*>(stream),
+                                       static_cast<std::size_t>(bytes) / (sizeof(std::int16_t) * DEVICE_CHANNELS));
+    };
+    want.userdata = &mixer;
+    // No changes allowed: SDL converts to whatever the hardware takes, so the
+    // mixer always adds up 16-bit stereo at our rate.
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (device == 0) {
+        error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    SDL_PauseAudioDevice(device, 0);
     return true;
 }
 
@@ -131,15 +142,9 @@ AudioDevice::Output AudioDevice::OpenNow() {
     }
     const char* driver = SDL_GetCurrentAudioDriver();
     output = dummy || (driver && std::strcmp(driver, "dummy") == 0) ? Output::Dummy : Output::Device;
-    int freq = 0, chans = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&freq, &format, &chans);
-    deviceRate = freq;
-    deviceFormat = format;
-    deviceChannels = chans;
-    Mix_AllocateChannels(EffectChannelCount() + 1);
     if (output == Output::Device) {
-        LogInfo("Audio device open: {} driver, {} Hz, {} channels{}", driver ? driver : "unknown", freq, chans,
+        LogInfo("Audio device open: {} driver, {} Hz, {} channels{}", driver ? driver : "unknown",
+                AudioClip::DEFAULT_RATE, DEVICE_CHANNELS,
                 BrowserHoldsSound() ? "; suspended until the player touches the page" : "");
     }
     // Whatever was asked for while closed starts now, as the state says.
@@ -157,23 +162,23 @@ void AudioDevice::Close() {
         *openLater = nullptr;
         openLater.reset();
     }
-    if (Real()) {
-        Mix_HaltChannel(-1);
-        for (auto& c : chunks) Mix_FreeChunk(c->chunk);
+    if (device != 0) {
+        SDL_CloseAudioDevice(device);  // the callback has returned for good
+        device = 0;
+        for (int v = 0; v < mixer.VoiceCount(); ++v) mixer.Stop(v);
         chunks.clear();
-        Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     output = Output::Closed;
 }
 
-void* AudioDevice::ChunkFor(const AudioClip& clip) {
+const AudioDevice::Chunk* AudioDevice::ChunkFor(const AudioClip& clip) {
     for (auto& c : chunks) {
-        if (c->clipId == clip.Id()) return c->chunk;
+        if (c->clipId == clip.Id()) return c.get();
     }
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.Channels()), clip.SampleRate(), deviceFormat,
-                          static_cast<Uint8>(deviceChannels), deviceRate) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.Channels()), clip.SampleRate(), AUDIO_S16SYS,
+                          DEVICE_CHANNELS, AudioClip::DEFAULT_RATE) < 0) {
         LogError("Audio clip '{}' cannot be converted for the device: {}", clip.Name(), SDL_GetError());
         return nullptr;
     }
@@ -192,14 +197,23 @@ void* AudioDevice::ChunkFor(const AudioClip& clip) {
         }
         outBytes = static_cast<std::size_t>(cvt.len_cvt);
     }
-    c->chunk = Mix_QuickLoad_RAW(c->pcm.data(), static_cast<Uint32>(outBytes));
-    if (!c->chunk) {
-        LogError("Audio clip '{}' cannot be loaded into the mixer: {}", clip.Name(), Mix_GetError());
-        return nullptr;
-    }
+    c->frames = outBytes / (sizeof(std::int16_t) * DEVICE_CHANNELS);
     chunks.push_back(std::move(c));
-    return chunks.back()->chunk;
+    return chunks.back().get();
 }
+
+// The mixer is shared with the audio thread.
+struct AudioDevice::Locked {
+    explicit Locked(SDL_AudioDeviceID id) : id(id) {
+        if (id) SDL_LockAudioDevice(id);
+    }
+    ~Locked() {
+        if (id) SDL_UnlockAudioDevice(id);
+    }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+    SDL_AudioDeviceID id;
+};
 
 AudioDevice::Channel* AudioDevice::Effect(int channel) {
     if (channel < 0 || channel >= EffectChannelCount()) return nullptr;
@@ -218,19 +232,20 @@ bool AudioDevice::Play(int mixerChannel, Channel& ch, std::shared_ptr<const Audi
     ch.playing = true;
     ch.elapsed = 0.0f;
     if (Real()) {
-        auto* chunk = static_cast<Mix_Chunk*>(ChunkFor(*ch.clip));
-        if (chunk) {
+        if (const Chunk* chunk = ChunkFor(*ch.clip)) {
             ApplyVolume(mixerChannel, ch, mixerChannel == MUSIC_MIXER_CHANNEL && musicMuted);
-            if (Mix_PlayChannel(mixerChannel, chunk, loop ? -1 : 0) < 0) {
-                LogWarning("Audio clip '{}' cannot play: {}", ch.clip->Name(), Mix_GetError());
-            }
+            Locked lock(device);
+            mixer.Start(mixerChannel, reinterpret_cast<const std::int16_t*>(chunk->pcm.data()), chunk->frames, loop);
         }
     }
     return true;
 }
 
 void AudioDevice::Stop(int mixerChannel, Channel& ch) {
-    if (Real()) Mix_HaltChannel(mixerChannel);
+    if (Real()) {
+        Locked lock(device);
+        mixer.Stop(mixerChannel);
+    }
     ch.clip.reset();
     ch.playing = false;
     ch.elapsed = 0.0f;
@@ -238,18 +253,23 @@ void AudioDevice::Stop(int mixerChannel, Channel& ch) {
 
 bool AudioDevice::Playing(int mixerChannel, const Channel& ch) const {
     if (!ch.playing) return false;
-    return Real() ? Mix_Playing(mixerChannel) != 0 : true;
+    if (!Real()) return true;
+    Locked lock(device);
+    return mixer.Playing(mixerChannel);
 }
 
-void AudioDevice::ApplyVolume(int mixerChannel, const Channel& ch, bool extraMute) const {
-    if (Real()) Mix_Volume(mixerChannel, extraMute ? 0 : MixVolume(ch.volume));
+void AudioDevice::ApplyVolume(int mixerChannel, const Channel& ch, bool extraMute) {
+    if (!Real()) return;
+    Locked lock(device);
+    mixer.SetGain(mixerChannel, extraMute ? 0.0f : ch.volume);
 }
 
-void AudioDevice::ApplyAllVolumes() const {
+void AudioDevice::ApplyAllVolumes() {
     if (!Real()) return;
     for (int i = 0; i < EffectChannelCount(); ++i) ApplyVolume(i + 1, effects[static_cast<std::size_t>(i)], false);
     ApplyVolume(MUSIC_MIXER_CHANNEL, music, musicMuted);
-    Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+    Locked lock(device);
+    mixer.SetMasterGain(muted ? 0.0f : 1.0f);
 }
 
 bool AudioDevice::PlayOnChannel(int channel, std::shared_ptr<const AudioClip> clip, float volume, bool loop) {
@@ -311,14 +331,17 @@ void AudioDevice::SetMusicMuted(bool value) {
 
 void AudioDevice::SetMuted(bool value) {
     muted = value;
-    if (Real()) Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+    if (Real()) {
+        Locked lock(device);
+        mixer.SetMasterGain(muted ? 0.0f : 1.0f);
+    }
 }
 
 void AudioDevice::Update(float seconds) {
     const auto step = [&](int mixerChannel, Channel& ch) {
         if (!ch.playing) return;
         if (Real()) {
-            if (!Mix_Playing(mixerChannel)) {
+            if (!Playing(mixerChannel, ch)) {
                 ch.playing = false;
                 ch.clip.reset();
             }

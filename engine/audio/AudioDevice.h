@@ -1,5 +1,5 @@
 #pragma once
-// Sound output over SDL2_mixer: numbered effect channels, each playing one
+// Sound output over SDL's audio device and our own mixer: numbered effect channels, each playing one
 // clip at a time (a new clip cuts off the old one), and one music channel.
 //
 //   AudioDevice audio(3);           // effect channels 0..2
@@ -17,18 +17,18 @@
 // and its tests see one behaviour; silently, a clip that does not loop ends
 // once Update has counted its length.
 //
-// Music is a reserved mixer channel (mixer channel 0; effect channel k is
-// mixer channel k + 1) rather than Mix_Music, since our music is PCM made in
-// memory and Mix_Music only decodes files and streams.
+// Music is a reserved mixer voice (voice 0; effect channel k is voice k + 1).
 // Volumes are 0..1. Master mute silences everything without losing volumes.
 // Main thread only.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/Mixer.h"
 
 namespace engine {
 
@@ -93,9 +93,10 @@ private:
     bool Play(int mixerChannel, Channel& ch, std::shared_ptr<const AudioClip> clip, float volume, bool loop);
     void Stop(int mixerChannel, Channel& ch);
     bool Playing(int mixerChannel, const Channel& ch) const;
-    void ApplyVolume(int mixerChannel, const Channel& ch, bool extraMute) const;
-    void ApplyAllVolumes() const;
-    void* ChunkFor(const AudioClip& clip);
+    void ApplyVolume(int mixerChannel, const Channel& ch, bool extraMute);
+    void ApplyAllVolumes();
+    const Chunk* ChunkFor(const AudioClip& clip);
+    struct Locked;
     bool Real() const { return (output == Output::Device || output == Output::Dummy) && !openLater; }
     Output OpenNow();
     bool DefaultAttempt(bool dummy, std::string& error);
@@ -113,8 +114,8 @@ private:
     bool musicMuted = false;
     OpenAttempt openAttempt;
     std::vector<std::unique_ptr<Chunk>> chunks;
-    int deviceRate = 0, deviceChannels = 0;
-    unsigned short deviceFormat = 0;
+    std::uint32_t device = 0;  // SDL_AudioDeviceID; 0 when no SDL device is open
+    Mixer mixer;
 };
 
 }  // namespace engine

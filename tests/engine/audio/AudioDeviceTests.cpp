@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
@@ -124,7 +127,7 @@ TEST(AudioDeviceSilent, ClipOutlivesItsOwnerWhilePlaying) {
 }
 
 // The real SDL path: a driver that does not exist fails, the forced dummy
-// driver opens, and playback runs through SDL_mixer.
+// driver opens, and playback runs through our mixer on its audio thread.
 TEST(AudioDeviceSdl, FallsBackToTheDummyDriver) {
     const char* old = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = old ? old : "";
@@ -147,6 +150,43 @@ TEST(AudioDeviceSdl, FallsBackToTheDummyDriver) {
     }
     if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else unsetenv("SDL_AUDIODRIVER");
+}
+
+// The whole path to the ears: SDL's disk driver writes what our mixer hands
+// the device, so a short clip must come out at its level and then end.
+TEST(AudioDeviceSdl, APlayedClipReachesTheDeviceAndEnds) {
+    const std::string file = testing::TempDir() + "/upsling_disk_audio.raw";
+    std::remove(file.c_str());
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    {
+        AudioDevice audio(1);
+        if (audio.Open() != AudioDevice::Output::Device) {
+            unsetenv("SDL_AUDIODRIVER");
+            GTEST_SKIP() << "SDL's disk driver is not available here";
+        }
+        std::vector<float> level(AudioClip::DEFAULT_RATE / 20, 0.5f);  // 50 ms at half scale
+        ASSERT_TRUE(audio.PlayOnChannel(0, AudioClip::FromFloat("level", level, 1), 0.5f));
+        for (int i = 0; i < 200 && audio.IsPlaying(0); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            audio.Update(0.01f);
+        }
+        EXPECT_FALSE(audio.IsPlaying(0)) << "the clip never ended";
+        EXPECT_EQ(audio.ChannelClip(0), nullptr);
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::int16_t> pcm;
+    for (std::int16_t s; in.read(reinterpret_cast<char*>(&s), sizeof s);) pcm.push_back(s);
+    const std::int16_t expected = static_cast<std::int16_t>(std::lround(0.5f * 32767 * 0.5f));
+    std::size_t heard = 0;
+    for (std::int16_t s : pcm) {
+        if (s == 0) continue;
+        EXPECT_NEAR(s, expected, 2) << "clip at half scale, channel at half volume";
+        ++heard;
+    }
+    EXPECT_EQ(heard, AudioClip::DEFAULT_RATE / 20 * 2) << "every frame of the clip, on both sides, once";
 }
 
 }  // namespace
