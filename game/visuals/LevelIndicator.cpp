@@ -1,5 +1,8 @@
 #include "game/visuals/LevelIndicator.h"
 
+#include <algorithm>
+
+#include "engine/input/Pointer.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -41,6 +44,7 @@ void LevelIndicator::FindLabelParts() {
     partsOf = label;
     labelRect = label ? label->GetRectTransform() : nullptr;
     labelCanvas = labelRect ? labelRect->GetCanvas() : nullptr;
+    if (label) ownColor = label->color;
 }
 
 void LevelIndicator::LateUpdate() {
@@ -49,20 +53,30 @@ void LevelIndicator::LateUpdate() {
         game::SetNumber(*label, number);
         shown = number;
     }
+    if (partsOf != label) FindLabelParts();
     // Floor numbers take the theme's HUD colour, so pale themes keep them readable.
+    engine::Color color = ownColor;
     if (const ColorTheme* theme = ColorTheme::InstanceIfExist()) {
         const engine::Color& hud = theme->HudColor();
-        label->color = engine::Color(hud.r, hud.g, hud.b, hud.a * alpha);
+        color = engine::Color(hud.r, hud.g, hud.b, hud.a * alpha);
     }
+    label->color = color;
     engine::Camera* cam = camera ? camera : GetNode().GetScene().MainCamera();
-    if (partsOf != label) FindLabelParts();
     engine::RectTransform* rect = labelRect;
     if (!cam || !rect) return;
     const engine::Vec3 screen = cam->WorldToScreenPoint(GetNode().Position());
-    const float scale = labelCanvas ? labelCanvas->ScaleFactor() : 1.0f;
+    const float raw = labelCanvas ? labelCanvas->ScaleFactor() : 1.0f;
+    const float scale = raw > 0.0f ? raw : 1.0f;
     rect->anchorMin = rect->anchorMax = engine::Vec2(0.0f);
-    rect->anchoredPosition = engine::Vec2(screen.x, screen.y) / (scale > 0.0f ? scale : 1.0f);
+    rect->anchoredPosition = engine::Vec2(screen.x, screen.y) / scale;
     label->GetNode().SetLocalScale(GetNode().LocalScale());
+    if (hudClearance > 0.0f) {
+        const float canvasTop = static_cast<float>(engine::Screen::height) / scale;
+        const float labelTop = rect->anchoredPosition.y + rect->sizeDelta.y * GetNode().LocalScale().y;
+        const float below = (canvasTop - hudClearance) - labelTop;  // how far under the HUD's edge
+        const float shown = hudFade > 0.0f ? std::clamp(below / hudFade, 0.0f, 1.0f) : (below >= 0.0f ? 1.0f : 0.0f);
+        label->color.a *= shown;
+    }
 }
 
 }  // namespace game

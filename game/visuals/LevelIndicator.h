@@ -28,6 +28,11 @@ public:
     engine::Text* label = nullptr;                  // scene-set; optional: none without a label canvas
     engine::Camera* camera = nullptr;               // projects the label; the main camera when null
     float alpha = 1.0f;                             // of the theme's HUD colour the label shows
+    // Canvas units from the top of the label canvas that the HUD holds: a
+    // number whose top edge is within them fades out over hudFade more units
+    // below, so it never sits on the gem count or the stage bar. 0: never.
+    float hudClearance = 0.0f;
+    float hudFade = 0.0f;
 
     int Number() const { return number; }
     void SetNumber(int value);
@@ -48,6 +53,7 @@ private:
     const engine::Text* partsOf = nullptr;
     engine::RectTransform* labelRect = nullptr;
     const engine::Canvas* labelCanvas = nullptr;
+    engine::Color ownColor{1.0f};  // the label's colour when no theme gives one
 
     int number = 0;
     int shown = -1;  // the number the label's text holds

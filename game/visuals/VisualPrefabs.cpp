@@ -313,6 +313,8 @@ void AttachLevelLabel(LevelIndicator& indicator, engine::Node& labelCanvas, cons
     indicator.alpha = s.color.a;
     indicator.pulseMaxScale = s.pulseMaxScale;
     indicator.pulseDuration = s.pulseDuration;
+    indicator.hudClearance = s.hudClearance;
+    indicator.hudFade = s.hudFade;
     node.SetActive(indicator.GetNode().ActiveInHierarchy());
 }
 

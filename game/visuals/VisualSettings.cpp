@@ -96,6 +96,8 @@ const Table<LevelIndicatorSettings>& SettingsFields(Tag<LevelIndicatorSettings>)
         Row("pulseDuration", &S::pulseDuration, 0.2f, SECONDS),
         Row("fontSize", &S::fontSize, 44.0f, FONT_SIZE),
         Row("color", &S::color, engine::Color(1.0f, 1.0f, 1.0f, 0.8f)),
+        Row("hudClearance", &S::hudClearance, 0.0f, Between(0, 10000)),
+        Row("hudFade", &S::hudFade, 0.0f, Between(0, 10000)),
     }};
     return table;
 }

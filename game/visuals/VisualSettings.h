@@ -82,6 +82,8 @@ struct LevelIndicatorSettings {
     float pulseDuration{};
     float fontSize{};
     engine::Color color{};
+    float hudClearance{};
+    float hudFade{};
 };
 
 struct StageBarSettings {

@@ -2,6 +2,7 @@
 // floors' level labels and the stage bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/render/Render.h"
@@ -181,6 +182,40 @@ TEST(LevelLabel, PulsesAndDrawsItsNumberOverTheFloor) {
     EXPECT_FALSE(indicator.label->GetNode().ActiveSelf());
     floor.SetActive(true);
     EXPECT_TRUE(indicator.label->GetNode().ActiveSelf());
+}
+
+// Going down from the top edge, the number of a floor under the HUD stays
+// hidden, then fades in, and is whole once clear of it.
+TEST(LevelLabel, ANumberUnderTheHudFadesInAsItsFloorComesDown) {
+    enginetest::UiScene ui(540, 960);
+    engine::Node& camNode = ui.driver.scene.CreateNode("Camera");
+    camNode.SetPosition(Vec3(0.0f, 0.0f, -10.0f));
+    auto& camera = camNode.AddComponent<engine::Camera>();
+    camera.orthographicSize = 8.0f * 960.0f / 540.0f * 0.5f;
+    engine::Node& floor = ui.driver.scene.CreateNode("Floor");
+    auto& indicator = floor.CreateChild("LevelLabel").AddComponent<game::LevelIndicator>();
+    indicator.GetNode().SetLocalPosition(Vec3(3.5f, 0.0f, 0.0f));
+    game::LevelIndicatorSettings settings;
+    settings.hudClearance = 300.0f;
+    settings.hudFade = 200.0f;
+    game::AttachLevelLabel(indicator, *ui.canvasNode, settings);
+    const float full = settings.color.a;
+    std::vector<float> alphas;
+    for (float y = camera.orthographicSize; y >= 0.0f; y -= 0.1f) {
+        floor.SetPosition(Vec3(0.0f, y, 0.0f));
+        ui.driver.Frames(1, DT);
+        alphas.push_back(indicator.label->color.a);
+    }
+    EXPECT_FLOAT_EQ(alphas.front(), 0.0f) << "at the top edge: hidden";
+    EXPECT_FLOAT_EQ(alphas.back(), full) << "mid-screen: as the settings say";
+    EXPECT_TRUE(std::is_sorted(alphas.begin(), alphas.end())) << "never dims on the way down";
+    const auto between = std::count_if(alphas.begin(), alphas.end(), [&](float a) { return a > 0.0f && a < full; });
+    EXPECT_GE(between, 3) << "fades rather than pops";
+
+    indicator.hudClearance = 0.0f;  // off: shown everywhere
+    floor.SetPosition(Vec3(0.0f, camera.orthographicSize - 0.5f, 0.0f));
+    ui.driver.Frames(1, DT);
+    EXPECT_FLOAT_EQ(indicator.label->color.a, full);
 }
 
 struct StageBarTest : ::testing::Test {
