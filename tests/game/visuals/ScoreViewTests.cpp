@@ -152,17 +152,29 @@ TEST_F(ScoreTest, TwoGemsQuicklyGiveOneBounceShowingTheFinalCount) {
     EXPECT_FLOAT_EQ(frame.LocalScale().x, 1.0f);
 }
 
-TEST(LevelLabel, PulsesAndDrawsItsNumberOverTheFloor) {
-    enginetest::UiScene ui(540, 960);
-    engine::Node& camNode = ui.driver.scene.CreateNode("Camera");
-    camNode.SetPosition(Vec3(0.0f, 0.0f, -10.0f));
-    auto& camera = camNode.AddComponent<engine::Camera>();
-    camera.orthographicSize = 8.0f * 960.0f / 540.0f * 0.5f;
+// A floor with its number, under an orthographic camera over a portrait screen.
+struct LevelLabel : ::testing::Test {
+    game::LevelIndicator& Attach(const game::LevelIndicatorSettings& settings = {}) {
+        indicator.GetNode().SetLocalPosition(Vec3(3.5f, 0.0f, 0.0f));
+        game::AttachLevelLabel(indicator, *ui.canvasNode, settings);
+        return indicator;
+    }
+
+    enginetest::UiScene ui{540, 960};
+    engine::Camera& camera = [this]() -> engine::Camera& {
+        engine::Node& node = ui.driver.scene.CreateNode("Camera");
+        node.SetPosition(Vec3(0.0f, 0.0f, -10.0f));
+        auto& cam = node.AddComponent<engine::Camera>();
+        cam.orthographicSize = 8.0f * 960.0f / 540.0f * 0.5f;
+        return cam;
+    }();
     engine::Node& floor = ui.driver.scene.CreateNode("Floor");
+    game::LevelIndicator& indicator = floor.CreateChild("LevelLabel").AddComponent<game::LevelIndicator>();
+};
+
+TEST_F(LevelLabel, PulsesAndDrawsItsNumberOverTheFloor) {
     floor.SetPosition(Vec3(0.0f, 3.0f, 0.0f));
-    auto& indicator = floor.CreateChild("LevelLabel").AddComponent<game::LevelIndicator>();
-    indicator.GetNode().SetLocalPosition(Vec3(3.5f, 0.0f, 0.0f));
-    game::AttachLevelLabel(indicator, *ui.canvasNode, game::LevelIndicatorSettings{});
+    Attach();
     indicator.SetNumber(12);
     ui.driver.Frames(1, DT);
     ASSERT_NE(indicator.label, nullptr);
@@ -186,19 +198,11 @@ TEST(LevelLabel, PulsesAndDrawsItsNumberOverTheFloor) {
 
 // Going down from the top edge, the number of a floor under the HUD stays
 // hidden, then fades in, and is whole once clear of it.
-TEST(LevelLabel, ANumberUnderTheHudFadesInAsItsFloorComesDown) {
-    enginetest::UiScene ui(540, 960);
-    engine::Node& camNode = ui.driver.scene.CreateNode("Camera");
-    camNode.SetPosition(Vec3(0.0f, 0.0f, -10.0f));
-    auto& camera = camNode.AddComponent<engine::Camera>();
-    camera.orthographicSize = 8.0f * 960.0f / 540.0f * 0.5f;
-    engine::Node& floor = ui.driver.scene.CreateNode("Floor");
-    auto& indicator = floor.CreateChild("LevelLabel").AddComponent<game::LevelIndicator>();
-    indicator.GetNode().SetLocalPosition(Vec3(3.5f, 0.0f, 0.0f));
+TEST_F(LevelLabel, ANumberUnderTheHudFadesInAsItsFloorComesDown) {
     game::LevelIndicatorSettings settings;
     settings.hudClearance = 300.0f;
     settings.hudFade = 200.0f;
-    game::AttachLevelLabel(indicator, *ui.canvasNode, settings);
+    Attach(settings);
     const float full = settings.color.a;
     std::vector<float> alphas;
     for (float y = camera.orthographicSize; y >= 0.0f; y -= 0.1f) {
