@@ -74,8 +74,8 @@ void LevelIndicator::LateUpdate() {
         const float canvasTop = static_cast<float>(engine::Screen::height) / scale;
         const float labelTop = rect->anchoredPosition.y + rect->sizeDelta.y * GetNode().LocalScale().y;
         const float below = (canvasTop - hudClearance) - labelTop;  // how far under the HUD's edge
-        const float shown = hudFade > 0.0f ? std::clamp(below / hudFade, 0.0f, 1.0f) : (below >= 0.0f ? 1.0f : 0.0f);
-        label->color.a *= shown;
+        const float visible = hudFade > 0.0f ? std::clamp(below / hudFade, 0.0f, 1.0f) : (below >= 0.0f ? 1.0f : 0.0f);
+        label->color.a *= visible;
     }
 }
 
