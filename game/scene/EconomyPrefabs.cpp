@@ -387,7 +387,7 @@ EconomyParts BuildEconomy(engine::Scene& scene, const ShopSettings& settings, co
         if (auto* button = w.shopButton->GetComponent<engine::Button>()) button->interactable = true;
         if (menu) menu->shopButton = &pulse;
     }
-    if (w.menuTop && menu) menu->gemsLabel = &GemCount(*w.menuTop, "Gems", Vec2(1.0f, 1.0f), Vec2(-210.0f, -82.0f), 64.0f);
+    if (w.menuTop && menu) menu->gemsLabel = &GemCount(*w.menuTop, "Gems", Vec2(1.0f, 1.0f), Vec2(GEM_COUNTER_RIGHT, GEM_COUNTER_TOP), 64.0f);
 
     Shop& shop = MakeShop(scene, settings, w);
     parts.shop = &shop;

@@ -37,6 +37,11 @@
 #include "game/tools/FloorEditor.h"
 #include "game/tools/FloorEditorPanel.h"
 #include "game/visuals/ColorTheme.h"
+#include "game/visuals/CoverFade.h"
+#include "game/ui/GamePopupManager.h"
+#include "game/ui/RewardCollectPopup.h"
+#include "game/ui/Shop.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/tools/PackValidator.h"
 #include "engine/debug/DebugOverlay.h"
 #include "game/visuals/Score.h"
@@ -198,6 +203,15 @@ int GameScene::Build(const SceneOptions& options) {
     money.theme = parts.theme;
     money.presets = &settings.themes;
     economy = std::make_unique<EconomyParts>(BuildEconomy(*scene, settings.shop, money));
+    if (parts.worldTexts) {
+        const GamePopupManager* popups = shell->popups;
+        const Shop* shop = economy->shop;
+        const RewardCollectPopup* reward = economy->reward;
+        parts.worldTexts->covered = [popups, shop, reward] {
+            return (popups && popups->ActivePopup()) || (shop && shop->GetNode().ActiveInHierarchy()) ||
+                   (reward && reward->canvasGroup && reward->canvasGroup->GetNode().ActiveInHierarchy());
+        };
+    }
 
     engine::Node& countersNode = scene->CreateNode("RunCounters");
     countersNode.SetActive(false);

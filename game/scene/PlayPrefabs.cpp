@@ -156,6 +156,7 @@ engine::Node& MakeFragment(engine::Node& parent, const PlayPrefabSettings& s) {
     renderer.mesh = engine::MeshKind::Sphere;
     static const std::shared_ptr<engine::Material> material = engine::Material::Create("BallFragment");
     renderer.SetSharedMaterial(material);
+    renderer.SetEnabled(false);  // hidden while parked in the pool
     auto& collider = node.AddComponent<engine::SphereCollider>();
     collider.SetRadius(s.fragmentRadius);
     auto& body = node.AddComponent<engine::RigidBody>();

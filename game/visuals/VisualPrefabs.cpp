@@ -223,12 +223,16 @@ Overlay& MakeOverlay(engine::Node& cameraNode, const BackgroundSettings& s) {
 
 void AttachScoreUi(Score& score, engine::Node& hud, const ScoreSettings& s) {
     engine::Node& scoreNode = Child(hud, "ScoreLabel");
-    Rect(scoreNode, {0.5f, 1.0f}, {0.0f, -150.0f}, {600.0f, s.scoreFontSize * 1.2f});
+    // The HUD ends well above the next floor's sling line and the gem on it
+    // (some 450 canvas units down at rest): score, then the stage bar under it.
+    Rect(scoreNode, {0.5f, 1.0f}, {0.0f, -95.0f}, {600.0f, s.scoreFontSize * 1.2f});
     score.scoreLabel = &Label(scoreNode, s.scoreFontSize, true, engine::TextAnchor::MiddleCenter);
     SetNumber(*score.scoreLabel, 0);
 
+    // Laid out as the menu's counter (EconomyPrefabs' GemCount), on the same spot.
     engine::Node& gems = Child(hud, "GemCounter");
-    score.gemsLabel = &Rect(gems, {1.0f, 1.0f}, {-40.0f, -40.0f}, {260.0f, s.gemFontSize * 1.4f});
+    score.gemsLabel = &Rect(gems, {1.0f, 1.0f}, {GEM_COUNTER_RIGHT, GEM_COUNTER_TOP},
+                            {s.gemFontSize * 6.0f, s.gemFontSize * 1.3f});
     engine::Node& icon = Child(gems, "GemIcon");
     Rect(icon, {1.0f, 0.5f}, {0.0f, 0.0f}, {s.gemFontSize, s.gemFontSize});
     auto& iconImg = icon.AddComponent<engine::Image>();
@@ -236,7 +240,7 @@ void AttachScoreUi(Score& score, engine::Node& hud, const ScoreSettings& s) {
     iconImg.color = engine::Color(0.45f, 0.95f, 1.0f, 1.0f);
     iconImg.raycastTarget = false;
     engine::Node& count = Child(gems, "GemLabel");
-    Rect(count, {1.0f, 0.5f}, {-s.gemFontSize * 1.2f, 0.0f}, {200.0f, s.gemFontSize * 1.2f});
+    Rect(count, {1.0f, 0.5f}, {-s.gemFontSize * 1.2f, 0.0f}, {s.gemFontSize * 4.6f, s.gemFontSize * 1.2f});
     score.gemLabel = &Label(count, s.gemFontSize, true, engine::TextAnchor::MiddleRight);
     SetNumber(*score.gemLabel, 0);
 
@@ -268,7 +272,7 @@ StageUI& MakeStageUi(engine::Node& hud, const StageBarSettings& s) {
     const float barWidth = static_cast<float>(s.maxFillWidth);
     const float barHeight = 22.0f;
     engine::Node& node = Child(hud, "StageBar");
-    Rect(node, {0.5f, 1.0f}, {0.0f, -330.0f}, {barWidth + 2.0f * 110.0f, 80.0f});
+    Rect(node, {0.5f, 1.0f}, {0.0f, -240.0f}, {barWidth + 2.0f * 110.0f, 80.0f});
 
     engine::Node& back = Child(node, "Bar");
     Rect(back, {0.5f, 0.5f}, {0.0f, 0.0f}, {barWidth, barHeight});
@@ -315,6 +319,7 @@ void AttachLevelLabel(LevelIndicator& indicator, engine::Node& labelCanvas, cons
     indicator.pulseDuration = s.pulseDuration;
     indicator.hudClearance = s.hudClearance;
     indicator.hudFade = s.hudFade;
+    indicator.bannerClearance = s.bannerClearance;
     node.SetActive(indicator.GetNode().ActiveInHierarchy());
 }
 

@@ -35,6 +35,11 @@ inline constexpr int BACK_CANVAS_ORDER = -10;
 inline constexpr int LABEL_CANVAS_ORDER = -5;
 inline constexpr int HUD_CANVAS_ORDER = 10;
 
+// The gem counter's corner on the menu and in the HUD, from the top right of
+// the top group: the same spot on both, so the menu-to-play crossfade shows one.
+inline constexpr float GEM_COUNTER_RIGHT = -210.0f;
+inline constexpr float GEM_COUNTER_TOP = -82.0f;
+
 // The ten materials the theme paints; hand each to the renderers that draw
 // with it (obstacle views take `obstacle` as their shared material).
 struct ThemeMaterials {
