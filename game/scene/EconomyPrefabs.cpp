@@ -99,7 +99,7 @@ private:
 
 // ---- the reward popup ----
 
-RewardCollectPopup& MakeRewardPopup(engine::Scene& scene, const RewardPopupSettings& s) {
+RewardCollectPopup& MakeRewardPopup(engine::Scene& scene, const RewardPopupSettings& s, ColorTheme* theme) {
     engine::Node& canvas = MakeCanvas(scene, nullptr, "RewardCanvas", REWARD_CANVAS_ORDER);
     engine::Node& root = Child(canvas, "RewardCollectPopup");
     Fill(root);
@@ -131,6 +131,8 @@ RewardCollectPopup& MakeRewardPopup(engine::Scene& scene, const RewardPopupSetti
     engine::Node& bonus = Child(body, "Bonus");
     popup.bonusRt = &Place(bonus, Vec2(0.5f), Vec2(0.0f, 60.0f), Vec2(900.0f, 300.0f));
     popup.bonusLabel = &Label(bonus, "Text", Vec2(0.5f), Vec2(0.0f), Vec2(900.0f, 260.0f), 220.0f, "+ 0", ACCENT);
+    // Over the theme-tinted backdrop: the theme's HUD colour reads on every theme, the accent does not.
+    if (theme) theme->hud.push_back({popup.bonusLabel, 1.0f});
     body.SetActive(false);
 
     engine::Node& flash = Child(root, "Flash");
@@ -364,7 +366,7 @@ Shop& MakeShop(engine::Scene& scene, const ShopSettings& s, const EconomyWiring&
 
 EconomyParts BuildEconomy(engine::Scene& scene, const ShopSettings& settings, const EconomyWiring& w) {
     EconomyParts parts;
-    RewardCollectPopup& reward = MakeRewardPopup(scene, settings.reward);
+    RewardCollectPopup& reward = MakeRewardPopup(scene, settings.reward, w.theme);
     parts.reward = &reward;
     if (GameFX* fx = GameFX::Instance()) {
         fx->rewardCollect = [&reward](int value, std::function<void()> callback) {
@@ -405,7 +407,15 @@ EconomyParts BuildEconomy(engine::Scene& scene, const ShopSettings& settings, co
         if (auto* button = w.shopButton->GetComponent<engine::Button>()) button->interactable = true;
         if (menu) menu->shopButton = &pulse;
     }
-    if (w.menuTop && menu) menu->gemsLabel = &GemCount(*w.menuTop, "Gems", Vec2(1.0f, 1.0f), Vec2(GEM_COUNTER_RIGHT, GEM_COUNTER_TOP), 64.0f);
+    if (w.menuTop && menu) {
+        menu->gemsLabel = &GemCount(*w.menuTop, "Gems", Vec2(1.0f, 1.0f), Vec2(GEM_COUNTER_RIGHT, GEM_COUNTER_TOP), 64.0f);
+        // Painted as the HUD's counter is, so the crossfade between the two shows one.
+        if (w.theme) {
+            w.theme->hud.push_back({menu->gemsLabel, 1.0f});
+            if (engine::Node* icon = menu->gemsLabel->GetNode().Parent()->Find("Gem"))
+                w.theme->hud.push_back({icon->GetComponent<engine::Image>(), 1.0f});
+        }
+    }
 
     Shop& shop = MakeShop(scene, settings, w);
     parts.shop = &shop;
