@@ -21,6 +21,7 @@
 #include "game/core/AppManager.h"
 #include "game/core/GameScreen.h"
 #include "game/scene/EconomyPrefabs.h"
+#include "game/scene/RecordsPrefabs.h"
 #include "game/scene/RunCounters.h"
 #include "game/scene/ShellPrefabs.h"
 #include "game/scene/SceneAssembly.h"
@@ -39,6 +40,7 @@
 #include "game/visuals/ColorTheme.h"
 #include "game/visuals/CoverFade.h"
 #include "game/ui/GamePopupManager.h"
+#include "game/ui/RecordsScreen.h"
 #include "game/ui/RewardCollectPopup.h"
 #include "game/ui/Shop.h"
 #include "engine/ui/CanvasGroup.h"
@@ -203,13 +205,20 @@ int GameScene::Build(const SceneOptions& options) {
     money.theme = parts.theme;
     money.presets = &settings.themes;
     economy = std::make_unique<EconomyParts>(BuildEconomy(*scene, settings.shop, money));
+    RecordsWiring records;
+    records.tower = tower;
+    records.game = shell->game;
+    records.score = parts.score;
+    records.leaderboardButton = shell->menuTop ? shell->menuTop->Find(ButtonNames::LEADERBOARD) : nullptr;
+    recordsScreen = BuildRecords(*scene, records).screen;
     if (parts.worldTexts) {
         const GamePopupManager* popups = shell->popups;
         const Shop* shop = economy->shop;
         const RewardCollectPopup* reward = economy->reward;
-        parts.worldTexts->covered = [popups, shop, reward] {
+        parts.worldTexts->covered = [this, popups, shop, reward] {
             return (popups && popups->ActivePopup()) || (shop && shop->GetNode().ActiveInHierarchy()) ||
-                   (reward && reward->canvasGroup && reward->canvasGroup->GetNode().ActiveInHierarchy());
+                   (reward && reward->canvasGroup && reward->canvasGroup->GetNode().ActiveInHierarchy()) ||
+                   (recordsScreen && recordsScreen->IsOpen());
         };
     }
 

@@ -37,6 +37,7 @@ class SimulatedMediationSdk;
 class Tower;
 struct EconomyParts;
 struct ShellParts;
+class RecordsScreen;
 
 struct SceneOptions {
     int floorsLimit = -1;  // stop after this many landings; -1: never
@@ -102,6 +103,7 @@ public:
     engine::PlatformServices* Platform() const { return platform; }
     SimulatedMediationSdk* AdSdk() const { return adSdk.get(); }
     HouseAdverts* GetHouseAdverts() const { return houseAdverts; }
+    RecordsScreen* GetRecordsScreen() const { return recordsScreen; }
     RunSummary Summary() const;
     // The last stdout line of every run: the summary with the loop's frame
     // count, game time so far and why the loop stopped.
@@ -134,6 +136,7 @@ private:
     std::unique_ptr<FloorEditorPanel> editorPanel;
     std::unique_ptr<DebugGamePanel> gamePanel;
     RunCounters* counters = nullptr;
+    RecordsScreen* recordsScreen = nullptr;
     std::unique_ptr<ShellParts> shell;
     std::unique_ptr<EconomyParts> economy;
     std::string errorFile, errorReason;
