@@ -21,7 +21,9 @@
 #include "game/core/AppManager.h"
 #include "game/core/GameScreen.h"
 #include "game/scene/EconomyPrefabs.h"
+#include "game/core/MenuScreen.h"
 #include "game/scene/RecordsPrefabs.h"
+#include "game/services/HouseAdverts.h"
 #include "game/scene/RunCounters.h"
 #include "game/scene/ShellPrefabs.h"
 #include "game/scene/SceneAssembly.h"
@@ -154,6 +156,8 @@ int GameScene::Build(const SceneOptions& options) {
     gamePanel->tower = tower;
     gamePanel->theme = theme;
 
+    // The floor editors show the floor being edited, not adverts over it.
+    if (houseAdverts && (options.design || options.editPack >= 0)) houseAdverts->hideBanner = true;
     if (options.design) {
         // One floor at a time on the sling line of the active floor; no run, no tower.
         const ScreenConfig screen = tower->GetScreenConfig();
@@ -230,6 +234,10 @@ int GameScene::Build(const SceneOptions& options) {
     counters->popups = shell->popups;
     counters->floorsLimit = options.floorsLimit;
     if (editor) {
+        // The editor plays the floors at once: no menu over them, the game's top bar instead.
+        shell->menu->Close();
+        shell->menu->GetNode().SetActive(false);
+        shell->game->OpenTopControls();
         shell->game->tutorialOnFirstRun = false;
         editor->game = shell->game;
         tower->idleCountdown = false;
@@ -267,6 +275,8 @@ RunSummary GameScene::Summary() const {
 }
 
 void GameScene::AttachOverlay(engine::DebugOverlay& overlay) {
+    // Under the top controls (the sound and pause buttons), not on them.
+    overlay.statsTopFraction = 0.17f;
     // The editors' panels live in the overlay: it is always on for them.
     if (editorPanel) {
         overlay.SetAllowed(true);

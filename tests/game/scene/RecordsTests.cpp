@@ -12,6 +12,7 @@
 #include "game/core/GameScreen.h"
 #include "game/core/Tower.h"
 #include "game/scene/ShellPrefabs.h"
+#include "game/services/HouseAdverts.h"
 #include "game/storage/Leaderboards.h"
 #include "game/ui/RecordsScreen.h"
 #include "tests/game/bot/GameRun.h"
@@ -97,6 +98,36 @@ TEST(Records, TheLeaderboardButtonShowsEachRunsDeathAcrossLaunchesWithTheBestMar
     ASSERT_TRUE(game::PushButtonPress(again.game.Scene(), "records_close"));
     again.RunUntil([&] { return !screen->IsOpen(); }, 10);
     EXPECT_FALSE(screen->IsOpen());
+}
+
+}  // namespace
+
+namespace {
+
+// The floor editors show the floor being edited: no menu over it, no advert banner.
+TEST(EditorLook, TheEditorsShowNoMenuAndNoBannerWhilePlayShowsBoth) {
+    struct Case {
+        const char* name;
+        int editPack;
+        bool design;
+        bool menuAndBanner;
+    };
+    const Case cases[] = {{"play", -1, false, true}, {"floor editor", 0, false, false}, {"design tool", -1, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::SceneOptions options;
+        options.editPack = c.editPack;
+        options.design = c.design;
+        upsling_test::GameRun run(5, options);
+        ASSERT_TRUE(run.built);
+        game::HouseAdverts* adverts = run.game.GetHouseAdverts();
+        ASSERT_NE(adverts, nullptr);
+        // Long enough for the banner to load and show in play.
+        run.RunUntil([] { return false; }, 600);
+        EXPECT_EQ(adverts->banner->ActiveInHierarchy(), c.menuAndBanner);
+        const engine::Node* menu = run.game.Scene().FindNode("MenuCanvas");
+        EXPECT_EQ(menu && menu->ActiveInHierarchy(), c.menuAndBanner);
+    }
 }
 
 }  // namespace
