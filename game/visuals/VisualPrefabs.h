@@ -14,6 +14,7 @@
 #include "game/visuals/VisualSettings.h"
 
 namespace engine {
+struct PixelImage;
 class AudioDevice;
 class Material;
 class Node;
@@ -47,6 +48,10 @@ struct ThemeMaterials {
         background, scoreBonus, swipeLabel;
 };
 ThemeMaterials MakeThemeMaterials();
+
+// The pulse frame's picture: white, opaque along the edges and fading to
+// nothing `edgeWidth` canvas units in, corners as bright as the sides.
+engine::PixelImage EdgeVignette(float edgeWidth);
 
 // A screen-space canvas scaled from the 1080x1920 reference (matching width).
 engine::Node& MakeCanvas(engine::Scene& scene, engine::Node* parent, const char* name, int sortingOrder);
