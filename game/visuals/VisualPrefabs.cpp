@@ -208,8 +208,8 @@ engine::PixelImage EdgeVignette(float edgeWidth) {
         for (int x = 0; x < W; ++x) {
             const float dx = (static_cast<float>(std::min(x, W - 1 - x)) + 0.5f) * UNIT;
             const float dy = (static_cast<float>(std::min(y, H - 1 - y)) + 0.5f) * UNIT;
-            // The union of the two edges' glows: a corner is as bright as an edge, never twice.
-            const float a = 1.0f - (1.0f - fall(dx)) * (1.0f - fall(dy));
+            // The nearer edge's glow: a corner is as bright as an edge, never twice.
+            const float a = std::max(fall(dx), fall(dy));
             image.rgba[(static_cast<std::size_t>(y) * W + static_cast<std::size_t>(x)) * 4 + 3] =
                 static_cast<std::uint8_t>(std::lround(a * 255.0f));
         }
