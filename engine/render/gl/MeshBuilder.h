@@ -24,7 +24,9 @@ struct MeshData {
 };
 
 MeshData MakeSphere(int slices = 40, int stacks = 24);
-MeshData MakeCube();
+// A unit cube whose edges and corners are rounded by `bevel` (0: sharp), each
+// rounding cut in `segments` steps: lit like a sphere along its edges.
+MeshData MakeCube(float bevel = 0.1f, int segments = 4);
 MeshData MakeQuad();
 
 // Wavefront OBJ subset: v, vn, f (triangles or convex polygons, v, v/t, v//n,
