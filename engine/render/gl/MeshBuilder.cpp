@@ -87,6 +87,19 @@ MeshData MakeQuad() {
     return m;
 }
 
+MeshData MakeArrow() {
+    MeshData m;
+    const Vec3 n(0, 0, -1);
+    // Base, neck and head corners, then the tip; x is symmetric.
+    const Vec2 outline[] = {{-0.07f, 0.0f}, {0.07f, 0.0f}, {0.2f, 0.6f},  {0.5f, 0.6f},
+                            {0.0f, 1.0f},   {-0.5f, 0.6f}, {-0.2f, 0.6f}};
+    for (const Vec2& p : outline) m.vertices.push_back({Vec3(p, 0.0f), n});
+    // The shaft (a trapezium) and the head (a triangle over the full width).
+    m.indices = {0, 1, 2, 0, 2, 6, 3, 4, 5};
+    OrientTriangles(m);
+    return m;
+}
+
 void OrientTriangles(MeshData& mesh) {
     for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
         const auto& a = mesh.vertices[mesh.indices[t]];
