@@ -244,9 +244,9 @@ Shop& MakeShop(engine::Scene& scene, const ShopSettings& s, const EconomyWiring&
     shop.ball = w.ball;
     shop.theme = w.theme;
     // Four rows end above the banner strip at the bottom of the screen, with room to spare.
-    const float cell = 236.0f;
+    const float cell = 222.0f;
     shop.cellSize = Vec2(cell);
-    shop.cellGap = 22.0f;
+    shop.cellGap = 20.0f;
     // Opaque: nothing of the menu shows through (the tint above it is translucent).
     engine::Node& base = Child(root, "Base");
     Fill(base);
