@@ -133,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Screen{"pause", "1.0 down 540 1000\n1.05 drag 540 990\n1.1 up 540 990\n1.6 press pause\n", 2.5, ""},
                       Screen{"shop_skins", "0.5 press shop\n", 2.0, ""},
                       Screen{"shop_themes", "0.5 press shop\n1.2 press shop_themes_tab\n", 2.5, ""},
+                      Screen{"advert", "0.5 press shop\n3.0 press shop_rewarded\n", 4.5, "--ads fill=1,latency=0.1"},
                       Screen{"records", "FIRST_SHOT\n9.5 press restart\n10.5 press leaderboard\n", 11.5, ""},
                       Screen{"gem_and_stage", "", 20.0, "--bot"},
                       Screen{"editor", "", 1.5, "edit --pack easy"},
