@@ -264,12 +264,7 @@ Shop& MakeShop(engine::Scene& scene, const ShopSettings& s, const EconomyWiring&
     shadeImg.raycastTarget = false;
 
     // Everything follows the notch offset, the grid included.
-    engine::Node& safe = Child(root, "SafeArea");
-    safe.AddComponent<engine::RectTransform>();
-    safe.AddComponent<engine::SafeArea>();
-    engine::Node& top = Child(safe, "TopGroup");
-    Fill(top);
-    top.AddComponent<TopOffset>();
+    engine::Node& top = ui_build::TopGroup(root);
 
     engine::Button& close = MakeButton(top, EconomyNames::CLOSE, Vec2(0.0f, 1.0f), Vec2(50.0f, -50.0f), Vec2(130.0f),
                                        engine::Sprite::Shape(engine::SpriteShape::Circle), WHITE);

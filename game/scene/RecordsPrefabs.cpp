@@ -127,12 +127,7 @@ RecordsParts BuildRecords(engine::Scene& scene, const RecordsWiring& w) {
     Fill(base);
     base.AddComponent<engine::Image>().color = Color(0.03f, 0.04f, 0.1f, 1.0f);
 
-    engine::Node& safe = Child(body, "SafeArea");
-    safe.AddComponent<engine::RectTransform>();
-    safe.AddComponent<engine::SafeArea>();
-    engine::Node& top = Child(safe, "TopGroup");
-    Fill(top);
-    top.AddComponent<TopOffset>();
+    engine::Node& top = ui_build::TopGroup(body);
 
     engine::Node& close = Child(top, RecordsNames::CLOSE);
     Place(close, Vec2(0.0f, 1.0f), Vec2(50.0f, -50.0f), Vec2(130.0f));

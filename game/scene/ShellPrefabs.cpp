@@ -134,16 +134,7 @@ Popup MakePopup(engine::Node& canvas, std::string_view name, float duration) {
     return p;
 }
 
-// The group of a screen's top controls: follows the notch offset.
-engine::Node& TopGroup(engine::Node& parent) {
-    engine::Node& safe = Child(parent, "SafeArea");
-    safe.AddComponent<engine::RectTransform>();
-    safe.AddComponent<engine::SafeArea>();
-    engine::Node& top = Child(safe, "TopGroup");
-    Fill(top);
-    top.AddComponent<TopOffset>();
-    return top;
-}
+using ui_build::TopGroup;
 
 }  // namespace
 
