@@ -142,6 +142,9 @@ void AppManager::OnBack() {
         }
         return;
     }
+    for (const std::function<bool()>& close : closeOnBack) {
+        if (close && close()) return;
+    }
     if (menu->IsOpened()) {
         if (quit) quit();
         return;

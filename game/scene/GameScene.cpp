@@ -215,6 +215,17 @@ int GameScene::Build(const SceneOptions& options) {
     records.score = parts.score;
     records.leaderboardButton = shell->menuTop ? shell->menuTop->Find(ButtonNames::LEADERBOARD) : nullptr;
     recordsScreen = BuildRecords(*scene, records).screen;
+    // Escape leaves the shop or the records for the menu rather than quitting from under them.
+    shell->app->closeOnBack.push_back([this] {
+        if (!recordsScreen || !recordsScreen->IsOpen()) return false;
+        recordsScreen->Close();
+        return true;
+    });
+    shell->app->closeOnBack.push_back([menu = shell->menu, shop = economy->shop] {
+        if (!shop || !shop->GetNode().ActiveInHierarchy()) return false;
+        menu->OnShopCloseClick();
+        return true;
+    });
     if (parts.worldTexts) {
         const GamePopupManager* popups = shell->popups;
         const Shop* shop = economy->shop;

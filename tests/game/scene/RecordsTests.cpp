@@ -9,6 +9,7 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/Text.h"
 #include "game/bot/UiButtons.h"
+#include "game/core/AppManager.h"
 #include "game/core/GameScreen.h"
 #include "game/core/Tower.h"
 #include "game/scene/ShellPrefabs.h"
@@ -98,6 +99,19 @@ TEST(Records, TheLeaderboardButtonShowsEachRunsDeathAcrossLaunchesWithTheBestMar
     ASSERT_TRUE(game::PushButtonPress(again.game.Scene(), "records_close"));
     again.RunUntil([&] { return !screen->IsOpen(); }, 10);
     EXPECT_FALSE(screen->IsOpen());
+    // Escape on the records (or the shop) goes back to the menu; it does not quit from under them.
+    ASSERT_TRUE(game::PushButtonPress(again.game.Scene(), "leaderboard"));
+    again.RunUntil([&] { return screen->IsOpen(); }, 10);
+    again.game.Shell()->app->OnBack();
+    EXPECT_FALSE(screen->IsOpen());
+    EXPECT_FALSE(again.game.QuitRequested());
+    ASSERT_TRUE(game::PushButtonPress(again.game.Scene(), "shop"));
+    again.RunUntil([] { return false; }, 30);
+    again.game.Shell()->app->OnBack();
+    again.RunUntil([] { return false; }, 30);
+    EXPECT_FALSE(again.game.QuitRequested());
+    again.game.Shell()->app->OnBack();
+    EXPECT_TRUE(again.game.QuitRequested()) << "Escape on the bare menu still quits";
 }
 
 }  // namespace
