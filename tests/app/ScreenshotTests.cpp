@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/io/ImageFile.h"
+#include "engine/storage/PreferenceStore.h"
 #include "tests/app/RunUpsling.h"
 
 namespace {
@@ -30,6 +31,7 @@ struct Screen {
     const char* script;  // pointer script lines; empty: none
     double seconds;
     const char* extra;   // more options (the auto-player, the editor, broken data)
+    const char* records = "";  // best runs stored before the start (fixed dates: the picture shows them)
 };
 
 struct WindowShape {
@@ -71,6 +73,11 @@ TEST_P(Screenshots, MatchItsReferenceAtEveryWindowShape) {
         const fs::path data = work / "data";
         fs::remove_all(data);
         fs::create_directories(data);
+        if (*screen.records) {
+            engine::PreferenceStore prefs((data / "prefs.sqlite").string());
+            prefs.SetString("BestRuns", screen.records);
+            ASSERT_TRUE(prefs.Save());
+        }
         const fs::path shot = work / (stem + ".png");
         std::string args = "--window-size " + std::string(shape.size) + " --seed 1 --fixed-step --seconds " +
                            std::to_string(screen.seconds) + " --screenshot " + shot.string() + " --data-dir " +
@@ -134,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Screen{"shop_skins", "0.5 press shop\n", 2.0, ""},
                       Screen{"shop_themes", "0.5 press shop\n1.2 press shop_themes_tab\n", 2.5, ""},
                       Screen{"advert", "0.5 press shop\n3.0 press shop_rewarded\n", 4.5, "--ads fill=1,latency=0.1"},
-                      Screen{"records", "FIRST_SHOT\n9.5 press restart\n10.5 press leaderboard\n", 11.5, ""},
+                      Screen{"records", "0.8 press leaderboard\n", 1.8, "",
+                             "[[412,5,58,1767225600,1],[230,3,31,1767312000,2],[96,2,14,1767398400,3],[12,1,3,1767484800,4]]"},
                       Screen{"gem_and_stage", "", 20.0, "--bot"},
                       Screen{"editor", "", 1.5, "edit --pack easy"},
                       Screen{"error", "", 1.0, "--assets EMPTY_ASSETS"}),
