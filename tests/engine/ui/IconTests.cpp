@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "engine/core/EngineContext.h"
 #include "engine/platform/Window.h"
 #include "engine/ui/Icons.h"
 #include "engine/ui/gl/UiMesh.h"
@@ -92,6 +93,7 @@ TEST(Icons, ShaderDataHoldsEveryPrimitiveInOrder) {
 // The shader and the CPU evaluator must agree: draws every icon under a
 // display and checks pixels well inside and well outside each shape.
 TEST(Icons, DrawnIconsMatchTheirDistanceFunction) {
+    engine::EngineContext context;  // an open window sets the screen; this puts it back
     engine::WindowSettings settings;
     settings.width = 600;
     settings.height = 300;

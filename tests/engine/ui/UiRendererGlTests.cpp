@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/EngineContext.h"
 #include "engine/platform/GlApi.h"
 #include "engine/platform/Window.h"
 #include "engine/ui/CanvasGroup.h"
@@ -26,6 +27,7 @@ struct Pixels {
 
 // Needs a display (run under xvfb-run); skipped without one.
 TEST(UiRendererGl, DrawsShapesFillsAlphaAndTextInOneBatch) {
+    engine::EngineContext context;  // an open window sets the screen; this puts it back
     engine::WindowSettings settings;
     settings.width = 300;
     settings.height = 300;
