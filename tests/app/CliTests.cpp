@@ -1,5 +1,6 @@
 // The upsling executable as a user runs it: exit codes, the summary line, the
 // files it leaves in the data folder.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <algorithm>
@@ -135,6 +137,21 @@ TEST(Cli, BadUsageExitsWithTwo) {
     const Outcome help = Upsling("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
+}
+
+// A run that never ends (once: `--seconds inf` went on for ten minutes) must
+// not hold the suite: past its deadline it is killed and the test fails.
+TEST(Cli, ASpawnedRunPastItsDeadlineIsKilledAndFailsTheTest) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NONFATAL_FAILURE(
+        {
+            TempDir data;
+            const Outcome r = upsling_test::RunUpsling(
+                "--headless --bot --seconds 100000 --data-dir " + data.path.string(), "", 2);
+            EXPECT_EQ(r.exitCode, -1);
+        },
+        "still running after its deadline; killed");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 // Two games on one data folder silently lost gems: the last save won.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/EngineContext.h"
+#include "engine/platform/GlApi.h"
 #include "engine/platform/Window.h"
 #include "engine/ui/Icons.h"
 #include "engine/ui/gl/UiMesh.h"
@@ -114,6 +115,10 @@ TEST(Icons, DrawnIconsMatchTheirDistanceFunction) {
     }
     engine::UiRenderer renderer;
     ui.driver.app.AddRenderer(&renderer);
+    // The overlay draws over what is there: a new window's back buffer may
+    // hold an earlier window's pixels.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
     ui.driver.Frames(1);
     std::vector<std::uint8_t> rgba;
     int w = 0, h = 0;
