@@ -250,7 +250,7 @@ TEST(Cli, DataOutsideTheRulesRefusesToStartNamingFileFieldAndReason) {
         EXPECT_EQ(r.out.find("\"frames\""), std::string::npos) << "no run, no summary";
         if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) continue;
         const Outcome w = Upsling("--seconds 2 " + args, "xvfb-run -a env ASAN_OPTIONS=detect_leaks=0 ");
-        EXPECT_EQ(w.exitCode, 3) << "a window does not open on data the game refuses";
+        EXPECT_EQ(w.exitCode, 3) << "a window does not open on data the game refuses\n" << w.err;
         EXPECT_NE(w.err.find(c.message), std::string::npos) << w.err;
     }
 }

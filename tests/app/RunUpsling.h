@@ -50,6 +50,12 @@ inline std::string OwnDisplaySearch(const std::string& wrapper) {
 // Sanitizer builds run several times slower.
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr int SPAWN_DEADLINE_SECONDS = 360;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr int SPAWN_DEADLINE_SECONDS = 360;
+#else
+inline constexpr int SPAWN_DEADLINE_SECONDS = 120;
+#endif
 #else
 inline constexpr int SPAWN_DEADLINE_SECONDS = 120;
 #endif
