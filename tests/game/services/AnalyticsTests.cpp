@@ -134,7 +134,7 @@ TEST_F(AnalyticsTest, OpenAppRateAndVibrationGoThroughTheScenesPlatform) {
     engine::Scene bare;
     {
         engine::LogCapture log;
-        SystemUtils::OpenAppRate(bare);
+        EXPECT_FALSE(SystemUtils::OpenAppRate(bare, SystemUtils::AppRateAddress(*scene)));
         SystemUtils::HeavyVibro(bare);
         EXPECT_TRUE(log.Contains("OpenAppRate: no platform services"));
     }
@@ -144,7 +144,7 @@ TEST_F(AnalyticsTest, OpenAppRateAndVibrationGoThroughTheScenesPlatform) {
     engine::SceneServices services = scene->Services();
     services.platform = &platform;
     scene->SetServices(services);
-    SystemUtils::OpenAppRate(*scene);
+    EXPECT_TRUE(SystemUtils::OpenAppRate(*scene, SystemUtils::AppRateAddress(*scene)));
     SystemUtils::LightVibro(*scene);
     ASSERT_EQ(platform.opened.size(), 1u);
     EXPECT_EQ(platform.opened[0], "https://play.google.com/store/apps/details?id=com.upsling.game");
