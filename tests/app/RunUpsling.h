@@ -127,10 +127,11 @@ inline Outcome RunUpsling(const std::string& args, const std::string& wrapper = 
         OwnDisplaySearch(wrapper) + std::string(UPSLING_BINARY) + " " + args + " 2>" + errPath.string();
     Outcome r;
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
+    if (::pipe(fds) != 0) {
         ADD_FAILURE() << "no pipe for upsling " << args << ": " << std::strerror(errno);
         return r;
     }
+    for (const int fd : fds) ::fcntl(fd, F_SETFD, FD_CLOEXEC);  // the next child must not hold this one open
     const pid_t pid = SpawnGroup({"/bin/sh", "-c", cmd}, "", "", fds[1]);
     ::close(fds[1]);
     if (pid <= 0) {
@@ -147,7 +148,8 @@ inline Outcome RunUpsling(const std::string& args, const std::string& wrapper = 
         pollfd p{fds[0], POLLIN, 0};
         const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) continue;
+        if (ready < 0) break;
+        if (ready == 0) continue;
         char buf[4096];
         const ssize_t n = ::read(fds[0], buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
