@@ -24,14 +24,19 @@ struct Pixels {
                                          << int(c[2]) << ", wanted " << r << "," << g << "," << b;
 }
 
-// Needs a display (run under xvfb-run); skipped without one.
-TEST(UiRendererGl, DrawsShapesFillsAlphaAndTextInOneBatch) {
+// 300×300, no vsync, no multisampling: pixels as drawn.
+engine::WindowSettings SmallWindow() {
     engine::WindowSettings settings;
     settings.width = 300;
     settings.height = 300;
     settings.vsync = false;
     settings.msaaSamples = 0;
-    engine::Window window(settings);
+    return settings;
+}
+
+// Needs a display (run under xvfb-run); skipped without one.
+TEST(UiRendererGl, DrawsShapesFillsAlphaAndTextInOneBatch) {
+    engine::Window window(SmallWindow());
     std::string error;
     if (!window.Open(error)) GTEST_SKIP() << "no GL display: " << error;
     {
@@ -108,12 +113,7 @@ TEST(UiRendererGl, DrawsShapesFillsAlphaAndTextInOneBatch) {
 // A backdrop for the whole window (a popup's dimming) covers the bars beside
 // the play area too; every other graphic stays cut to the play area.
 TEST(UiRendererGl, AWholeWindowBackdropDimsTheBarsAndNothingElseReachesThem) {
-    engine::WindowSettings settings;
-    settings.width = 300;
-    settings.height = 300;
-    settings.vsync = false;
-    settings.msaaSamples = 0;
-    engine::Window window(settings);
+    engine::Window window(SmallWindow());
     std::string error;
     if (!window.Open(error)) GTEST_SKIP() << "no GL display: " << error;
     {
