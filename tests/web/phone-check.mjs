@@ -179,6 +179,8 @@ try {
   const soundLines = a.page.log.filter((l) => /^upsling: sound started/.test(l)).length;
   check(soundLines === 1, `the first touches logged "sound started" ${soundLines} times, not once`);
   check(await a.read("window.upslingVibrations") === 0, "the phone vibrated with the vibration toggle off");
+  check(await a.read("scrollX === 0 && scrollY === 0 && document.scrollingElement.scrollTop === 0"),
+        "the drags scrolled the page");
   await sleep(1500);
   if (shots) await a.page.screenshot({ path: path.join(shots, "phone-portrait.png") });
 
@@ -255,6 +257,13 @@ try {
     say(`two tabs: the second waited, took over with ${first.gems} gems, saved ${second.gems}; the next tab read ${third.gems}`);
   }
   await t3.page.close();
+  // "Play here" on the tab that stepped back: it starts again from the
+  // newest saves, not from what it had.
+  await t1.page.locator("#play-here").tap();
+  await t1.read.until("window.upslingResult !== undefined", PAGE_LIMIT_MS);
+  const again = JSON.parse((await t1.read("window.upslingResult")).summary);
+  check(again.gems === third.gems + first.gems,
+        `the first tab, back, ended with ${again.gems} gems, not ${third.gems + first.gems}: it did not start from the newest saves`);
   await t1.page.close();
 
   // ---- A desktop window beside the phone: a mouse, no touch.
