@@ -8,6 +8,7 @@
 //   pause popup's toggle;
 // - two tabs: the second waits and says so, takes over on "Play here", and
 //   no gem is lost or written back by the old tab;
+// - a new build (faked in a copy of the folder) replaces the kept copy;
 // - offline after one visit: the server stopped, the game still starts;
 // - screenshots of portrait play, the pause popup, a phone held sideways
 //   and a desktop window, written to --shots DIR for a person to look at.
@@ -34,8 +35,8 @@ const say = (text) => console.log(`phone: ${text}`);
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The shipped server, on a free port; every answer it logs is counted.
-function startServer() {
-  const server = spawn("python3", [path.join(root, "scripts", "serve-web"), "--port", "0", "--log", opts.web],
+function startServer(dir) {
+  const server = spawn("python3", [path.join(root, "scripts", "serve-web"), "--port", "0", "--log", dir],
                        { stdio: ["ignore", "pipe", "pipe"] });
   server.answers = [];
   let rest = "";
@@ -77,8 +78,9 @@ async function drag(read, from, to, steps = 6) {
 }
 const tap = (read, x, y) => drag(read, [x, y], [x, y], 0);
 
-async function phonePage(context, url) {
+async function phonePage(context, url, viewport = null) {
   const page = await context.newPage();
+  if (viewport) await page.setViewportSize(viewport);
   const read = await pageReader(page);
   page.log = [];
   page.on("console", (m) => page.log.push(m.text()));
@@ -108,7 +110,13 @@ async function away(read, ms) {
   return { ...hidden, frozen };
 }
 
-const server = await startServer();
+// A copy of the page folder, so that a new build can be faked in it.
+const served = fs.mkdtempSync(path.join(os.tmpdir(), "upsling-phone-web-"));
+const PAGE_FILES = /^(index\.(html|js|wasm|data)|sw\.js|manifest\.webmanifest|remote_config\.json|(icon|favicon|apple-touch-icon)[\w-]*\.png)(\.br|\.gz)?$/;
+for (const name of fs.readdirSync(opts.web).filter((n) => PAGE_FILES.test(n))) {
+  fs.copyFileSync(path.join(opts.web, name), path.join(served, name));
+}
+const server = await startServer(served);
 const base = server.url;
 say(`serving ${opts.web} at ${base} with scripts/serve-web`);
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "upsling-phone-"));
@@ -224,12 +232,15 @@ try {
   await a.page.close();
 
   // ---- Two tabs: the second waits for the first, then takes over its saves.
+  // The auto-player's runs on a smaller phone of the same shape: as many
+  // frames at a quarter of the pixels.
   const bot = (frames) => base + `index.html?seed=1&bot&fixed-step&frames=${frames}`;
-  const t1 = await phonePage(context, bot(300));
+  const small = { width: 195, height: 422 };
+  const t1 = await phonePage(context, bot(300), small);
   await t1.read.until("window.upslingResult !== undefined", PAGE_LIMIT_MS);
   await t1.read.until("(window.upslingSaves || 0) > 0", 30000);
   const first = JSON.parse((await t1.read("window.upslingResult")).summary);
-  const t2 = await phonePage(context, bot(300));
+  const t2 = await phonePage(context, bot(300), small);
   await t2.read.until(`getComputedStyle(document.getElementById("elsewhere")).display !== "none"`, 30000)
     .catch(() => fail("a second tab did not say that another tab is playing"));
   await sleep(2000);
@@ -248,7 +259,7 @@ try {
   await sleep(500);
   check(await t1.read("window.upslingSaves || 0") === savesBefore, "the tab that gave its saves away still wrote them");
   await t2.page.close();
-  const t3 = await phonePage(context, bot(2));
+  const t3 = await phonePage(context, bot(2), small);
   await t3.read.until("window.upslingResult !== undefined", PAGE_LIMIT_MS);
   const third = JSON.parse((await t3.read("window.upslingResult")).summary);
   if (check(first.gems > 0 && second.gems === 2 * first.gems && third.gems === second.gems,
@@ -265,6 +276,29 @@ try {
   check(again.gems === third.gems + first.gems,
         `the first tab, back, ended with ${again.gems} gems, not ${third.gems + first.gems}: it did not start from the newest saves`);
   await t1.page.close();
+
+  // ---- A new build: a changed page and service worker replace the kept ones.
+  const kept = await (async () => {
+    const p = await phonePage(context, bot(2), small);
+    const keys = await p.read("caches.keys()");
+    await p.page.close();
+    return keys;
+  })();
+  const changed = (name, edit) => {
+    const file = path.join(served, name);
+    fs.writeFileSync(file, edit(fs.readFileSync(file, "utf8")));
+    for (const copy of [".br", ".gz"]) fs.rmSync(file + copy, { force: true });
+  };
+  changed("index.html", (t) => t.replace("</body>", "<!-- the next build --></body>"));
+  changed("sw.js", (t) => t.replace(/const VERSION = "([^"]*)"/, 'const VERSION = "$1-next"'));
+  const next = await phonePage(context, bot(2), small);
+  await next.read.until(`caches.keys().then((k) => k.length === 1 && k[0] !== ${JSON.stringify(kept[0])})`, 30000)
+    .catch(() => fail(`a new build did not replace the kept files (caches before: ${kept.join(", ")})`));
+  await next.page.reload();
+  check(await next.read(`document.documentElement.outerHTML.includes("the next build")`),
+        "after a new build the page still came from the old copy");
+  say(`a new build replaced the kept copy (${kept.join(", ")} -> ${(await next.read("caches.keys()")).join(", ")})`);
+  await next.page.close();
 
   // ---- A desktop window beside the phone: a mouse, no touch.
   desktop = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_ARGS });
@@ -283,7 +317,7 @@ try {
   // ---- Offline: no server at all, and the game still starts.
   server.kill();
   await new Promise((done) => server.once("exit", done));
-  const off = await phonePage(context, bot(30));
+  const off = await phonePage(context, bot(30), small);
   await off.read.until("window.upslingResult !== undefined", PAGE_LIMIT_MS)
     .catch(() => fail("offline, the page did not start the game: " + off.page.log.slice(-5).join(" | ")));
   const offline = await off.read("window.upslingResult");
@@ -298,6 +332,7 @@ try {
   if (context) await context.close().catch(() => {});
   server.kill();
   fs.rmSync(profile, { recursive: true, force: true });
+  fs.rmSync(served, { recursive: true, force: true });
 }
 if (shots) say(`screenshots in ${shots}: phone-portrait.png, phone-paused.png, phone-landscape.png, phone-second-tab.png, desktop.png`);
 say(`${((Date.now() - started) / 1000).toFixed(0)} s`);
