@@ -125,6 +125,7 @@ Popup MakePopup(engine::Node& canvas, std::string_view name, float duration) {
     Fill(back);
     p.backdrop = &back.AddComponent<engine::Image>();
     p.backdrop->color = Color(0.1f, 0.1f, 0.15f, 0.94f);
+    p.backdrop->fillsWindow = true;  // the whole window dims, not only the play area
     p.view = &root.AddComponent<FadeView>();
     p.view->canvasGroup = p.group;
     p.view->duration = duration;
@@ -218,8 +219,11 @@ ShellParts BuildShell(engine::Scene& scene, const ShellWiring& w) {
     parts.shopButton = &shop.GetNode();
     shop.onClick.Subscribe([&menu] { menu.OnShopClick(); });
     gift.onClick.Subscribe([&menu] { menu.OnGiftCollectClick(); });
-    MakeButton(menuBottom, ButtonNames::RATE, Vec2(0.5f), Vec2(110.0f, 0.0f), Vec2(160.0f), Icon::Star)
-        .onClick.Subscribe([&menu] { menu.OnRateClick(); });
+    engine::Button& rate = MakeButton(menuBottom, ButtonNames::RATE, Vec2(0.5f), Vec2(110.0f, 0.0f), Vec2(160.0f),
+                                      Icon::Star);
+    rate.onClick.Subscribe([&menu] { menu.OnRateClick(); });
+    menu.rateButton = &rate.GetNode();
+    menu.SetRatePage(w.ratePage);
     engine::Button& play = MakeButton(menuBottom, ButtonNames::PLAY, Vec2(0.5f), Vec2(330.0f, 0.0f), Vec2(160.0f),
                                       Icon::Play, ACCENT, WHITE);
     play.onClick.Subscribe([&app] { app.OnGameClick(); });

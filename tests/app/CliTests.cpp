@@ -1,5 +1,6 @@
 // The upsling executable as a user runs it: exit codes, the summary line, the
 // files it leaves in the data folder.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <algorithm>
@@ -137,6 +139,54 @@ TEST(Cli, BadUsageExitsWithTwo) {
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
 }
 
+// A run that never ends (once: `--seconds inf` went on for ten minutes) must
+// not hold the suite: past its deadline it is killed and the test fails.
+TEST(Cli, ASpawnedRunPastItsDeadlineIsKilledAndFailsTheTest) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NONFATAL_FAILURE(
+        {
+            TempDir data;
+            const Outcome r = upsling_test::RunUpsling(
+                "--headless --bot --seconds 100000 --data-dir " + data.path.string(), "", 2);
+            EXPECT_EQ(r.exitCode, -1);
+        },
+        "still running after its deadline; killed");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+}
+
+// Regressions: global options after a subcommand were refused, and the
+// message listed the arguments it refused last to first.
+TEST(Cli, GlobalOptionsGoBeforeOrAfterASubcommandAndRefusalsKeepTheirOrder) {
+    TempDir data;
+    const std::string d = " --data-dir " + data.path.string();
+    const std::string pack = UPSLING_TEST_ASSETS "/resources/easyPack.txt";
+    for (const std::string& args : std::vector<std::string> {"edit --headless --frames 5 --seed 2" + d, "--headless --frames 5" + d + " edit --seed 2",
+                                   "edit --pack medium --headless --frames 5" + d}) {
+        const Outcome r = Upsling(args);
+        EXPECT_EQ(r.exitCode, 0) << args << "\n" << r.err;
+        EXPECT_EQ(nlohmann::json::parse(LastLine(r.out), nullptr, false)["frames"], 5) << args;
+    }
+    const Outcome validate = Upsling("validate-packs " + pack + " --log-level warning --seed 4");
+    EXPECT_EQ(validate.exitCode, 0) << validate.err;
+
+    const Outcome extras = Upsling("--headless --frames 1" + d + " first second third");
+    EXPECT_EQ(extras.exitCode, 2);
+    EXPECT_NE(extras.err.find("not expected: first second third"), std::string::npos) << extras.err;
+}
+
+// Regression: a run bounded by --floors ended with the best not stored.
+TEST(Cli, ARunEndedByItsFloorLimitStoresItsBest) {
+    TempDir data;
+    const Outcome r = Upsling("--headless --bot --floors 4 --seed 3 --data-dir " + data.path.string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto summary = nlohmann::json::parse(LastLine(r.out), nullptr, false);
+    EXPECT_EQ(summary["exit"], "floors");
+    EXPECT_GT(summary["score"].get<int>(), 0);
+    EXPECT_GE(summary["best"].get<int>(), summary["score"].get<int>());
+    engine::PreferenceStore store((data.path / "prefs.sqlite").string());
+    EXPECT_EQ(store.GetInt("hsKey", -1), summary["best"].get<int>());
+}
+
 // Two games on one data folder silently lost gems: the last save won.
 TEST(Cli, ASecondGameOnTheSameDataFolderNamesTheHolderAndExitsWithThree) {
     TempDir data;
@@ -233,7 +283,7 @@ TEST(Cli, DataOutsideTheRulesRefusesToStartNamingFileFieldAndReason) {
         EXPECT_EQ(r.out.find("\"frames\""), std::string::npos) << "no run, no summary";
         if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) continue;
         const Outcome w = Upsling("--seconds 2 " + args, "xvfb-run -a env ASAN_OPTIONS=detect_leaks=0 ");
-        EXPECT_EQ(w.exitCode, 3) << "a window does not open on data the game refuses";
+        EXPECT_EQ(w.exitCode, 3) << "a window does not open on data the game refuses\n" << w.err;
         EXPECT_NE(w.err.find(c.message), std::string::npos) << w.err;
     }
 }
