@@ -28,7 +28,8 @@ void Leaderboards::Merge(std::vector<RunRecord>& records, const RunRecord& recor
 void Leaderboards::RecordRun(const RunRecord& record) {
     std::vector<RunRecord> records = Records();
     Merge(records, record);
-    CustomPrefs::SetString(recordsKey, Encode(records), true);
+    // Buffered like the best score: the store saves at exit and when the window loses focus.
+    CustomPrefs::SetString(recordsKey, Encode(records), false);
 }
 
 std::vector<RunRecord> Leaderboards::Records() {

@@ -39,7 +39,7 @@ public:
     void ShowLeaderboard();
 
     // Keeps the run if it is among the best ten (a record of the same run is
-    // replaced: a revive continues a run); saved at once.
+    // replaced: a revive continues a run); written to the store, which saves it with the rest.
     void RecordRun(const RunRecord& record);
     // Best first (the highest score; the earlier run of two equal ones).
     static std::vector<RunRecord> Records();

@@ -73,6 +73,7 @@ TEST(Records, TheLeaderboardButtonShowsEachRunsDeathAcrossLaunchesWithTheBestMar
         run.game.Shell()->game->StartNew(true);
         tower->PlayerDied.Raise(7);
         ASSERT_EQ(Leaderboards::Records().size(), 2u);
+        run.game.SavePreferences();  // as at exit or when the window loses focus
         std::filesystem::copy(run.dir.Dir(), kept.Dir(), std::filesystem::copy_options::recursive |
                                                              std::filesystem::copy_options::overwrite_existing);
     }
