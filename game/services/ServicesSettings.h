@@ -33,6 +33,10 @@ struct ServicesSettings {
     static constexpr const char* FILE_NAME = "services.json";
 
     std::string applicationIdentifier = "com.upsling.game";
+    // Where reachability is asked: empty, the system's own answer (a default
+    // route); else an http(s) address whose host must take a connection.
+    // Never the remote configuration's host: its outage is not the network's.
+    std::string reachabilityProbeAddress;
     float reachabilityProbeSeconds = 10.0f;
     float reachabilityTimeoutSeconds = 1.0f;
 

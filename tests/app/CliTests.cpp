@@ -77,10 +77,10 @@ TEST(Cli, SecondsCountUnscaledTimeInBothModesSoAnAdvertCannotHoldARunOpen) {
     {
         std::ifstream in(assets.path / "scene" / "services.json");
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::string from = R"({"key": "MinFloorsToRevivePercent", "type": "Int", "defaultValue": "30"})";
+        const std::string from = R"({"key": "MinFloorsToRevivePercent", "type": "Int", "defaultValue": "30",)";
         const auto at = text.find(from);
         ASSERT_NE(at, std::string::npos) << "services.json no longer lists the revive threshold";
-        text.replace(at, from.size(), R"({"key": "MinFloorsToRevivePercent", "type": "Int", "defaultValue": "0"})");
+        text.replace(at, from.size(), R"({"key": "MinFloorsToRevivePercent", "type": "Int", "defaultValue": "0",)");
         std::ofstream(assets.path / "scene" / "services.json", std::ios::trunc) << text;
     }
     TempDir files;
