@@ -1,6 +1,7 @@
 // The services as a player's run sees them: the analytics files of a bot run,
 // the tuning from --remote, and a game that stays playable offline and with
 // every advert failure.
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/RunUpsling.h"
+#include "tests/game/services/DripServer.h"
 #include "tests/game/services/ServicesFixture.h"
 
 namespace {
@@ -126,6 +128,71 @@ TEST_F(ServicesCli, ScriptedReviveNeedsTheRewardedCardWatchedToItsEnd) {
         EXPECT_EQ(summary["revives"], c.revives) << r.out;
         EXPECT_EQ(CountEvents(data.path / "analytics" / "social.jsonl", "rewarded_video_want"), 1);
     }
+}
+
+// A configuration host that is down is one server's outage, not the
+// network's: the adverts, the revive offer and the run are those of a game
+// whose fetch never happened, and the log names the host and why.
+TEST_F(ServicesCli, DownConfigurationHostLeavesTheAdvertsAsTheyAre) {
+    const std::string run = "--headless --bot --seconds 120 --seed 2 --ads latency=0";
+    const upsling_test::Outcome down = Upsling(run + " --remote http://127.0.0.1:1/x");
+    ASSERT_EQ(down.exitCode, 0) << down.err;
+    EXPECT_NE(down.err.find("Fetch failed for unknown reason (127.0.0.1:1: request failed"), std::string::npos)
+        << down.err;
+    EXPECT_EQ(down.err.find("not reachable"), std::string::npos) << down.err;
+    upsling_test::TempDir other;
+    const upsling_test::Outcome shipped =
+        upsling_test::RunUpsling(run + " --data-dir " + (other.path / "d").string());
+    ASSERT_EQ(shipped.exitCode, 0) << shipped.err;
+    const auto a = upsling_test::Summary(down.out), b = upsling_test::Summary(shipped.out);
+    ASSERT_GE(b["revives"].get<int>(), 1) << shipped.out;  // the seed meets a revive offer
+    for (const char* key : {"revives", "deaths", "floors", "popups"}) EXPECT_EQ(a[key], b[key]) << key;
+}
+
+// One header byte every 2 s: each read is within the client's read time-out,
+// the whole never comes. The run still ends when asked, the reason logged.
+TEST_F(ServicesCli, ServerDrippingItsHeadersCannotHoldAHeadlessRun) {
+    upsling_test::DripServer drip("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n{}",
+                                  std::chrono::seconds(2));
+    const auto begin = std::chrono::steady_clock::now();
+    const upsling_test::Outcome r = Upsling("--headless --bot --seconds 10 --seed 1 --remote " + drip.Url());
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(upsling_test::Summary(r.out)["exit"], "seconds");
+    EXPECT_LT(wall, 30.0);  // the 5 s deadline and the run; the drip alone lasts over 100 s
+    EXPECT_NE(r.err.find("no whole answer within 5 s"), std::string::npos) << r.err;
+}
+
+// The debug advert adapter in the game as shipped, headless: the bot's and a
+// script's touches press its full-screen buttons, so a revive goes through.
+TEST_F(ServicesCli, DebugAdvertsPlayThroughARevive) {
+    const fs::path assets = dir.path / "assets";
+    fs::copy(UPSLING_TEST_ASSETS, assets, fs::copy_options::recursive);
+    {
+        nlohmann::json services = nlohmann::json::parse(std::ifstream(assets / "scene" / "services.json"));
+        services["debugMediation"] = true;
+        for (auto& v : services["remoteValues"]) {
+            if (v["key"] == "MinFloorsToRevivePercent") v["defaultValue"] = "0";  // revive offered at once
+        }
+        std::ofstream(assets / "scene" / "services.json", std::ios::trunc) << services.dump(2);
+    }
+    const upsling_test::Outcome bot = Upsling("--headless --bot --seconds 120 --seed 2 --assets " + assets.string());
+    ASSERT_EQ(bot.exitCode, 0) << bot.err;
+    const auto botSummary = upsling_test::Summary(bot.out);
+    EXPECT_GE(botSummary["revives"].get<int>(), 1) << bot.out;
+    EXPECT_GT(botSummary["seconds"].get<double>(), 100.0) << bot.out;  // game time never stood still for long
+
+    const fs::path script = dir.path / "revive.txt";
+    std::ofstream(script) << "3.00 down 540 1000\n3.10 drag 700 900\n3.20 drag 900 750\n3.30 up 900 750\n"
+                          << "6.00 press revive\n9.00 down 540 960\n9.10 up 540 960\n";
+    upsling_test::TempDir data;
+    const upsling_test::Outcome scripted = upsling_test::RunUpsling(
+        "--headless --seconds 12 --seed 11 --assets " + assets.string() + " --script " + script.string() +
+        " --data-dir " + data.path.string());
+    ASSERT_EQ(scripted.exitCode, 0) << scripted.err;
+    const auto summary = upsling_test::Summary(scripted.out);
+    EXPECT_EQ(summary["deaths"], 1) << scripted.out;
+    EXPECT_EQ(summary["revives"], 1) << scripted.out;
 }
 
 TEST_F(ServicesCli, BadAdOptionsAreBadUsage) {
