@@ -1,6 +1,8 @@
 #include "game/services/AnalyticsWriter.h"
 
 #include <chrono>
+#include <cmath>
+#include <random>
 #include <filesystem>
 #include <iterator>
 
@@ -11,6 +13,10 @@
 namespace game {
 
 AnalyticsWriter::AnalyticsWriter(std::string folderPath) : folder(std::move(folderPath)) {
+    // Not the game's seeded random: two runs of one seed are two sessions.
+    std::random_device random;
+    session = (static_cast<std::uint64_t>(random()) << 32) ^ random();
+    if (session == 0) session = 1;
     if (folder.empty()) return;
 #ifdef __EMSCRIPTEN__
     lastWrite = std::chrono::steady_clock::now();  // no threads: Append writes out when due
@@ -117,18 +123,43 @@ void AnalyticsWriter::Loop() {
     }
 }
 
-JsonLineBuilder& JsonLineBuilder::Begin(double wallSeconds, std::string_view event) {
+std::string_view LineKindName(LineKind kind) {
+    switch (kind) {
+        case LineKind::Event: return "event";
+        case LineKind::SdkInitialized: return "sdk_initialized";
+        case LineKind::AppActivated: return "app_activated";
+        case LineKind::UserProperty: return "user_property";
+    }
+    return "event";
+}
+
+void JsonLineBuilder::Start(EventId id, double wallSeconds, double monotonicSeconds, LineKind kind) {
     line.clear();
     firstParam = true;
     paramsOpen = false;
-    line.append("{\"t\":");
-    fmt::format_to(std::back_inserter(line), "{:.3f}", wallSeconds);
+    refused = !std::isfinite(wallSeconds) || !std::isfinite(monotonicSeconds);
+    fmt::format_to(std::back_inserter(line), "{{\"v\":{},\"id\":\"{:016x}-{}\",\"t\":{:.3f},\"mono\":{:.3f},\"kind\":\"{}\"",
+                   SCHEMA_VERSION, id.session, id.seq, wallSeconds, monotonicSeconds, LineKindName(kind));
+}
+
+JsonLineBuilder& JsonLineBuilder::Begin(EventId id, double wallSeconds, double monotonicSeconds,
+                                        std::string_view event) {
+    Start(id, wallSeconds, monotonicSeconds, LineKind::Event);
     line.append(",\"event\":");
     String(event);
     return *this;
 }
 
+JsonLineBuilder& JsonLineBuilder::Begin(EventId id, double wallSeconds, double monotonicSeconds, LineKind kind) {
+    Start(id, wallSeconds, monotonicSeconds, kind);
+    return *this;
+}
+
 JsonLineBuilder& JsonLineBuilder::Value(double value) {
+    if (!std::isfinite(value)) {
+        refused = true;
+        return *this;
+    }
     line.append(",\"value\":");
     fmt::format_to(std::back_inserter(line), "{}", value);
     return *this;
@@ -155,6 +186,7 @@ JsonLineBuilder& JsonLineBuilder::Param(std::string_view key, std::string_view t
 std::string_view JsonLineBuilder::End() {
     if (!paramsOpen) BeginParams();
     line.append("}}");
+    if (refused) return {};
     return line;
 }
 

@@ -1,3 +1,5 @@
+#include <limits>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -59,9 +61,38 @@ TEST_F(AnalyticsTest, EveryEventReachesAllThreeServicesEachInItsOwnForm) {
     EXPECT_EQ(find(design, "new_stage")["params"], json::object());
     EXPECT_EQ(find(remote, "revive_show")["params"], json::object());
     EXPECT_EQ(find(design, "player_death")["value"], 17);
-    // Stamped with the platform's wall clock.
+    // Stamped with the platform's wall clock and its monotonic one.
     const double wall = std::chrono::duration<double>(platform.clock.WallNow().time_since_epoch()).count();
     EXPECT_NEAR(find(social, "new_stage")["t"].get<double>(), wall, 0.001);
+    EXPECT_NEAR(find(social, "new_stage")["mono"].get<double>(), platform.clock.MonotonicSeconds(), 0.001);
+    // Every line has its own id, across the three files.
+    std::set<std::string> ids;
+    std::size_t lines = 0;
+    for (const auto* file : {&social, &design, &remote}) {
+        for (const json& j : *file) {
+            ids.insert(j["id"].get<std::string>());
+            ++lines;
+        }
+    }
+    EXPECT_EQ(ids.size(), lines);
+}
+
+// JSON has no NaN or infinity: such a value refuses its line (with a warning)
+// instead of breaking the file for every reader.
+TEST_F(AnalyticsTest, ValueThatIsNotAFiniteNumberRefusesItsLine) {
+    AnalyticsManager& analytics = MakeAnalytics();
+    engine::LogCapture log;
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()}) {
+        analytics.SendDesignEvent("player_death", bad);
+        analytics.SendEvent("summed", bad, nullptr);
+    }
+    analytics.SendDesignEvent("player_death", 4);
+    analytics.Flush();
+    const auto design = upsling_test::ReadJsonLines(AnalyticsFile("game_analytics"));
+    EXPECT_EQ(upsling_test::EventNames(design), (std::vector<std::string>{"summed", "summed", "summed", "player_death"}));
+    EXPECT_EQ(upsling_test::EventNames(upsling_test::ReadJsonLines(AnalyticsFile("social"))), std::vector<std::string>{});
+    EXPECT_GE(log.Count(engine::LogLevel::Warning), 6);
 }
 
 TEST_F(AnalyticsTest, ResumeActivatesTheSocialServiceAgainAndPauseWritesTheFiles) {
@@ -74,7 +105,7 @@ TEST_F(AnalyticsTest, ResumeActivatesTheSocialServiceAgainAndPauseWritesTheFiles
     scene->BroadcastPause(false);
     analytics.Flush();
     int activations = 0;
-    for (const json& j : upsling_test::ReadJsonLines(AnalyticsFile("social"))) activations += j["event"] == "app_activated";
+    for (const json& j : upsling_test::ReadJsonLines(AnalyticsFile("social"))) activations += j["kind"] == "app_activated";
     EXPECT_EQ(activations, 2);  // once when it came up at creation, once on the resume
 }
 
@@ -117,8 +148,8 @@ TEST(AnalyticsWriterTest, TenThousandEventsArriveWholeAndInOrderWhileTheWorkerWr
             for (int i = 0; i < 50; ++i) writer.Flush();
         });
         for (int i = 0; i < 10000; ++i) {
-            writer.Append(a, line.Begin(i, "e").BeginParams().Param("i", i).End());
-            writer.Append(b, line.Begin(i, "f").End());
+            writer.Append(a, line.Begin(writer.NextId(), i, i, "e").BeginParams().Param("i", i).End());
+            writer.Append(b, line.Begin(writer.NextId(), i, i, "f").End());
         }
         flusher.join();
     }  // the destructor writes the rest

@@ -414,7 +414,7 @@ TEST_P(RemoteLabelTest, NewLabelsAreStoredAndReportedOncePlaceholdersAndBadTextN
     EXPECT_EQ(static_cast<int>(names.size()), c.reports);
     int userProperties = 0;
     for (const auto& j : upsling_test::ReadJsonLines(AnalyticsFile("remote_config"))) {
-        if (j["event"] == "user_property") {
+        if (j["kind"] == "user_property") {
             ++userProperties;
             EXPECT_EQ(j["params"]["value"], c.storedTestName);
         }
@@ -428,6 +428,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LabelCase{"Placeholders", "None", "Default", "None", "Default", 0},
                     LabelCase{"Empty", "", "", "None", "Default", 0},
                     LabelCase{"ControlCharacters", "a\nb", "v\"1", "None", "Default", 0},
+                    // A name that is one of the services' own lines is still only an event.
+                    LabelCase{"ServiceLineName", "user_property", "sdk_initialized", "user_property", "sdk_initialized", 2},
                     LabelCase{"TooLong", "0123456789012345678901234567890123456789012345678901234567890123456789",
                               "v3", "None", "v3", 1}),
     [](const testing::TestParamInfo<LabelCase>& info) { return info.param.name; });

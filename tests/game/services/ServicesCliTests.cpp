@@ -2,6 +2,7 @@
 // the tuning from --remote, and a game that stays playable offline and with
 // every advert failure.
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -84,6 +85,33 @@ TEST_F(ServicesCli, BotRunWritesTheStageEventsToAllThreeFiles) {
     for (const char* service : {"social", "game_analytics", "remote_config"}) {
         EXPECT_GE(CountEvents(Analytics(service), "new_stage"), stages) << service;
     }
+}
+
+// The schema in the repository describes every line a real run writes: the
+// events, the services' own lines and the user property.
+TEST_F(ServicesCli, EveryAnalyticsLineOfARealRunMatchesTheSchema) {
+    const fs::path root = fs::path(UPSLING_TEST_ASSETS).parent_path();
+    const std::string check = "python3 " + (root / "scripts" / "check-analytics").string();
+    ASSERT_EQ(std::system((check + " --help >/dev/null 2>&1; python3 -c 'import jsonschema'").c_str()), 0)
+        << "python3-jsonschema is missing (scripts/setup installs it)";
+    body = R"({"TestName": "exp_a", "RemoteVersion": "r9", "MinFloorsToRevivePercent": 0})";
+    const upsling_test::Outcome r = Upsling("--headless --bot --seconds 120 --seed 2 --ads latency=0 --remote " + Url());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string files;
+    int kinds = 0;
+    for (const char* service : {"social", "game_analytics", "remote_config"}) {
+        files += " " + Analytics(service).string();
+        for (const auto& j : upsling_test::ReadJsonLines(Analytics(service))) kinds += j.value("kind", "") == "user_property";
+    }
+    EXPECT_EQ(kinds, 1);
+    EXPECT_EQ(std::system((check + files + " >/dev/null").c_str()), 0) << "run: " << check << files;
+
+    // And the check can fail: the old shape of a line, a NaN, a pseudo-event as an event name.
+    const fs::path bad = dir.path / "bad.jsonl";
+    std::ofstream(bad) << R"({"t":1.0,"event":"user_property","params":{}})" << "\n"
+                       << R"({"v":1,"id":"00000000000000ab-1","t":1.0,"mono":2.0,"kind":"sdk_initialized","event":"x","params":{}})"
+                       << "\n";
+    EXPECT_NE(std::system((check + " " + bad.string() + " >/dev/null 2>&1").c_str()), 0);
 }
 
 // Whatever the network does, the run reaches its floors.
