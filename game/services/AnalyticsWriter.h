@@ -33,9 +33,20 @@ struct EventId {
     std::uint64_t seq = 0;
 };
 
+// Where written lines go besides their files: the upload queue. Called on
+// the writer's thread with the service's name and whole lines.
+class AnalyticsSink {
+public:
+    virtual ~AnalyticsSink() = default;
+    virtual void Take(std::string_view service, std::string_view lines) = 0;
+};
+
 class AnalyticsWriter {
 public:
-    explicit AnalyticsWriter(std::string folder);
+    // maxFileBytes: a file that would grow past it is rotated first
+    // (<service>.jsonl becomes <service>.1.jsonl, .1 becomes .2, ..., and the
+    // oldest of KEPT_FILES goes), so the folder stays bounded.
+    explicit AnalyticsWriter(std::string folder, std::size_t maxFileBytes = DEFAULT_FILE_BYTES);
     ~AnalyticsWriter();  // flushes, then stops the worker
     AnalyticsWriter(const AnalyticsWriter&) = delete;
     AnalyticsWriter& operator=(const AnalyticsWriter&) = delete;
@@ -51,7 +62,12 @@ public:
     EventId NextId() { return {session, nextSeq.fetch_add(1, std::memory_order_relaxed)}; }
     void Flush();
 
+    // Before the first Append; outlives the writer's flushes (the writer's destructor is the last).
+    void SetSink(AnalyticsSink* value) { sink = value; }
+
     static constexpr std::size_t FLUSH_BYTES = 64 * 1024;
+    static constexpr std::size_t DEFAULT_FILE_BYTES = 1024 * 1024;
+    static constexpr int KEPT_FILES = 3;  // rotated ones, besides the current
     static constexpr std::chrono::milliseconds WRITE_INTERVAL{500};
 
 private:
@@ -60,12 +76,18 @@ private:
         std::string pending;   // lines waiting, newline-terminated
         std::string writing;   // swapped out for the file write
         std::FILE* file = nullptr;
+        std::size_t fileBytes = 0;
         bool failed = false;
     };
     void WriteOut();  // with fileMutex held
+    bool Open(std::size_t index, bool mayRotate = true);
+    void Rotate(std::size_t index);
+    std::string RotatedPath(std::size_t index, int generation) const;
     void Loop();
 
     std::string folder;
+    std::size_t maxFileBytes;
+    AnalyticsSink* sink = nullptr;
     std::uint64_t session = 0;
     std::atomic<std::uint64_t> nextSeq{1};
     std::vector<Service> services;

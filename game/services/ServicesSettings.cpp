@@ -150,6 +150,13 @@ const settings::Table<ServicesSettings>& SettingsFields(settings::Tag<ServicesSe
             settings::Bounded("reachabilityTimeoutSeconds", &S::reachabilityTimeoutSeconds, Between(0.01, 30)),
             settings::Bounded("stagesForDeathCountPerStageEvents", &S::stagesForDeathCountPerStageEvents,
                               Between(1, 1000000)),
+            settings::Bounded("analyticsFileBytes", &S::analyticsFileBytes, Between(4096, 1 << 30)),
+            settings::Bounded("analyticsCollectorUrl", &S::analyticsCollectorUrl),
+            settings::Bounded("analyticsBatchSize", &S::analyticsBatchSize, Between(1, 10000)),
+            settings::Bounded("analyticsUploadSeconds", &S::analyticsUploadSeconds, Between(0.01, 3600)),
+            settings::Bounded("analyticsUploadMaxBackoffSeconds", &S::analyticsUploadMaxBackoffSeconds,
+                              Between(0.01, 86400)),
+            settings::Bounded("analyticsQueueBytes", &S::analyticsQueueBytes, Between(4096, 1 << 30)),
             settings::Bounded("remoteConfigUrl", &S::remoteConfigUrl),
             settings::Bounded("fetchTimeoutSeconds", &S::fetchTimeoutSeconds, Between(0.1, 120)),
             settings::Records<&S::remoteValues>("remoteValues"),
@@ -163,6 +170,11 @@ const settings::Table<ServicesSettings>& SettingsFields(settings::Tag<ServicesSe
             {[](settings::Reader& r, const S& s, const std::string& prefix) {
                 return !s.applicationIdentifier.empty() ||
                        r.Fail(settings::Key(prefix, "applicationIdentifier"), "expected a non-empty text");
+            }},
+            {[](settings::Reader& r, const S& s, const std::string& prefix) {
+                const std::string& url = s.analyticsCollectorUrl;
+                return url.empty() || url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 ||
+                       r.Fail(settings::Key(prefix, "analyticsCollectorUrl"), "expected an http:// or https:// address");
             }},
             {[](settings::Reader& r, const S& s, const std::string&) {
                 std::set<std::string> seen;

@@ -41,6 +41,12 @@ struct ServicesSettings {
     float reachabilityTimeoutSeconds = 1.0f;
 
     std::vector<int> stagesForDeathCountPerStageEvents;
+    int analyticsFileBytes = 1024 * 1024;        // each analytics file rotated past this
+    std::string analyticsCollectorUrl;           // empty: nothing is uploaded
+    int analyticsBatchSize = 50;
+    float analyticsUploadSeconds = 10.0f;        // between batches
+    float analyticsUploadMaxBackoffSeconds = 300.0f;
+    int analyticsQueueBytes = 2 * 1024 * 1024;   // the upload queue's bound on disk
 
     std::string remoteConfigUrl;              // http(s)://…, file://…; empty: no fetch
     float fetchTimeoutSeconds = 5.0f;

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <limits>
 #include <set>
 #include <thread>
@@ -16,6 +17,7 @@
 namespace game {
 namespace {
 
+namespace fs = std::filesystem;
 using nlohmann::json;
 
 class AnalyticsTest : public upsling_test::ServicesFixture {
@@ -140,7 +142,7 @@ TEST_F(AnalyticsTest, NamesAndTextWithQuotesAndControlCharactersStayValidJson) {
 TEST(AnalyticsWriterTest, TenThousandEventsArriveWholeAndInOrderWhileTheWorkerWrites) {
     upsling_test::TempPrefsDir dir("writer");
     {
-        AnalyticsWriter writer(dir.Dir().string());
+        AnalyticsWriter writer(dir.Dir().string(), 64 << 20);  // no rotation here
         const int a = writer.AddService("a");
         const int b = writer.AddService("b");
         JsonLineBuilder line;
@@ -158,6 +160,35 @@ TEST(AnalyticsWriterTest, TenThousandEventsArriveWholeAndInOrderWhileTheWorkerWr
         ASSERT_EQ(lines.size(), 10000u) << service;
         for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i]["t"].get<double>(), i) << service;
     }
+}
+
+// A file that would grow past its bound is rotated: a few whole files kept,
+// the oldest dropped, the newest lines in the current one.
+TEST(AnalyticsWriterTest, FilesAreRotatedBySizeAndAFewAreKept) {
+    upsling_test::TempPrefsDir dir("rotate");
+    constexpr std::size_t BOUND = 8 * 1024;
+    int last = 0;
+    for (int run = 0; run < 2; ++run) {  // a second start goes on from the files the first left
+        AnalyticsWriter writer(dir.Dir().string(), BOUND);
+        const int a = writer.AddService("a");
+        JsonLineBuilder line;
+        for (int i = 0; i < 1500; ++i, ++last) {
+            writer.Append(a, line.Begin(writer.NextId(), last, last, "e").BeginParams().Param("i", last).End());
+            if (i % 20 == 0) writer.Flush();
+        }
+    }
+    std::vector<int> seen;
+    for (const char* name : {"a.3.jsonl", "a.2.jsonl", "a.1.jsonl", "a.jsonl"}) {
+        const fs::path file = dir.Dir() / name;
+        ASSERT_TRUE(fs::exists(file)) << name;
+        EXPECT_LE(fs::file_size(file), BOUND) << name;
+        for (const json& j : upsling_test::ReadJsonLines(file)) seen.push_back(j["params"]["i"].get<int>());
+    }
+    EXPECT_FALSE(fs::exists(dir.Dir() / "a.4.jsonl"));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), last - 1);  // the newest kept
+    for (std::size_t i = 1; i < seen.size(); ++i) ASSERT_EQ(seen[i], seen[i - 1] + 1) << "a line lost inside what is kept";
+    EXPECT_GT(seen.front(), 0);  // the oldest went
 }
 
 // The hooks reach the platform of the caller's scene, and only that one.
