@@ -4,6 +4,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include <httplib.h>
@@ -112,6 +115,90 @@ TEST_F(ServicesCli, EveryAnalyticsLineOfARealRunMatchesTheSchema) {
                        << R"({"v":1,"id":"00000000000000ab-1","t":1.0,"mono":2.0,"kind":"sdk_initialized","event":"x","params":{}})"
                        << "\n";
     EXPECT_NE(std::system((check + " " + bad.string() + " >/dev/null 2>&1").c_str()), 0);
+}
+
+// A real run with a collector: every line the files hold reached the
+// collector or waits in the queue for the next start, none twice; each
+// uploaded event matches the schema.
+TEST_F(ServicesCli, RunWithACollectorUploadsEveryLineOrKeepsItQueued) {
+    std::mutex mutex;
+    std::vector<std::string> bodies;
+    int failFirst = 1;  // the collector is down at first
+    httplib::Server collector;
+    collector.Post("/collect", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        if (failFirst-- > 0) {
+            res.status = 503;
+            return;
+        }
+        EXPECT_EQ(req.get_header_value("Content-Type"), "application/json");
+        bodies.push_back(req.body);
+        res.status = 204;
+    });
+    const int collectorPort = collector.bind_to_any_port("127.0.0.1");
+    std::thread collectorThread([&] { collector.listen_after_bind(); });
+    while (!collector.is_running()) std::this_thread::yield();
+    struct Stop {
+        httplib::Server& server;
+        std::thread& thread;
+        ~Stop() {
+            server.stop();
+            thread.join();
+        }
+    } stop{collector, collectorThread};
+    const fs::path assets = dir.path / "assets";
+    fs::copy(UPSLING_TEST_ASSETS, assets, fs::copy_options::recursive);
+    {
+        nlohmann::json services = nlohmann::json::parse(std::ifstream(assets / "scene" / "services.json"));
+        services["analyticsCollectorUrl"] = "http://127.0.0.1:" + std::to_string(collectorPort) + "/collect";
+        services["analyticsUploadSeconds"] = 0.05;
+        services["analyticsUploadMaxBackoffSeconds"] = 0.1;
+        services["analyticsBatchSize"] = 20;
+        std::ofstream(assets / "scene" / "services.json", std::ios::trunc) << services.dump(2);
+    }
+    // A headless run is over in a fraction of a second: the first leaves its
+    // lines queued, the next start sends them while it plays.
+    for (const char* floors : {"30", "1500"}) {
+        const upsling_test::Outcome r =
+            Upsling(std::string("--headless --bot --seed 1 --floors ") + floors + " --assets " + assets.string());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    std::set<std::string> written, received, queued;
+    for (const char* service : {"social", "game_analytics", "remote_config"}) {
+        for (const auto& j : upsling_test::ReadJsonLines(Analytics(service))) written.insert(j["id"].get<std::string>());
+    }
+    std::vector<fs::path> batchFiles;
+    std::map<std::string, nlohmann::json> firstCopy;
+    {
+        std::lock_guard lock(mutex);
+        for (const std::string& body : bodies) {
+            const auto batch = nlohmann::json::parse(body);
+            for (const auto& e : batch["events"]) {
+                // A batch cut off by an exit goes again at the next start: as the same line.
+                const auto [at, fresh] = firstCopy.emplace(e["id"].get<std::string>(), e);
+                if (!fresh) {
+                    EXPECT_EQ(at->second, e) << "an id reused for another line";
+                }
+                received.insert(e["id"].get<std::string>());
+            }
+            batchFiles.push_back(dir.path / ("batch" + std::to_string(batchFiles.size()) + ".json"));
+            std::ofstream(batchFiles.back()) << body;
+        }
+    }
+    for (const auto& j : upsling_test::ReadJsonLines(dir.path / "data" / "analytics" / "upload-queue.jsonl")) {
+        queued.insert(j["id"].get<std::string>());
+    }
+    std::set<std::string> accounted = received;
+    accounted.insert(queued.begin(), queued.end());
+    EXPECT_EQ(accounted, written) << received.size() << " received, " << queued.size() << " queued, "
+                                  << written.size() << " written";
+    EXPECT_FALSE(received.empty());
+    const fs::path root = fs::path(UPSLING_TEST_ASSETS).parent_path();
+    std::string check = "python3 " + (root / "scripts" / "check-analytics").string();
+    for (const fs::path& f : batchFiles) check += " " + f.string();
+    if (!batchFiles.empty()) {
+        EXPECT_EQ(std::system((check + " >/dev/null").c_str()), 0) << check;
+    }
 }
 
 // Whatever the network does, the run reaches its floors.
