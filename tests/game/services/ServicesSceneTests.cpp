@@ -1,5 +1,6 @@
-// The debug advert adapter in the scene the game builds, in the game's own
-// order: the scene first, the overlay attached afterwards.
+// The services in the scene the game builds, in the game's own order (the
+// scene first, the overlay attached afterwards): the debug advert adapter and
+// the shell's reachability.
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "engine/core/Time.h"
 #include "engine/debug/DebugOverlay.h"
 #include "engine/input/Pointer.h"
+#include "engine/platform/FakePlatform.h"
+#include "game/core/AppManager.h"
 #include "game/services/AdvertisingManager.h"
 #include "game/services/DebugMediation.h"
 #include "game/tools/CustomGUI.h"
@@ -103,6 +106,27 @@ TEST_F(DebugAdvertsScene, TouchAnywherePressesAFullScreenAdvertWithoutAnOverlay)
     EXPECT_EQ(results, (std::vector<ShowAdStatus>{ShowAdStatus::Success}));
     EXPECT_EQ(heard, 0);
     EXPECT_EQ(engine::Time::timeScale, 1.0f);
+}
+
+// The shell hears the reachability the adverts and the fetch go by: the platform's.
+TEST(ServicesScene, ShellReachabilityEventFollowsThePlatform) {
+    engine::FakePlatformServices platform;
+    platform.probed = engine::NetworkReachability::NotReachable;
+    SceneOptions options;
+    options.platform = &platform;
+    upsling_test::GameRun run(1, options);
+    ASSERT_TRUE(run.built);
+    std::vector<NetworkReachability> heard;
+    const engine::EventToken token =
+        AppManager::OnNetworkReachabilityChange.Subscribe([&](NetworkReachability r) { heard.push_back(r); });
+    for (int i = 0; i < 40; ++i) run.Frame();
+    platform.probed = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+    for (int i = 0; i < 40; ++i) run.Frame();
+    platform.SetReachabilityOverride(engine::NetworkReachability::NotReachable);  // --offline, the overlay's switch
+    for (int i = 0; i < 40; ++i) run.Frame();
+    AppManager::OnNetworkReachabilityChange.Unsubscribe(token);
+    EXPECT_EQ(heard, (std::vector<NetworkReachability>{NetworkReachability::ReachableViaLocalAreaNetwork,
+                                                       NetworkReachability::NotReachable}));
 }
 
 }  // namespace
