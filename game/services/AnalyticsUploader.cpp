@@ -9,11 +9,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#ifndef __EMSCRIPTEN__
-#include <httplib.h>
-#endif
-
 #include "engine/io/FileIO.h"
+#include "game/services/HttpClient.h"
 
 namespace game {
 
@@ -133,27 +130,19 @@ void AnalyticsUploader::Bound() {
 
 #ifndef __EMSCRIPTEN__
 int AnalyticsUploader::Post(const std::string& body, std::string& error) {
-    const std::string& url = settings.url;
-    const std::size_t hostStart = url.find("://") + 3;
-    const std::size_t pathStart = url.find('/', hostStart);
-    httplib::Client client(url.substr(0, pathStart));
+    const auto [origin, path] = SplitHttpAddress(settings.url);
+    httplib::Client client(origin);
     if (!client.is_valid()) {
         error = "the collector address is not valid";
         return 0;
     }
-    const double timeout = std::max(0.1, settings.timeoutSeconds);
-    const auto sec = static_cast<time_t>(timeout);
-    const auto usec = static_cast<time_t>((timeout - static_cast<double>(sec)) * 1e6);
-    client.set_connection_timeout(sec, usec);
-    client.set_read_timeout(sec, usec);
-    client.set_write_timeout(sec, usec);
+    SetTimeouts(client, settings.timeoutSeconds);
     {
         std::lock_guard lock(mutex);
         if (stopping) return 0;
         inFlight = &client;
     }
-    const httplib::Result result =
-        client.Post(pathStart == std::string::npos ? "/" : url.substr(pathStart), body, "application/json");
+    const httplib::Result result = client.Post(path, body, "application/json");
     {
         std::lock_guard lock(mutex);
         inFlight = nullptr;

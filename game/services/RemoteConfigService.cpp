@@ -13,13 +13,12 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #include <emscripten/fetch.h>
-#else
-#include <httplib.h>
 #endif
 #include <nlohmann/json.hpp>
 
 #include "engine/io/FileIO.h"
 #include "engine/platform/PlatformServices.h"
+#include "game/services/HttpClient.h"
 
 namespace game {
 
@@ -472,22 +471,13 @@ RemoteConfigService::Outcome RemoteConfigService::FetchHttp() {
     return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0,
             "no HTTP client in this build (only the browser page fetches)"};
 #else
-    const std::string& url = settings.url;
-    const std::size_t hostStart = url.find("://") + 3;
-    const std::size_t pathStart = url.find('/', hostStart);
-    const std::string origin = url.substr(0, pathStart);
-    const std::string path = pathStart == std::string::npos ? "/" : url.substr(pathStart);
-
+    const auto [origin, path] = SplitHttpAddress(settings.url);
     httplib::Client client(origin);
     if (!client.is_valid()) {
         return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0, "the address is not valid"};
     }
     const double timeout = std::max(0.1, settings.timeoutSeconds);
-    const auto sec = static_cast<time_t>(timeout);
-    const auto usec = static_cast<time_t>((timeout - static_cast<double>(sec)) * 1e6);
-    client.set_connection_timeout(sec, usec);
-    client.set_read_timeout(sec, usec);
-    client.set_write_timeout(sec, usec);
+    SetTimeouts(client, timeout);
     client.set_follow_location(true);
     {
         std::lock_guard lock(mutex);
