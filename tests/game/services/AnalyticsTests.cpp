@@ -53,7 +53,7 @@ TEST_F(AnalyticsTest, EveryEventReachesAllThreeServicesEachInItsOwnForm) {
 
     const auto find = [](const std::vector<json>& lines, const std::string& name) {
         for (const json& j : lines)
-            if (j["event"] == name) return j;
+            if (j.value("event", "") == name) return j;
         return json();
     };
     // Types kept for the social service; text for the remote configuration's analytics.
