@@ -89,7 +89,9 @@ private:
     std::condition_variable wake;
     bool stopping = false;
     bool kicked = false;
+#ifndef __EMSCRIPTEN__
     httplib::Client* inFlight = nullptr;
+#endif
     std::atomic<std::uint64_t> sent{0}, dropped{0}, refused{0}, failures{0};
     std::thread worker;
 };
