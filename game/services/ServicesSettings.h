@@ -33,6 +33,9 @@ struct ServicesSettings {
     static constexpr const char* FILE_NAME = "services.json";
 
     std::string applicationIdentifier = "com.upsling.game";
+    // The page "rate" opens (http, https, mailto or a store address); empty:
+    // the menu shows no rate button.
+    std::string ratePage;
     // Where reachability is asked: empty, the system's own answer (a default
     // route); else an http(s) address whose host must take a connection.
     // Never the remote configuration's host: its outage is not the network's.
