@@ -24,10 +24,10 @@ namespace {
 
 using nlohmann::json;
 
-enum class Mode { Fail, Stall, Ok };
+enum class Mode { Fail, Stall, Ok, Refuse };
 
-// A collector: POST /collect takes a batch. Fail answers 500, Stall answers
-// 200 only after the client has given up, Ok answers 200.
+// A collector: POST /collect takes a batch. Fail answers 500, Refuse 400,
+// Stall answers 200 only after the client has given up, Ok answers 200.
 class Collector {
 public:
     Collector() {
@@ -35,8 +35,8 @@ public:
             const json batch = json::parse(req.body, nullptr, false);
             const Mode m = mode;
             ++requests;
-            if (m == Mode::Fail) {
-                res.status = 500;
+            if (m == Mode::Fail || m == Mode::Refuse) {
+                res.status = m == Mode::Fail ? 500 : 400;
                 return;
             }
             if (m == Mode::Stall) {
@@ -177,6 +177,23 @@ TEST_F(AnalyticsUpload, QueueBoundDropsTheOldestAndTheNextBatchSaysHowMany) {
     EXPECT_EQ(batches.front()["dropped"], dropped);
     EXPECT_EQ(batches.back()["dropped"], 0);
     EXPECT_EQ(batches.front()["schema"], 1);
+}
+
+// A batch the collector refuses as such would be refused for ever: it is
+// dropped and counted instead of holding up the queue behind it.
+TEST_F(AnalyticsUpload, BatchRefusedWithA4xxIsDroppedAndCountedNotRetriedForEver) {
+    collector.mode = Mode::Refuse;
+    AnalyticsUploader uploader(Settings());
+    const std::vector<std::string> sent = Write(uploader, 100);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (uploader.Refused() < sent.size() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(uploader.Refused(), sent.size());
+    EXPECT_EQ(uploader.QueuedBytes(), 0u);
+    EXPECT_EQ(uploader.Failures(), 0u);
+    const int requests = collector.requests;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // ten periods
+    EXPECT_EQ(collector.requests, requests) << "a refused batch is not sent again";
 }
 
 }  // namespace
