@@ -291,10 +291,16 @@ TEST_F(ServicesCli, DebugAdvertsPlayThroughARevive) {
         }
         std::ofstream(assets / "scene" / "services.json", std::ios::trunc) << services.dump(2);
     }
-    const upsling_test::Outcome bot = Upsling("--headless --bot --seconds 120 --seed 2 --assets " + assets.string());
+    // No pacing: the stage ends show interstitials too.
+    const fs::path tuning = dir.path / "no-pacing.json";
+    std::ofstream(tuning) << R"({"FirstInterstitialAfterStageCount": 0, "SecondsBetweenInterstitial": 0,
+                                 "FloorsBetweenInterstitial": 0})";
+    const upsling_test::Outcome bot = Upsling("--headless --bot --seconds 120 --seed 2 --assets " + assets.string() +
+                                              " --remote file://" + tuning.string());
     ASSERT_EQ(bot.exitCode, 0) << bot.err;
     const auto botSummary = upsling_test::Summary(bot.out);
     EXPECT_GE(botSummary["revives"].get<int>(), 1) << bot.out;
+    EXPECT_GE(CountEvents(Analytics("social"), "interstitial_want"), 1);
     EXPECT_GT(botSummary["seconds"].get<double>(), 100.0) << bot.out;  // game time never stood still for long
 
     const fs::path script = dir.path / "revive.txt";
