@@ -127,7 +127,9 @@ TEST_F(AnalyticsUpload, CollectorThatFailsStallsAndComesBackGetsEveryEventOnceBy
     {
         AnalyticsUploader uploader(Settings());
         sent = Write(uploader, 150);
-        while (collector.requests < 3) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (uploader.Failures() < 3 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_GE(uploader.Failures(), 3u);
         EXPECT_EQ(uploader.Sent(), 0u);
     }  // the game quits while the collector is down: the queue stays on disk
