@@ -8,6 +8,7 @@
 #include "game/floors/FloorPicker.h"
 #include "game/services/AnalyticsKeys.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/storage/CustomPrefs.h"
 #include "game/storage/GeneralSettings.h"
 #include "game/tools/CustomGUI.h"
 
@@ -42,7 +43,11 @@ void StageController::Init() {
 
 void StageController::NewLevel() {
     CurrentLevel += 1;
-    if (CurrentLevel == LevelsInStage) GeneralSettings::SetCurrentStage(GeneralSettings::CurrentStage() + 1);
+    if (CurrentLevel == LevelsInStage) {
+        GeneralSettings::SetCurrentStage(GeneralSettings::CurrentStage() + 1);
+        // Saved at once: a stage reached is progress a crash must not take back.
+        CustomPrefs::Save();
+    }
     ProgressUpdated.Raise();
 }
 
