@@ -193,7 +193,7 @@ int RunHeadless(const Options& opt, game::GameScene& game, const StopSignals& si
     if (signals.Stopped()) engine::LogInfo("Stopped by signal {}; saving and ending the run", static_cast<int>(stopSignal));
     game.Shutdown();
     std::cout << game.SummaryLine(frames, exitReason) << std::endl;
-    return EXIT_OK;
+    return game.ProgressLost() ? engine::ToInt(ExitCode::NotSaved) : EXIT_OK;
 }
 
 // The data folder for this run: --assets, else the first candidate that

@@ -21,6 +21,7 @@
 #include "game/core/AppManager.h"
 #include "game/core/GameScreen.h"
 #include "game/scene/EconomyPrefabs.h"
+#include "game/scene/NoticePrefabs.h"
 #include "game/scene/RunCounters.h"
 #include "game/scene/ShellPrefabs.h"
 #include "game/scene/SceneAssembly.h"
@@ -212,6 +213,7 @@ int GameScene::Build(const SceneOptions& options) {
         tower->idleCountdown = false;
     }
     countersNode.SetActive(true);
+    saveNotice = &BuildSaveNotice(*scene);
     scene->ReserveForBuiltComponents();
     return 0;
 }
@@ -262,15 +264,20 @@ void GameScene::AttachOverlay(engine::DebugOverlay& overlay) {
     });
 }
 
+// The store logs its own failures, once for a run of them.
 void GameScene::SavePreferences() {
-    if (prefs && !prefs->Save()) engine::LogError("Preferences could not be saved");
+    if (prefs) prefs->Save();
 }
 
 void GameScene::Shutdown() {
     if (shutDown || !scene) return;
     shutDown = true;
     scene->BroadcastQuit();
-    if (prefs && !prefs->Save()) engine::LogError("Preferences could not be saved at exit");
+    if (prefs) prefs->Save();
+}
+
+bool GameScene::ProgressLost() const {
+    return prefs && prefs->Problem() != engine::PreferenceStore::SaveProblem::None && prefs->PendingChangeCount() > 0;
 }
 
 int RunValidatePacks(const std::vector<std::string>& files, std::ostream& out) {
