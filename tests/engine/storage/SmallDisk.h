@@ -20,21 +20,29 @@ namespace upsling_test {
 
 class SmallDisk {
 public:
-    explicit SmallDisk(std::size_t kilobytes) : options("size=" + std::to_string(kilobytes) + "k,mode=0755") {
-        if (::mount("tmpfs", Dir().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0) mounted = true;
+    // over: an existing folder to mount over (a game's data folder); by default one of its own.
+    explicit SmallDisk(std::size_t kilobytes, std::filesystem::path over = {})
+        : dir(over.empty() ? base.Dir() : std::move(over)), options("size=" + std::to_string(kilobytes) + "k,mode=0755") {
+#ifdef __EMSCRIPTEN__
+        why = "the browser build mounts nothing";
+#else
+        if (::mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0) mounted = true;
         else why = std::string("cannot mount a small tmpfs (") + std::strerror(errno) + "; needs root)";
+#endif
     }
     ~SmallDisk() {
+#ifndef __EMSCRIPTEN__
         if (!mounted) return;
         // Lazily if a file is still open: a test must never leave a mount behind.
         if (::umount2(Dir().c_str(), 0) != 0) ::umount2(Dir().c_str(), MNT_DETACH);
+#endif
     }
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
 
     bool Mounted() const { return mounted; }
     const std::string& Why() const { return why; }
-    const std::filesystem::path& Dir() const { return base.Dir(); }
+    const std::filesystem::path& Dir() const { return dir; }
     std::string PrefsPath() const { return (Dir() / "prefs.sqlite").string(); }
 
     std::size_t FreeBytes() const {
@@ -53,12 +61,18 @@ public:
         std::filesystem::remove(Dir() / "filler", ec);
     }
     bool SetReadOnly(bool readOnly) {
+#ifdef __EMSCRIPTEN__
+        (void)readOnly;
+        return false;
+#else
         const unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
         return ::mount(nullptr, Dir().c_str(), nullptr, flags, options.c_str()) == 0;
+#endif
     }
 
 private:
     TempPrefsDir base{"small-disk"};
+    std::filesystem::path dir;
     std::string options;
     bool mounted = false;
     std::string why;
