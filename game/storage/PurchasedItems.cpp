@@ -27,7 +27,49 @@ bool ReadIds(const nlohmann::json& object, const char* member, std::vector<int>&
     return true;
 }
 
+// The integers of the list that follows `"member"` in text.
+std::vector<int> SalvageIds(std::string_view text, std::string_view member) {
+    std::vector<int> ids;
+    const std::string quoted = "\"" + std::string(member) + "\"";
+    const std::size_t name = text.find(quoted);
+    if (name == std::string_view::npos) return ids;
+    const std::size_t open = text.find('[', name + quoted.size());
+    if (open == std::string_view::npos) return ids;
+    std::size_t i = open + 1;
+    while (i < text.size() && text[i] != ']') {
+        const char c = text[i];
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            std::size_t end = i + 1;
+            while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+            // A fraction or an exponent makes it no id; so does a cut-off number.
+            const bool whole = end < text.size() && text[end] != '.' && text[end] != 'e' && text[end] != 'E';
+            const std::string digits(text.substr(i, end - i));
+            if (whole && digits != "-" && digits.size() <= 11) {
+                const long long v = std::stoll(digits);
+                if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+                    ids.push_back(static_cast<int>(v));
+            }
+            while (end < text.size() && text[end] != ',' && text[end] != ']') ++end;
+            i = end;
+            continue;
+        }
+        if (c == '"') {  // a string entry: skip it whole
+            ++i;
+            while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+        }
+        ++i;
+    }
+    return ids;
+}
+
 }  // namespace
+
+PurchasedItems PurchasedItems::Salvage(std::string_view text) {
+    PurchasedItems items;
+    items.skinIds = SalvageIds(text, "skinIds");
+    items.themeIds = SalvageIds(text, "themeIds");
+    return items;
+}
 
 std::string PurchasedItems::ToJson() const {
     nlohmann::ordered_json json;
