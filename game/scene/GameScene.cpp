@@ -26,6 +26,8 @@
 #include "game/scene/ShellPrefabs.h"
 #include "game/scene/SceneAssembly.h"
 #include "game/scene/ServicesAssembly.h"
+#include "game/services/AttributionManager.h"
+#include "game/services/MediationSettings.h"
 #include "game/services/RemoteConfigManager.h"
 #include "game/services/RemoteConfigService.h"
 #include "game/services/SimulatedMediationSdk.h"
@@ -94,6 +96,8 @@ int GameScene::Build(const SceneOptions& options) {
     const PrefabSettings& settings = *loaded;
     std::optional<ServicesSettings> services = LoadServicesSettings(error);
     if (!services) return DataError(error);
+    if (!AssetSingleton<MediationSettings>::Load(error) || !AssetSingleton<AttributionSettings>::Load(error))
+        return DataError(error);
     if (!options.remoteUrl.empty()) services->remoteConfigUrl = options.remoteUrl;
     if (!options.adOptions.empty() && !ParseAdOptions(options.adOptions, services->ads, error)) {
         return DataError("--ads: " + error);

@@ -15,9 +15,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/FileIO.h"
+#include "engine/io/JsonLimits.h"
 #include "engine/platform/PlatformServices.h"
 
 namespace game {
+
+// Remote values are a few hundred bytes; a far larger or deeper body is not ours.
+constexpr std::size_t MAX_BODY_BYTES = 1024 * 1024;
 
 namespace {
 
@@ -96,7 +100,8 @@ void RemoteConfigService::SetDefaults(const std::vector<RemoteValue>& list, std:
     std::map<std::string, std::string> cached;
     if (!settings.cachePath.empty()) {
         if (const auto text = engine::FileIO::ReadText(settings.cachePath)) {
-            const Json j = Json::parse(*text, nullptr, false);
+            const bool bounded = !engine::json_limits::Check(*text, MAX_BODY_BYTES);
+            const Json j = bounded ? Json::parse(*text, nullptr, false) : Json();
             if (j.is_object()) {
                 for (const auto& [key, value] : j.items()) {
                     if (value.is_string()) cached[key] = value.get<std::string>();
@@ -520,6 +525,7 @@ RemoteConfigService::Outcome RemoteConfigService::FetchHttp() {
 }
 
 std::optional<std::map<std::string, std::string>> ParseRemoteConfigBody(const std::string& body) {
+    if (engine::json_limits::Check(body, MAX_BODY_BYTES)) return std::nullopt;
     const Json j = Json::parse(body, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return std::nullopt;
     std::map<std::string, std::string> values;

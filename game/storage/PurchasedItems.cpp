@@ -5,8 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/JsonLimits.h"
+
 namespace game {
 namespace {
+
+constexpr std::size_t MAX_TEXT_BYTES = 1024 * 1024;
 
 bool ReadIds(const nlohmann::json& object, const char* member, std::vector<int>& out) {
     const auto it = object.find(member);
@@ -79,6 +83,8 @@ std::string PurchasedItems::ToJson() const {
 }
 
 std::optional<PurchasedItems> PurchasedItems::FromJson(std::string_view text) {
+    // Two flat lists: anything nested deeper, or megabytes long, is damage.
+    if (engine::json_limits::Check(text, MAX_TEXT_BYTES, 2)) return std::nullopt;
     const auto json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (!json.is_object()) return std::nullopt;  // also a parse error (discarded value)
     PurchasedItems items;
