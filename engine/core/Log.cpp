@@ -85,6 +85,8 @@ void Write(LogLevel level, std::string_view message) {
 
 bool Wants(LogLevel level) { return currentCapture || (echoToStderr && level >= minimumLevel); }
 
+void Flush() { Logger().flush(); }
+
 void Shutdown() {
     Logger().flush();
     auto& sinks = Logger().sinks();

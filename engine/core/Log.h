@@ -24,6 +24,8 @@ bool ParseLevel(std::string_view text, LogLevel& out);
 void Write(LogLevel level, std::string_view message);
 // False when a line of that level would go nowhere: it is then not even formatted.
 bool Wants(LogLevel level);
+// Writes out what the file sink holds (lines below warning wait for a flush).
+void Flush();
 void Shutdown();
 }  // namespace Log
 

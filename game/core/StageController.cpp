@@ -46,7 +46,11 @@ void StageController::NewLevel() {
     if (CurrentLevel == LevelsInStage) {
         GeneralSettings::SetCurrentStage(GeneralSettings::CurrentStage() + 1);
         // Saved at once: a stage reached is progress a crash must not take back.
+        // The line comes after the save and reaches the file at once, so the
+        // log never names a stage the store does not hold.
         CustomPrefs::Save();
+        engine::LogInfo("Stage {} reached", GeneralSettings::CurrentStage());
+        engine::Log::Flush();
     }
     ProgressUpdated.Raise();
 }
