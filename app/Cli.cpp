@@ -361,6 +361,13 @@ int RunCli(int argc, char** argv) {
         return EXIT_DATA;
     }
     engine::Log::Init(dataDir, level);
+#ifndef __EMSCRIPTEN__
+    // Last to go: the game and its store log as they close. (The page's game
+    // outlives this function.)
+    struct LogCloser {
+        ~LogCloser() { engine::Log::Shutdown(); }
+    } logCloser;
+#endif
     if (opt.seed) engine::Random::SeedGlobal(*opt.seed);
     else engine::Random::SeedGlobalFromClock();
 
