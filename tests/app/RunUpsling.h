@@ -33,11 +33,11 @@ inline std::string OwnDisplaySearch(const std::string& wrapper) {
 }
 
 // wrapper goes before the binary (e.g. "xvfb-run -a ").
-inline Outcome RunUpsling(const std::string& args, const std::string& wrapper = "") {
+// command: a shell command line of its own (one that starts the game itself).
+inline Outcome RunUpslingShell(const std::string& command, const std::string& wrapper = "") {
     const std::filesystem::path errPath = std::filesystem::temp_directory_path() /
         (UniqueName("upsling-stderr-") + ".txt");
-    const std::string cmd =
-        OwnDisplaySearch(wrapper) + std::string(UPSLING_BINARY) + " " + args + " 2>" + errPath.string();
+    const std::string cmd = OwnDisplaySearch(wrapper) + command + " 2>" + errPath.string();
     Outcome r;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[4096];
@@ -51,6 +51,10 @@ inline Outcome RunUpsling(const std::string& args, const std::string& wrapper = 
     std::error_code ec;
     std::filesystem::remove(errPath, ec);
     return r;
+}
+
+inline Outcome RunUpsling(const std::string& args, const std::string& wrapper = "") {
+    return RunUpslingShell(std::string(UPSLING_BINARY) + " " + args, wrapper);
 }
 
 // A fresh folder under the system's temporary folder, removed with its contents.
