@@ -13,8 +13,9 @@ SaveNotice& BuildSaveNotice(engine::Scene& scene) {
     using engine::Vec2;
     engine::Node& canvas = MakeCanvas(scene, nullptr, "NoticeCanvas", NOTICE_CANVAS_ORDER);
     engine::Node& strip = ui_build::Child(canvas, "SaveNotice");
-    // Below the HUD's score and stage bar, across the play area.
-    ui_build::Place(strip, Vec2(0.5f, 1.0f), Vec2(0.0f, -420.0f), Vec2(1000.0f, 110.0f));
+    // In the open middle of the play area: clear of the score, the stage bar
+    // and the sling the finger is on. It takes no touches.
+    ui_build::Place(strip, Vec2(0.5f), Vec2(0.0f, 150.0f), Vec2(1000.0f, 110.0f));
     auto& group = strip.AddComponent<engine::CanvasGroup>();
     group.alpha = 0.0f;
     group.blocksRaycasts = false;
