@@ -63,12 +63,15 @@ bool IsDamageCode(int rc) {
 // to open them is the disk being full, not the folder being read-only.
 constexpr unsigned long long NEARLY_FULL_BYTES = 256 * 1024;
 
-bool NearlyFull(const std::string& path) {
+bool NearlyFull(const std::string& path, unsigned long long below = NEARLY_FULL_BYTES) {
     struct statvfs fs {};
     const fs::path parent = fs::path(path).parent_path();
     if (::statvfs(parent.empty() ? "." : parent.c_str(), &fs) != 0) return false;
-    return static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < NEARLY_FULL_BYTES;
+    return static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < below;
 }
+
+// Free space is looked at again after this many saves (a statvfs call).
+constexpr int SAVES_PER_SPACE_CHECK = 32;
 
 // What a failed open or commit means to the player.
 PreferenceStore::SaveProblem ProblemOf(int rc, const std::string& path) {
@@ -276,12 +279,14 @@ bool PreferenceStore::Save() {
     for (auto& entry : pending) entry.second.dirty = false;
     pendingDeleteAll = false;
     SaveSucceeded();
+    if (++savesSinceSpaceCheck >= SAVES_PER_SPACE_CHECK) FitLogToDisk();
     platform::PersistDataFolder();
     return true;
 }
 
 bool PreferenceStore::SaveFailure(SaveProblem why, const std::string& reason) {
     ++failedSaves;
+    FitLogToDisk();
     if (failedInARow++ == 0) {
         LogError("Preference store '{}': could not save {} change(s) ({}); they stay in memory and later saves "
                  "try again",
@@ -431,14 +436,25 @@ bool PreferenceStore::Connect(std::string& reason) {
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     // Folded back often and cut back after that: on a nearly full disk the log
     // would otherwise grow into the last free bytes.
-    sqlite3_exec(db, fmt::format("PRAGMA wal_autocheckpoint={}", WAL_CHECKPOINT_PAGES).c_str(), nullptr, nullptr,
-                 nullptr);
+    walPages = 0;
+    FitLogToDisk();
     sqlite3_exec(db, fmt::format("PRAGMA journal_size_limit={}", WAL_SIZE_LIMIT).c_str(), nullptr, nullptr, nullptr);
     // Our writes always carry a valid kind (and loading checks every row):
     // unchecked, an upsert builds no temporary table for the list of kinds.
     sqlite3_exec(db, "PRAGMA ignore_check_constraints=ON", nullptr, nullptr, nullptr);
     LoadRows(rows);
     return true;
+}
+
+void PreferenceStore::FitLogToDisk() {
+    savesSinceSpaceCheck = 0;
+    if (!db || readOnly || path == IN_MEMORY_PATH) return;
+    // Folding the log back costs a sync of both files (milliseconds), so it
+    // is done often only where the disk has little room for the log.
+    const int pages = NearlyFull(path, TIGHT_WAL_BELOW_FREE_BYTES) ? WAL_CHECKPOINT_PAGES : ROOMY_WAL_CHECKPOINT_PAGES;
+    if (pages == walPages) return;
+    sqlite3_exec(db, fmt::format("PRAGMA wal_autocheckpoint={}", pages).c_str(), nullptr, nullptr, nullptr);
+    walPages = pages;
 }
 
 void PreferenceStore::LoadRows(Rows& rows) {

@@ -39,9 +39,11 @@
 //    with FULL sync cost milliseconds a gem). Once Save() returns, a crash
 //    of the process loses nothing; only a power cut may lose the last
 //    commits, and the file stays consistent either way. The log is folded
-//    into the file every WAL_CHECKPOINT_PAGES pages and cut back to
-//    WAL_SIZE_LIMIT bytes, so a nearly full disk is not filled by the log;
-//    the log's side files are moved aside with a damaged database.
+//    into the file and cut back to WAL_SIZE_LIMIT bytes: every thousand
+//    pages on a roomy disk, every WAL_CHECKPOINT_PAGES pages (a 64 KB log)
+//    on one with less than 16 MB free (looked at every 32 saves and after a
+//    failed one), so a nearly full disk is not filled by the log; the log's
+//    side files are moved aside with a damaged database.
 //  - Bad rows: a row whose kind or value is invalid (even one that breaks the
 //    table's CHECK constraint) costs its own key only: it is dropped with a
 //    warning, the other rows are kept.
@@ -67,7 +69,13 @@ public:
     // A read-only or full disk is not reopened at every save: that reads the whole file.
     static constexpr int DEFAULT_REOPEN_INTERVAL_MS = 2000;
     static constexpr const char* IN_MEMORY_PATH = ":memory:";
+    // The log is folded into the file every WAL_CHECKPOINT_PAGES pages while
+    // the disk has less than TIGHT_WAL_BELOW_FREE_BYTES free, every
+    // ROOMY_WAL_CHECKPOINT_PAGES pages otherwise; after that it is cut back
+    // to WAL_SIZE_LIMIT bytes.
     static constexpr int WAL_CHECKPOINT_PAGES = 16;
+    static constexpr int ROOMY_WAL_CHECKPOINT_PAGES = 1000;
+    static constexpr unsigned long long TIGHT_WAL_BELOW_FREE_BYTES = 16ULL * 1024 * 1024;
     static constexpr int WAL_SIZE_LIMIT = 64 * 1024;
 
     // Why the last save failed; None once a save has succeeded.
@@ -128,6 +136,7 @@ private:
     OpenResult TryOpen(Rows& rows, std::string& reason, OpenMode mode);
     bool SaveFailure(SaveProblem why, const std::string& reason);
     void SaveSucceeded();
+    void FitLogToDisk();
     bool MoveAside(std::string& movedTo, std::string& error) const;
     void CloseDb();
     bool Commit(std::string& reason);
@@ -156,6 +165,8 @@ private:
     SaveProblem problem = SaveProblem::None;
     std::size_t failedSaves = 0;
     std::size_t failedInARow = 0;
+    int walPages = 0;  // the autocheckpoint in force
+    int savesSinceSpaceCheck = 0;
     std::chrono::milliseconds reopenInterval;
     std::chrono::steady_clock::time_point nextReopen{};
 };

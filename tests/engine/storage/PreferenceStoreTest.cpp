@@ -515,26 +515,6 @@ TEST_F(PreferenceStoreTest, ARowOfUnknownKindUnderTheStoresOwnSchemaCostsOnlyTha
     EXPECT_EQ(cap.Count(LogLevel::Error), 0);
 }
 
-// --- The log stays small -----------------------------------------------------
-
-TEST_F(PreferenceStoreTest, TheWriteAheadLogStaysWithinItsBoundOverHundredsOfSaves) {
-    auto store = Open();
-    std::uintmax_t largest = 0;
-    for (int i = 0; i < 600; ++i) {
-        store->SetInt("gemsVal", i);
-        store->SetInt("floors_count_per_death", i % 40);
-        store->SetString("purchaseKey", Pattern(200 + static_cast<std::size_t>(i % 300)));
-        ASSERT_TRUE(store->Save());
-        std::error_code ec;
-        largest = std::max<std::uintmax_t>(largest, std::filesystem::file_size(temp.PrefsPath() + "-wal", ec));
-    }
-    // A frame is a page and its 24-byte header; the bound is passed by at most one commit.
-    const std::uintmax_t bound = 32 + (PreferenceStore::WAL_CHECKPOINT_PAGES + 4) * (4096 + 24);
-    EXPECT_LE(largest, bound);
-    store.reset();
-    EXPECT_EQ(Open()->GetInt("gemsVal", 0), 599);
-}
-
 // --- A full disk -------------------------------------------------------------
 
 class PreferenceStoreSmallDiskTest : public ::testing::Test {
@@ -547,6 +527,29 @@ protected:
 
     SmallDisk disk{512};
 };
+
+// With 100 KB free the log, folded back every thousand pages, filled the disk
+// after about twenty saves and every later save failed.
+TEST_F(PreferenceStoreSmallDiskTest, With100KBFreeTheLogStaysSmallAndEverySaveSucceeds) {
+    auto store = Open();
+    store->SetInt("gemsVal", 0);
+    ASSERT_TRUE(store->Save());
+    disk.Fill(100 * 1024);
+    std::uintmax_t largest = 0;
+    for (int i = 0; i < 600; ++i) {
+        store->SetInt("gemsVal", i);
+        store->SetInt("floors_count_per_death", i % 40);
+        store->SetString("purchaseKey", Pattern(200 + static_cast<std::size_t>(i % 300)));
+        ASSERT_TRUE(store->Save()) << "save " << i << " with " << disk.FreeBytes() << " bytes free";
+        std::error_code ec;
+        largest = std::max<std::uintmax_t>(largest, std::filesystem::file_size(disk.PrefsPath() + "-wal", ec));
+    }
+    // A frame is a page and its 24-byte header; the bound is passed by at most one commit.
+    const std::uintmax_t bound = 32 + (PreferenceStore::WAL_CHECKPOINT_PAGES + 4) * (4096 + 24);
+    EXPECT_LE(largest, bound);
+    store.reset();
+    EXPECT_EQ(Open()->GetInt("gemsVal", 0), 599);
+}
 
 TEST_F(PreferenceStoreSmallDiskTest, AFullDiskKeepsEveryChangeInMemoryTellsOnceAndSavesWhenThereIsRoomAgain) {
     auto store = Open();
