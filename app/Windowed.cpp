@@ -143,7 +143,10 @@ int WindowedRun::Open() {
     overlay.AttachWindow(window.NativeWindow(), window.GlContext());
     game.AttachOverlay(overlay);
     overlay.SetDrawCallCounter([this] { return renderer.DrawCalls() + ui.DrawCalls(); });
-    engine::PointerInput::SetFilter([this](const engine::PointerEvent& e) { return overlay.PassPointer(e); });
+    // A debug advert takes touches first: it must hear a bot's or a script's
+    // press, which the overlay, going by the real mouse, might hold back.
+    engine::PointerInput::SetFilter(
+        [this](const engine::PointerEvent& e) { return game.PassPointer(e) && overlay.PassPointer(e); });
 
     app.AddInputSource(&window);
     app.AddRenderer(&renderer);
@@ -232,6 +235,7 @@ int WindowedRun::Finish() {
                         perFrame(drawCalls), perFrame(triangles));
     }
     game.Shutdown();
+    game.DetachOverlay();
     overlay.DetachWindow();
     // The same last line as a headless run, so a windowed run can be checked too.
     std::cout << game.SummaryLine(frames, exitReason) << std::endl;
