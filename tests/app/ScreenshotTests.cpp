@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "engine/io/ImageFile.h"
@@ -32,6 +34,7 @@ struct Screen {
     double seconds;
     const char* extra;   // more options (the auto-player, the editor, broken data)
     const char* records = "";  // best runs stored before the start (fixed dates: the picture shows them)
+    const char* prefs = "";    // whole numbers stored before the start: "key=value key=value"
 };
 
 struct WindowShape {
@@ -44,6 +47,11 @@ constexpr WindowShape SHAPES[] = {{"9x16", "270x480"}, {"9x19.5", "270x585"}, {"
 constexpr const char* FIRST_SHOT =
     "1.00 down 540 1000\n1.05 drag 540 950\n1.10 drag 540 880\n1.15 drag 540 800\n1.20 drag 540 700\n1.30 up 540 700\n";
 
+constexpr const char* SIDE_MISS = "1.00 down 540 1000\n1.10 drag 700 900\n1.20 drag 900 750\n1.30 up 900 750\n";
+constexpr const char* SIDE_MISS_THEN_REVIVE =
+    "1.00 down 540 1000\n1.10 drag 700 900\n1.20 drag 900 750\n1.30 up 900 750\n3.50 press revive\n";
+constexpr double STAGE_BANNER_SECONDS = 10.0;
+
 // A pixel differs when a channel is off by more than this; a picture fails when
 // more than MAX_DIFFERENT of its pixels differ.
 constexpr int CHANNEL_TOLERANCE = 48;
@@ -54,6 +62,22 @@ std::string ScriptOf(const Screen& s) {
     const std::string first = "FIRST_SHOT\n";
     if (script.rfind(first, 0) == 0) script = FIRST_SHOT + script.substr(first.size());
     return script;
+}
+
+// A copy of the game data whose revive offer comes at any height, so a short
+// scripted run reaches it; its folder name stands for itself in `extra`.
+void CopyAssetsWithReviveAtOnce(const fs::path& to) {
+    fs::remove_all(to);
+    fs::copy(UPSLING_TEST_ASSETS, to, fs::copy_options::recursive);
+    const fs::path services = to / "scene" / "services.json";
+    std::ifstream in(services);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string from = R"({"key": "MinFloorsToRevivePercent", "type": "Int", "defaultValue": "30",)";
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << "services.json no longer lists the revive threshold";
+    text.replace(at, from.size(), R"({"key": "MinFloorsToRevivePercent", "type": "Int", "defaultValue": "0",)");
+    std::ofstream(services, std::ios::trunc) << text;
 }
 
 class Screenshots : public ::testing::TestWithParam<Screen> {};
@@ -78,6 +102,16 @@ TEST_P(Screenshots, MatchItsReferenceAtEveryWindowShape) {
             prefs.SetString("BestRuns", screen.records);
             ASSERT_TRUE(prefs.Save());
         }
+        if (*screen.prefs) {
+            engine::PreferenceStore prefs((data / "prefs.sqlite").string());
+            std::istringstream pairs(screen.prefs);
+            for (std::string pair; pairs >> pair;) {
+                const std::size_t eq = pair.find('=');
+                ASSERT_NE(eq, std::string::npos) << pair;
+                prefs.SetInt(pair.substr(0, eq), std::stoi(pair.substr(eq + 1)));
+            }
+            ASSERT_TRUE(prefs.Save());
+        }
         const fs::path shot = work / (stem + ".png");
         std::string args = "--window-size " + std::string(shape.size) + " --seed 1 --fixed-step --seconds " +
                            std::to_string(screen.seconds) + " --screenshot " + shot.string() + " --data-dir " +
@@ -93,6 +127,11 @@ TEST_P(Screenshots, MatchItsReferenceAtEveryWindowShape) {
         if (const std::size_t at = extra.find("EMPTY_ASSETS"); at != std::string::npos) {
             fs::create_directories(work / "assets");
             extra.replace(at, std::string("EMPTY_ASSETS").size(), (work / "assets").string());
+        }
+        if (const std::size_t at = extra.find("REVIVE_AT_ONCE_ASSETS"); at != std::string::npos) {
+            if (!fs::exists(work / "revive-assets")) CopyAssetsWithReviveAtOnce(work / "revive-assets");
+            ASSERT_FALSE(HasFatalFailure());
+            extra.replace(at, std::string("REVIVE_AT_ONCE_ASSETS").size(), "--assets " + (work / "revive-assets").string());
         }
         args += " " + extra;
         const Outcome r = upsling_test::RunUpsling(args, "xvfb-run -a env ASAN_OPTIONS=detect_leaks=0 ");
@@ -136,14 +175,19 @@ INSTANTIATE_TEST_SUITE_P(
                       Screen{"hurry", "FIRST_SHOT\n", 6.0, ""},
                       Screen{"explosion", "FIRST_SHOT\n", 7.6, ""},
                       Screen{"result", "FIRST_SHOT\n", 9.5, ""},
-                      Screen{"side_miss", "1.00 down 540 1000\n1.10 drag 700 900\n1.20 drag 900 750\n1.30 up 900 750\n", 2.2, ""},
+                      Screen{"side_miss", SIDE_MISS, 2.2, ""},
                       Screen{"pause", "1.0 down 540 1000\n1.05 drag 540 990\n1.1 up 540 990\n1.6 press pause\n", 2.5, ""},
                       Screen{"shop_skins", "0.5 press shop\n", 2.0, ""},
                       Screen{"shop_themes", "0.5 press shop\n1.2 press shop_themes_tab\n", 2.5, ""},
                       Screen{"advert", "0.5 press shop\n3.0 press shop_rewarded\n", 4.5, "--ads fill=1,latency=0.1"},
                       Screen{"records", "0.8 press leaderboard\n", 1.8, "",
                              "[[412,5,58,1767225600,1],[230,3,31,1767312000,2],[96,2,14,1767398400,3],[12,1,3,1767484800,4]]"},
+                      Screen{"result_offer", SIDE_MISS, 3.5, "--ads latency=0 REVIVE_AT_ONCE_ASSETS"},
+                      Screen{"revive", SIDE_MISS_THEN_REVIVE, 5.0, "--ads latency=0 REVIVE_AT_ONCE_ASSETS"},
+                      Screen{"gift_ready", "", 1.5, "", "", "hsKey=40 gemsVal=120"},
+                      Screen{"gift_reward", "0.8 press gift\n", 2.0, "", "", "hsKey=40 gemsVal=120"},
                       Screen{"gem_and_stage", "", 20.0, "--bot"},
+                      Screen{"stage_banner", "", STAGE_BANNER_SECONDS, "--bot"},
                       Screen{"editor", "", 1.5, "edit --pack easy"},
                       Screen{"error", "", 1.0, "--assets EMPTY_ASSETS"}),
     [](const ::testing::TestParamInfo<Screen>& i) { return std::string(i.param.name); });
