@@ -384,8 +384,15 @@ float Camera::Aspect() const {
 Mat4 Camera::ViewMatrix() const {
     // Pose without scale: a scaled camera node must not zoom the view.
     const Node& n = GetNode();
-    const Mat4 pose = glm::translate(Mat4(1.0f), n.Position()) * glm::mat4_cast(n.Rotation());
-    return glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(pose);
+    const Vec3 position = n.Position();
+    const Quat rotation = n.Rotation();
+    if (viewMade && position == viewPosition && rotation == viewRotation) return view;
+    const Mat4 pose = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation);
+    view = glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(pose);
+    viewPosition = position;
+    viewRotation = rotation;
+    viewMade = true;
+    return view;
 }
 
 Mat4 Camera::ProjectionMatrix() const {

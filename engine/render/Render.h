@@ -331,6 +331,12 @@ public:
 private:
     void Unregister();
     Scene* registeredIn = nullptr;
+    // The view of the pose it was last made for: every floor label projects
+    // through it each frame while the camera moves at most once.
+    mutable Vec3 viewPosition{0.0f};
+    mutable Quat viewRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Mat4 view{1.0f};
+    mutable bool viewMade = false;
 };
 
 }  // namespace engine

@@ -19,8 +19,16 @@ void Selectable::ApplyTint() {
     else if (pressed) tint = pressedColor;
     if (Graphic* g = Target()) g->tint = tint;
     if (!tintChildren) return;
-    tinted.clear();
-    GetNode().GetComponentsInChildren<Graphic>(tinted);
+    // The walk below is the cost: done again only when the tree changed shape.
+    const bool shapeKept = tintedFound && tintedShape == Node::ShapeChanges();
+    if (shapeKept && tint == lastTint) return;
+    if (!shapeKept) {
+        tinted.clear();
+        GetNode().GetComponentsInChildren<Graphic>(tinted);
+        tintedShape = Node::ShapeChanges();
+        tintedFound = true;
+    }
+    lastTint = tint;
     for (Graphic* g : tinted) g->tint = tint;
 }
 

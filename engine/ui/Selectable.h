@@ -9,6 +9,7 @@
 // or disabledColor; while pressed the node is also scaled by pressedScale
 // around its pivot, and its scale is put back on release.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -54,7 +55,11 @@ private:
     void SetPressed(bool value);
     bool pressed = false;
     Vec3 restScale{1.0f};
-    std::vector<Graphic*> tinted;  // scratch, reused
+    // The graphics below, as found at Node::ShapeChanges() == tintedShape.
+    std::vector<Graphic*> tinted;
+    std::uint64_t tintedShape = 0;
+    bool tintedFound = false;
+    Color lastTint{-1.0f};
 };
 
 }  // namespace engine

@@ -105,12 +105,16 @@ engine::PixelImage DrawThemePicture(const ColorPreset& p, int size) {
 TilePictureBatch::TilePictureBatch() = default;
 TilePictureBatch::~TilePictureBatch() = default;
 
-// Files are read here, on the scene's thread; the worker only draws.
+// Only whether the model is there is asked now; reading and parsing it (most
+// of a picture's cost before drawing) waits for the drawing, which a run
+// without a window never asks for.
 engine::Sprite TilePictureBatch::Skin(int skinId, const ColorPreset& look) {
-    std::optional<SkinShape> shape = ReadSkin(skinId, look);
-    if (!shape) return engine::Sprite::Shape(engine::SpriteShape::Circle);
+    if (engine::Resources::Find("skins/" + std::to_string(skinId)).empty()) {
+        engine::LogWarning("Shop: no picture for skin {}: no model", skinId);
+        return engine::Sprite::Shape(engine::SpriteShape::Circle);
+    }
     const std::string name = "tiles/skin-" + std::to_string(skinId);
-    engine::GeneratedTextures::PutLater(name, [shape = std::move(*shape)] { return DrawSkin(shape, TILE_PICTURE_SIZE); });
+    engine::GeneratedTextures::PutLater(name, [skinId, look] { return DrawSkinPicture(skinId, look, TILE_PICTURE_SIZE); });
     return engine::Sprite::FromTexture(name);
 }
 

@@ -363,6 +363,29 @@ TEST_F(RenderCamera, WorldScreenWorldRoundTripsForPosedCameras) {
     }
 }
 
+// The view is kept between conversions while the camera stays put; moving or
+// turning it, or moving the node it hangs from, gives the new view at once.
+TEST_F(RenderCamera, TheViewFollowsEveryMoveOfTheCameraOrItsParent) {
+    engine::Camera& cam = MakeCamera(Vec3(0, 0, -10));
+    engine::Node& rig = d.scene.CreateNode("rig");
+    cam.GetNode().SetParent(&rig);
+    const Vec3 p(1.0f, 2.0f, 0.0f);
+    const Vec3 before = cam.WorldToViewportPoint(p);
+    EXPECT_EQ(cam.WorldToViewportPoint(p), before);
+    const auto fresh = [&cam](const Vec3& q) {
+        const engine::Node& n = cam.GetNode();
+        const engine::Mat4 pose = glm::translate(engine::Mat4(1.0f), n.Position()) * glm::mat4_cast(n.Rotation());
+        return Vec3(glm::scale(engine::Mat4(1.0f), Vec3(1, 1, -1)) * glm::inverse(pose) * engine::Vec4(q, 1.0f));
+    };
+    cam.GetNode().SetLocalPosition(Vec3(0, 1, -10));
+    EXPECT_EQ(Vec3(cam.ViewMatrix() * engine::Vec4(p, 1.0f)), fresh(p));
+    cam.GetNode().SetRotation(engine::EulerDegrees(Vec3(0, 0, 30)));
+    EXPECT_EQ(Vec3(cam.ViewMatrix() * engine::Vec4(p, 1.0f)), fresh(p));
+    rig.SetLocalPosition(Vec3(3, 0, 0));
+    EXPECT_EQ(Vec3(cam.ViewMatrix() * engine::Vec4(p, 1.0f)), fresh(p));
+    EXPECT_NE(cam.WorldToViewportPoint(p), before);
+}
+
 TEST_F(RenderCamera, MatricesAgreeWithTheConversionsAndKeepXRightYUp) {
     engine::Camera& cam = MakeCamera(Vec3(0, 0, -10));
     for (bool ortho : {true, false}) {
