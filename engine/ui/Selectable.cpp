@@ -6,7 +6,22 @@
 
 namespace engine {
 
-bool Selectable::IsInteractable() const { return interactable && CanvasGroup::InteractableAt(GetNode()); }
+bool Selectable::IsInteractable() const {
+    if (!interactable) return false;
+    if (!groupsFound || groupsShape != Node::ShapeChanges()) {
+        groupsAbove.clear();
+        for (const Node* n = &GetNode(); n; n = n->Parent()) {
+            if (const auto* g = n->GetComponent<CanvasGroup>()) groupsAbove.push_back(g);
+        }
+        groupsShape = Node::ShapeChanges();
+        groupsFound = true;
+    }
+    // As CanvasGroup::InteractableAt answers.
+    for (const CanvasGroup* g : groupsAbove) {
+        if (g->Enabled() && !g->interactable) return false;
+    }
+    return true;
+}
 
 Graphic* Selectable::Target() {
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();

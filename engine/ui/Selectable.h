@@ -18,6 +18,7 @@
 
 namespace engine {
 
+class CanvasGroup;
 class Graphic;
 
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
@@ -58,6 +59,11 @@ private:
     // The graphics below, as found at Node::ShapeChanges() == tintedShape.
     std::vector<Graphic*> tinted;
     std::uint64_t tintedShape = 0;
+    // The groups on the way up, as found at Node::ShapeChanges() == groupsShape:
+    // asked every frame, walked again only when a tree changed shape.
+    mutable std::vector<const CanvasGroup*> groupsAbove;
+    mutable std::uint64_t groupsShape = 0;
+    mutable bool groupsFound = false;
     bool tintedFound = false;
     Color lastTint{-1.0f};
 };
