@@ -200,6 +200,17 @@ Gradient::Gradient(std::vector<ColorKey> colorKeys_, std::vector<AlphaKey> alpha
     std::stable_sort(alphaKeys.begin(), alphaKeys.end(), [](const AlphaKey& a, const AlphaKey& b) { return a.time < b.time; });
 }
 
+void Gradient::SetStartColor(const Color& c) {
+    if (colorKeys.empty()) {
+        colorKeys.push_back({c, 0.0f});
+        return;
+    }
+    colorKeys.front() = {c, 0.0f};
+    // Where the constructor's stable sort would put it: after the keys before time 0.
+    const auto later = std::find_if(colorKeys.begin() + 1, colorKeys.end(), [](const ColorKey& k) { return !(k.time < 0.0f); });
+    std::rotate(colorKeys.begin(), colorKeys.begin() + 1, later);
+}
+
 Gradient Gradient::Constant(const Color& c) { return Gradient({{c, 0.0f}, {c, 1.0f}}, {{c.a, 0.0f}, {c.a, 1.0f}}); }
 
 Gradient Gradient::TwoColors(const Color& from, const Color& to) {

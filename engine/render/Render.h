@@ -216,6 +216,9 @@ public:
     Color Evaluate(float t) const;
     const std::vector<ColorKey>& ColorKeys() const { return colorKeys; }
     const std::vector<AlphaKey>& AlphaKeys() const { return alphaKeys; }
+    // The first colour key becomes c at time 0 (one is added when there is
+    // none), the keys kept in time order; allocates nothing once a key exists.
+    void SetStartColor(const Color& c);
 
 private:
     std::vector<ColorKey> colorKeys;

@@ -31,7 +31,11 @@ public:
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     float pressedScale = 1.0f;  // x and y while pressed; 1 = no change
 
-    Selectable() { tinted.reserve(8); }  // room for the icon and label: the first tint in play allocates nothing
+    // Room for the icon and label and the groups above: the first tint in play allocates nothing.
+    Selectable() {
+        tinted.reserve(8);
+        groupsAbove.reserve(8);
+    }
 
     bool IsInteractable() const;
     bool IsPressed() const { return pressed; }
