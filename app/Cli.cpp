@@ -32,6 +32,7 @@
 #include "engine/io/Paths.h"
 #include "upsling/Version.h"
 #include "app/RunClock.h"
+#include "app/VideoModule.h"
 #include "app/Windowed.h"
 #include "game/bot/AutoPlayer.h"
 #include "game/bot/PointerRecorder.h"
@@ -372,6 +373,18 @@ int RunCli(int argc, char** argv) {
         return EXIT_DATA;
     }
 
+    // The window layer before the scene, whose sound it brings.
+    const VideoEntry* video = nullptr;
+    if (!opt.headless) {
+        std::string error;
+        video = LoadVideo(exe, error);
+        if (!video) {
+            std::cerr << "upsling: cannot open a window: " << error
+                      << "\nWatch a headless run instead: upsling --headless --seconds 30\n";
+            return EXIT_DATA;
+        }
+    }
+
     if (opt.debug) game::CustomDebug::Enable = true;
     std::optional<StopSignals> signals;
     if (opt.headless) signals.emplace();
@@ -404,7 +417,7 @@ int RunCli(int argc, char** argv) {
             windowed.screenshot = opt.screenshot;
     windowed.fixedStep = opt.fixedStep;
             const std::string logPath = (std::filesystem::path(dataDir) / "upsling.log").string();
-            RunErrorWindow(windowed, game.ErrorFile(), game.ErrorReason(), logPath);
+            video->runErrorWindow(windowed, game.ErrorFile(), game.ErrorReason(), logPath);
         }
         return status;
     }
@@ -444,7 +457,7 @@ int RunCli(int argc, char** argv) {
         windowed.title = design ? "Upsling floor designer" : "Upsling floor editor";
     }
     if (!opt.windowSize.empty()) ParseWindowSize(opt.windowSize, windowed.width, windowed.height);
-    return finish(RunWindowed(windowed, game));
+    return finish(video->runWindowed(windowed, game));
 }
 
 }  // namespace upsling

@@ -1,0 +1,9 @@
+// The window module's entry: what the program calls once it has loaded it.
+#include "app/VideoModule.h"
+#include "engine/audio/AudioOutput.h"
+
+extern "C" const upsling::VideoEntry* upsling_video_entry() {
+    static const upsling::VideoEntry entry{upsling::RunWindowed, upsling::RunErrorWindow};
+    engine::InstallAudioOutput(&engine::SdlAudioOutput());
+    return &entry;
+}
