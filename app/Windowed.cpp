@@ -229,6 +229,7 @@ int WindowedRun::Finish() {
                         frames, 1000.0 * frameCpuSeconds / static_cast<double>(frames), 1000.0 * firstFrameSeconds,
                         perFrame(drawCalls), perFrame(triangles));
     }
+    engine::GeneratedTextures::StopDrawing();
     game.Shutdown();
     overlay.DetachWindow();
     // The same last line as a headless run, so a windowed run can be checked too.

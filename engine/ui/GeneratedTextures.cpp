@@ -100,6 +100,8 @@ void DrawLaterInBackground() {
 #endif
 }
 
+void StopDrawing() { Store().StopWorker(); }
+
 int NotDrawnCount() {
     int count = 0;
     for (const auto& [name, d] : Store().pictures) {

@@ -40,6 +40,10 @@ const PixelImage* Find(const std::string& name);
 // Starts drawing every picture put as work and not drawn yet: on one worker
 // thread where there are threads, else once the first frame is on screen.
 void DrawLaterInBackground();
+// Stops the worker after the picture in hand, keeping what was drawn. A
+// window calls it at its end: the worker's drawing reads files through the
+// program's statics, which must outlive it.
+void StopDrawing();
 // Pictures put as work and not drawn yet (tests).
 int NotDrawnCount();
 // Stops the worker (after the picture in hand) and drops every picture.
