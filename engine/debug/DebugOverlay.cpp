@@ -18,9 +18,6 @@ DebugOverlay::DebugOverlay() {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini next to wherever we were started
     io.LogFilename = nullptr;
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);  // a headless frame needs a built atlas
     ImGui::SetCurrentContext(previous);
 }
 
@@ -100,6 +97,13 @@ void DebugOverlay::Render(Scene&) {
         io.DeltaTime = dt > 0.0f ? dt : 1.0f / 60.0f;
         io.MousePos = ImVec2(headlessMouse[0], headlessMouse[1]);
         io.MouseDown[0] = headlessDown;
+        // Built on the first headless frame rather than at construction: a
+        // window builds its own atlas from the UI font, and most runs never show the overlay.
+        if (!io.Fonts->IsBuilt()) {
+            unsigned char* pixels = nullptr;
+            int w = 0, h = 0;
+            io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        }
     }
     ImGui::NewFrame();
     DrawStats();
