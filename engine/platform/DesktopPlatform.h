@@ -15,7 +15,8 @@
 // pass their own launcher.
 //
 // Local notifications and vibration have no desktop counterpart: they are
-// logged (notifications at info, vibration at debug level).
+// logged (notifications at info, vibration at debug level). In a browser,
+// vibration is navigator.vibrate where there is one.
 //
 // In the browser build there are no threads and no processes: reachability
 // is the browser's online flag (the default route under node), read when

@@ -10,6 +10,7 @@
 #include "game/services/LocalNotificationController.h"
 #include "game/services/ServicesSettings.h"
 #include "game/services/SystemUtils.h"
+#include "game/storage/GeneralSettings.h"
 #include "tests/game/services/ServicesFixture.h"
 
 namespace game {
@@ -146,10 +147,19 @@ TEST_F(AnalyticsTest, OpenAppRateAndVibrationGoThroughTheScenesPlatform) {
     services.platform = &platform;
     scene->SetServices(services);
     EXPECT_TRUE(SystemUtils::OpenAppRate(*scene, SystemUtils::AppRateAddress(*scene)));
-    SystemUtils::LightVibro(*scene);
     ASSERT_EQ(platform.opened.size(), 1u);
     EXPECT_EQ(platform.opened[0], "https://play.google.com/store/apps/details?id=com.upsling.game");
-    EXPECT_EQ(platform.vibrations.size(), 1u);
+    // Vibration follows the player's toggle, off on a fresh install.
+    SystemUtils::LightVibro(*scene);
+    EXPECT_TRUE(platform.vibrations.empty());
+    GeneralSettings::SetVibrationEnabled(true);
+    SystemUtils::LightVibro(*scene);
+    SystemUtils::HeavyVibro(*scene);
+    EXPECT_EQ(platform.vibrations,
+              (std::vector{engine::VibrationStrength::Light, engine::VibrationStrength::Heavy}));
+    GeneralSettings::SetVibrationEnabled(false);
+    SystemUtils::LightVibro(*scene);
+    EXPECT_EQ(platform.vibrations.size(), 2u);
 }
 
 // The rating page comes from services.json: only an address the platform
