@@ -17,17 +17,21 @@ namespace engine::gl {
 
 namespace {
 
-const char* MESH_VS = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
-layout(location = 6) in vec4 iColorA;
-layout(location = 7) in vec4 iColorB;
-layout(location = 8) in vec4 iParams;
-uniform mat4 uViewProj;
+// The vertex and instance inputs of every mesh program: one layout, one VAO per mesh.
+#define MESH_INPUTS \
+    "#version 330 core\n" \
+    "layout(location = 0) in vec3 aPos;\n" \
+    "layout(location = 1) in vec3 aNormal;\n" \
+    "layout(location = 2) in vec4 iModel0;\n" \
+    "layout(location = 3) in vec4 iModel1;\n" \
+    "layout(location = 4) in vec4 iModel2;\n" \
+    "layout(location = 5) in vec4 iModel3;\n" \
+    "layout(location = 6) in vec4 iColorA;\n" \
+    "layout(location = 7) in vec4 iColorB;\n" \
+    "layout(location = 8) in vec4 iParams;\n" \
+    "uniform mat4 uViewProj;\n"
+
+const char* MESH_VS = MESH_INPUTS R"(
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec4 vColorA;
@@ -87,15 +91,7 @@ void main() {
 )";
 
 // The lit program's gradient mode (uMode 2) alone: the same inputs, the same colour.
-const char* GRADIENT_VS = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
-layout(location = 6) in vec4 iColorA;
-layout(location = 7) in vec4 iColorB;
-uniform mat4 uViewProj;
+const char* GRADIENT_VS = MESH_INPUTS R"(
 out vec4 vColorA;
 out vec4 vColorB;
 out float vHeight;
