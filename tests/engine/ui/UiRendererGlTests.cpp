@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/EngineContext.h"
 #include "engine/platform/GlApi.h"
 #include "engine/platform/Window.h"
 #include "engine/ui/CanvasGroup.h"
@@ -36,6 +37,7 @@ engine::WindowSettings SmallWindow() {
 
 // Needs a display (run under xvfb-run); skipped without one.
 TEST(UiRendererGl, DrawsShapesFillsAlphaAndTextInOneBatch) {
+    engine::EngineContext context;  // an open window sets the screen; this puts it back
     engine::Window window(SmallWindow());
     std::string error;
     if (!window.Open(error)) GTEST_SKIP() << "no GL display: " << error;
@@ -113,6 +115,7 @@ TEST(UiRendererGl, DrawsShapesFillsAlphaAndTextInOneBatch) {
 // A backdrop for the whole window (a popup's dimming) covers the bars beside
 // the play area too; every other graphic stays cut to the play area.
 TEST(UiRendererGl, AWholeWindowBackdropDimsTheBarsAndNothingElseReachesThem) {
+    engine::EngineContext context;  // an open window sets the screen; this puts it back
     engine::Window window(SmallWindow());
     std::string error;
     if (!window.Open(error)) GTEST_SKIP() << "no GL display: " << error;
