@@ -146,7 +146,10 @@ int WindowedRun::Open() {
     overlay.AttachWindow(window.NativeWindow(), window.GlContext());
     game.AttachOverlay(overlay);
     overlay.SetDrawCallCounter([this] { return renderer.DrawCalls() + ui.DrawCalls(); });
-    engine::PointerInput::SetFilter([this](const engine::PointerEvent& e) { return overlay.PassPointer(e); });
+    // A debug advert takes touches first: it must hear a bot's or a script's
+    // press, which the overlay, going by the real mouse, might hold back.
+    engine::PointerInput::SetFilter(
+        [this](const engine::PointerEvent& e) { return game.PassPointer(e) && overlay.PassPointer(e); });
 
     app.AddInputSource(&window);
     app.AddRenderer(&renderer);
@@ -236,11 +239,13 @@ int WindowedRun::Finish() {
     }
     engine::GeneratedTextures::StopDrawing();
     game.Shutdown();
+    game.DetachOverlay();
     overlay.DetachWindow();
     // The same last line as a headless run, so a windowed run can be checked too.
     std::cout << game.SummaryLine(frames, exitReason) << std::endl;
     // The screenshot was asked for: a run without it has failed.
-    return engine::ToInt(shotFailed ? engine::ExitCode::Data : engine::ExitCode::Ok);
+    if (shotFailed) return engine::ToInt(engine::ExitCode::Data);
+    return engine::ToInt(game.ProgressLost() ? engine::ExitCode::NotSaved : engine::ExitCode::Ok);
 }
 
 #ifdef __EMSCRIPTEN__

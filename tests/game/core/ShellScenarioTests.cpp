@@ -137,8 +137,8 @@ struct Shell {
         AnalyticsManager::InstanceIfExist()->Flush();
         std::vector<std::string> names;
         for (const auto& j : upsling_test::ReadJsonLines(run.dir.Dir() / "analytics" / "game_analytics.jsonl")) {
+            if (j.value("kind", "") != "event") continue;  // the service's own lines
             const std::string e = j.value("event", "");
-            if (e == "sdk_initialized" || e == "app_activated" || e == "user_property") continue;
             names.push_back((j.contains("value") ? "design:" : "") + e);
         }
         return names;
