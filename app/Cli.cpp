@@ -32,7 +32,6 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/io/Paths.h"
-#include "engine/platform/Window.h"
 #include "upsling/Version.h"
 #include "app/RunClock.h"
 #include "app/VideoModule.h"
@@ -396,8 +395,10 @@ int RunCli(int argc, char** argv) {
         // A player who started it from a menu sees no terminal. A scripted
         // run (with a limit) must end by itself, so it gets the line only.
         if (!opt.headless && HasDisplay() && !opt.frames && !opt.seconds && !opt.floors) {
-            engine::ShowMessageWindow("Upsling", "Upsling is already running (process " + holder +
-                                                     ").\n\nClose that game first.");
+            std::string error;
+            if (const VideoEntry* video = LoadVideo(exe, error)) {
+                video->showMessage("Upsling", "Upsling is already running (process " + holder + ").\n\nClose that game first.");
+            }
         }
         return EXIT_DATA;
     }

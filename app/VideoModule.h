@@ -14,6 +14,8 @@ struct VideoEntry {
     int (*runWindowed)(const WindowedOptions& options, game::GameScene& game);
     int (*runErrorWindow)(const WindowedOptions& options, const std::string& file, const std::string& reason,
                           const std::string& logPath);
+    // A message box and nothing else (engine::ShowMessageWindow); false when none could be shown.
+    bool (*showMessage)(const std::string& title, const std::string& text);
 };
 
 // Loads the layer (once) and installs its sound output; null with the reason
