@@ -127,7 +127,8 @@ SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, 
     ui.AddComponent<engine::Canvas>();
     ui.AddComponent<engine::CanvasScaler>();
     ui.AddComponent<engine::RectTransform>();
-    ui.AddComponent<engine::EventSystem>();
+    // A finger that lands just beside a button presses it rather than starting a run.
+    ui.AddComponent<engine::EventSystem>().hitSlop = settings.shell.buttonHitSlop;
     parts.canvas = &ui;
     engine::Node& panel = ui.CreateChild("InputPanel");
     engine::RectTransform& panelRect = panel.AddComponent<engine::RectTransform>();
