@@ -65,7 +65,8 @@ bool DebugOverlay::PassPointer(const PointerEvent& e) {
 void DebugOverlay::DrawStats() {
     const float fps = smoothedDelta > 0.0f ? 1.0f / smoothedDelta : 0.0f;
     // Pinned to the corner: the other overlay windows lay themselves out below it.
-    ImGui::SetNextWindowPos(ImVec2(STATS_X, STATS_Y), ImGuiCond_Always);
+    const float top = std::max(STATS_Y, statsTopFraction * ImGui::GetIO().DisplaySize.y);
+    ImGui::SetNextWindowPos(ImVec2(STATS_X, top), ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.6f);
     if (ImGui::Begin("Debug", nullptr,
                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings)) {

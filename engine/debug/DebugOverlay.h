@@ -70,6 +70,9 @@ public:
     float StatsBottom() const { return statsBottom; }
     static constexpr float STATS_X = 8.0f;
     static constexpr float STATS_Y = 8.0f;
+    // Where the stats window's top sits, as a fraction of the display's height
+    // (the top margin STATS_Y at least): below a game's own top controls.
+    float statsTopFraction = 0.0f;
 
     using Callback = std::function<void()>;
     EventToken AddCallback(Callback callback) { return callbacks.Subscribe(std::move(callback)); }

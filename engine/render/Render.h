@@ -145,7 +145,9 @@ private:
     MaterialPropertyBlock properties;
 };
 
-enum class MeshKind : std::uint8_t { Sphere, Cube, Quad, Skin };
+// Arrow: a flat arrow pointing up +y from its base at the origin to its tip at
+// y = 1, one unit wide at its head, facing -z like the quad.
+enum class MeshKind : std::uint8_t { Sphere, Cube, Quad, Skin, Arrow };
 
 class MeshRenderer final : public Renderer {
 public:

@@ -191,6 +191,8 @@ void Ball::ManualExplode() {
 void Ball::Die() {
     if (AudioManager* audio = AudioManager::Instance()) audio->Gameover();
     isDead = true;
+    // Stopped before the ball leaves: a trail still emitting would draw its jump out of view.
+    trail->emitting = false;
     trigger->Reset();
     sphereCollider->SetEnabled(false);
     explosion->Explode();

@@ -290,6 +290,7 @@ bool GlRenderer::Init(std::string& error) {
         const int mesh = UploadMesh(MakeSphere(slices, slices / 2));
         sphereLevels.push_back({mesh, 0.5f / (1.0f - std::cos(PI / static_cast<float>(slices)))});
     }
+    arrowMesh = UploadMesh(MakeArrow());
 
     instances.reserve(256);
     batches.reserve(64);
@@ -333,6 +334,7 @@ int GlRenderer::MeshFor(const MeshRenderer& r) {
     case MeshKind::Sphere: return 0;
     case MeshKind::Cube: return 1;
     case MeshKind::Quad: return 2;
+    case MeshKind::Arrow: return arrowMesh;
     case MeshKind::Skin: break;
     }
     auto found = skinMeshes.find(r.skinName);

@@ -78,6 +78,7 @@ private:
     float Radius(int mesh) override;
     int Detail(int mesh, float pixelRadius) override;
     int UploadMesh(const MeshData& data);
+    int arrowMesh = 2;  // uploaded after the spheres' levels
     void BuildBatches(const ViewBasis& view);
     void AppendStrip(const TransparentItem& item, const ViewBasis& view);
     void DrawBatches(const Mat4& viewProj, const ViewBasis& view);
