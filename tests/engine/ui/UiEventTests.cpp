@@ -269,6 +269,37 @@ TEST(Button, ClicksOnlyWhenInteractableAndTintsWhilePressed) {
     EXPECT_EQ(clicks, 1) << "button not interactable";
 }
 
+// The button's graphics below it follow its look however the tree changes
+// under it: a label added later, a child switched back on, a group above
+// that stops being interactable, frames where nothing changes.
+TEST(Button, TintReachesGraphicsAddedOrShownLater) {
+    UiScene ui;
+    auto& image = ui.ImageBox("button", nullptr, {0, 0}, {200, 100});
+    auto& button = image.GetNode().AddComponent<engine::Button>();
+    auto& icon = ui.ImageBox("icon", &image.GetNode(), {0, 0}, {50, 50});
+    ui.driver.Frames(2);
+    EXPECT_EQ(icon.tint, button.normalColor);
+
+    auto& label = ui.ImageBox("label", &image.GetNode(), {0, 0}, {50, 50});
+    label.tint = engine::Color(0.1f, 0.2f, 0.3f, 1.0f);
+    icon.GetNode().SetActive(false);
+    auto& group = image.GetNode().AddComponent<engine::CanvasGroup>();
+    ui.driver.Frames(1);
+    EXPECT_EQ(label.tint, button.normalColor) << "a graphic added after the first tint";
+
+    group.interactable = false;
+    ui.driver.Frames(1);
+    EXPECT_EQ(label.tint, button.disabledColor);
+    icon.GetNode().SetActive(true);
+    ui.driver.Frames(1);
+    EXPECT_EQ(icon.tint, button.disabledColor) << "a child shown again";
+
+    group.interactable = true;
+    ui.driver.Frames(3);
+    EXPECT_EQ(icon.tint, button.normalColor);
+    EXPECT_EQ(label.tint, button.normalColor);
+}
+
 TEST(Toggle, ClickFlipsAndReportsTheNewValue) {
     UiScene ui;
     auto& bg = ui.ImageBox("toggle", nullptr, {0, 0}, {100, 100});
