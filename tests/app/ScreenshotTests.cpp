@@ -18,6 +18,9 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
+
+#include <unistd.h>
 
 #include "engine/io/ImageFile.h"
 #include "engine/storage/PreferenceStore.h"
@@ -87,8 +90,12 @@ TEST_P(Screenshots, MatchItsReferenceAtEveryWindowShape) {
     const Screen& screen = GetParam();
     const bool update = std::getenv("UPSLING_UPDATE_SCREENSHOTS") != nullptr;
     const fs::path references = fs::path(UPSLING_TEST_DATA) / "screenshots";
-    // A fixed folder name: the error screen shows where its log is.
-    const fs::path work = fs::temp_directory_path() / (std::string("upsling-shots-") + screen.name);
+    // The error screen shows where its log is, so its folder has a fixed
+    // name; the others are the process's own, as runs of the suite from
+    // other checkouts may share the temporary folder at the same time.
+    std::string folder = std::string("upsling-shots-") + screen.name;
+    if (std::string_view(screen.name) != "error") folder += "-" + std::to_string(::getpid());
+    const fs::path work = fs::temp_directory_path() / folder;
     fs::remove_all(work);
     fs::create_directories(work);
     for (const WindowShape& shape : SHAPES) {
