@@ -152,10 +152,18 @@ bool HasDisplay() {
     return (x && *x) || (w && *w);
 }
 
-// SIGINT and SIGTERM end a headless run as an orderly stop: the handler only
-// records the signal, and the frame loop ends at the next frame.
+// SIGINT, SIGTERM and SIGHUP (the terminal it was started from closed) end a
+// headless run as an orderly stop: the handler only records the signal, and
+// the frame loop ends at the next frame.
 volatile std::sig_atomic_t stopSignal = 0;
 extern "C" void RecordStopSignal(int signal) { stopSignal = signal; }
+
+// A hang-up that was ignored when we started (nohup) stays ignored.
+bool HangupIgnored() {
+    struct sigaction current {};
+    sigaction(SIGHUP, nullptr, &current);
+    return current.sa_handler == SIG_IGN;
+}
 
 class StopSignals {
 public:
@@ -166,18 +174,33 @@ public:
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &previousInt);
         sigaction(SIGTERM, &action, &previousTerm);
+        if (!HangupIgnored()) sigaction(SIGHUP, &action, &previousHup);
+        else sigaction(SIGHUP, nullptr, &previousHup);
     }
     ~StopSignals() {
         sigaction(SIGINT, &previousInt, nullptr);
         sigaction(SIGTERM, &previousTerm, nullptr);
+        sigaction(SIGHUP, &previousHup, nullptr);
     }
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
     bool Stopped() const { return stopSignal != 0; }
 
 private:
-    struct sigaction previousInt {}, previousTerm {};
+    struct sigaction previousInt {}, previousTerm {}, previousHup {};
 };
+
+// A window quits on SIGINT and SIGTERM through SDL's own handlers (saving the
+// run's best on the way out); a hang-up would kill it without that, so it is
+// passed on as a SIGTERM.
+extern "C" void HangupAsTerminate(int) { std::raise(SIGTERM); }
+void ForwardHangupAsTerminate() {
+    if (HangupIgnored()) return;
+    struct sigaction action {};
+    action.sa_handler = HangupAsTerminate;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, nullptr);
+}
 
 // signals: taken before the scene is built, so a stop asked during the build
 // ends the run at its first frame instead of killing the process.
@@ -436,6 +459,7 @@ int RunCli(int argc, char** argv) {
     if (opt.debug) game::CustomDebug::Enable = true;
     std::optional<StopSignals> signals;
     if (opt.headless) signals.emplace();
+    else ForwardHangupAsTerminate();
 #ifdef __EMSCRIPTEN__
     // The page's frame callback runs on after this function has returned: the
     // game lives as long as the page.

@@ -116,7 +116,7 @@ TEST(KillHarness, StoreSurvivesTwentyKillsAndProgressNeverGoesBack) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
-// SIGINT and SIGTERM stop a headless run the way its limits do: the summary
+// SIGINT, SIGTERM and SIGHUP stop a headless run the way its limits do: the summary
 // is printed, the exit code is 0, and what the run reached is saved (before,
 // the process died with 143 and lost the stage reached since the last gem).
 class SignalStop : public testing::TestWithParam<int> {};
@@ -161,9 +161,13 @@ TEST_P(SignalStop, EndsAHeadlessRunAsANormalStopThatSavesAndSummarises) {
     EXPECT_GE(best, summary["score"].get<long long>());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalStop, testing::Values(SIGTERM, SIGINT),
+// SIGHUP: the terminal the game was started from was closed (it used to kill
+// the run and lose its best).
+INSTANTIATE_TEST_SUITE_P(Signals, SignalStop, testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == SIGTERM ? "Terminate" : "Interrupt");
+                             return std::string(info.param == SIGTERM  ? "Terminate"
+                                                : info.param == SIGINT ? "Interrupt"
+                                                                       : "Hangup");
                          });
 
 }  // namespace

@@ -11,6 +11,9 @@
 // failure message, with the reference's path, to compare by eye.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,9 +21,6 @@
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <string_view>
-
-#include <unistd.h>
 
 #include "engine/io/ImageFile.h"
 #include "engine/storage/PreferenceStore.h"
@@ -85,17 +85,29 @@ void CopyAssetsWithReviveAtOnce(const fs::path& to) {
 
 class Screenshots : public ::testing::TestWithParam<Screen> {};
 
+// Held for the test's life; released when the process ends, however it ends.
+struct FolderLock {
+    explicit FolderLock(const std::string& path) : fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        if (fd >= 0) ::flock(fd, LOCK_EX);
+    }
+    ~FolderLock() {
+        if (fd >= 0) ::close(fd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    int fd;
+};
+
 TEST_P(Screenshots, MatchItsReferenceAtEveryWindowShape) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
     const Screen& screen = GetParam();
     const bool update = std::getenv("UPSLING_UPDATE_SCREENSHOTS") != nullptr;
     const fs::path references = fs::path(UPSLING_TEST_DATA) / "screenshots";
-    // The error screen shows where its log is, so its folder has a fixed
-    // name; the others are the process's own, as runs of the suite from
-    // other checkouts may share the temporary folder at the same time.
-    std::string folder = std::string("upsling-shots-") + screen.name;
-    if (std::string_view(screen.name) != "error") folder += "-" + std::to_string(::getpid());
-    const fs::path work = fs::temp_directory_path() / folder;
+    // A fixed folder name: the error screen shows where its log is. Another
+    // suite on the same machine (a second checkout) waits for the folder
+    // instead of emptying it under this one.
+    const fs::path work = fs::temp_directory_path() / (std::string("upsling-shots-") + screen.name);
+    const FolderLock lock(work.string() + ".lock");
     fs::remove_all(work);
     fs::create_directories(work);
     for (const WindowShape& shape : SHAPES) {
