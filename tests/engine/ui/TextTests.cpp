@@ -4,11 +4,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/io/ImageCanvas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -268,6 +271,49 @@ TEST(FontFile, AGlyphTooBigToRasteriseIsLeftOutAndTheRestDraw) {
     const engine::Font& dejavu = engine::Fonts::Get(false);
     for (const char c : std::string("Aga0%+ "))
         EXPECT_TRUE(dejavu.Drawable(static_cast<std::uint32_t>(c), 200.0f, 5)) << "an ordinary glyph, large: " << c;
+}
+
+// A glyph with points outside the box its header gives: the rasteriser, which
+// sizes its bitmap by that box, aborted the game on such an edge (a fuzz
+// finding, now in the seed corpus). The glyph is left out, the others draw;
+// a face with nothing left to draw is refused.
+TEST(FontFile, AGlyphWhoseOutlineLeavesItsBoxIsLeftOutAndAFaceWithNothingToDrawIsRefused) {
+    const std::string seeds = std::string(UPSLING_TEST_DATA) + "/fuzz/FuzzFont/";
+    engine::Font found;
+    std::string why;
+    ASSERT_TRUE(found.Load(seeds + "outline-above-its-box.ttf", &why)) << why;
+    engine::Font::DistanceField field;
+    EXPECT_FALSE(found.Drawable('A', 40.0f, 4)) << "glyph 0, drawn for a missing character, has a point above its box";
+    EXPECT_FALSE(found.MakeDistanceField('A', 40.0f, 4, 128, field));
+    EXPECT_TRUE(found.Drawable('B', 40.0f, 4));
+    EXPECT_TRUE(found.MakeDistanceField('B', 40.0f, 4, 128, field));
+    {
+        FontReset reset;
+        Fonts::Configure(seeds + "outline-above-its-box.ttf", seeds + "outline-above-its-box.ttf", false);
+        engine::ImageCanvas canvas(64, 32, engine::Color(0, 0, 0, 1));
+        EXPECT_GT(canvas.Text(0, 0, "ABC", 20.0f, engine::Color(1, 1, 1, 1), false), 0.0f) << "the pen still advances";
+    }
+
+    // The tiny seed with glyph boxes' tops lowered to 300 units, under their points.
+    const std::string tiny = ReadFile(seeds + "tiny.ttf");
+    const std::size_t glyf = TableOf(tiny, "glyf").first, loca = TableOf(tiny, "loca").first;
+    const auto lowered = [&](std::initializer_list<std::size_t> glyphs) {
+        std::string bytes = tiny;
+        for (const std::size_t g : glyphs) {
+            const std::size_t at = glyf + 2 * ((std::size_t{static_cast<unsigned char>(bytes[loca + 2 * g])} << 8) |
+                                               static_cast<unsigned char>(bytes[loca + 2 * g + 1]));
+            bytes[at + 8] = '\x01';  // yMax
+            bytes[at + 9] = '\x2C';
+        }
+        return std::vector<unsigned char>(bytes.begin(), bytes.end());
+    };
+    engine::Font font;
+    ASSERT_TRUE(font.LoadData(lowered({1}), &why)) << why;
+    EXPECT_FALSE(font.Drawable('B', 40.0f, 4));
+    EXPECT_FALSE(font.MakeDistanceField('B', 40.0f, 4, 128, field));
+    EXPECT_TRUE(font.Drawable('A', 40.0f, 4));
+    EXPECT_FALSE(font.LoadData(lowered({0, 1, 2}), &why));
+    EXPECT_NE(why.find("no printable character"), std::string::npos) << why;
 }
 
 struct TempFont {
