@@ -196,9 +196,15 @@ bool CheckGlyphs(const FontBytes& f, const FontTables& t, int numGlyphs, int loc
             const std::size_t n = static_cast<std::size_t>(contours);
             if (p + 2 * n + 2 > end) return why = glyph + ": contour ends run past the glyph", false;
             int previous = -1;
+            // stb takes a contour that starts off the curve to start at the
+            // point after: for a contour of that one point, the next
+            // contour's or (for the last) a read past its own array.
+            std::vector<char> lone;
             for (std::size_t c = 0; c < n; ++c) {
                 const int last = f.U16(p + 2 * c);
                 if (last <= previous) return why = glyph + ": contour ends are not increasing", false;
+                lone.resize(static_cast<std::size_t>(last) + 1, 0);
+                lone[static_cast<std::size_t>(last)] = last == previous + 1;
                 previous = last;
             }
             const std::size_t points = static_cast<std::size_t>(previous) + 1;
@@ -216,6 +222,9 @@ bool CheckGlyphs(const FontBytes& f, const FontTables& t, int numGlyphs, int loc
                     ++p;
                 }
                 repeat = std::min(repeat, points - i);
+                if (!(flags & 1))
+                    for (std::size_t k = i; k < i + repeat; ++k)
+                        if (lone[k]) return why = glyph + ": a contour of one point off the curve", false;
                 xBytes += repeat * ((flags & 2) ? 1 : (flags & 16) ? 0 : 2);
                 yBytes += repeat * ((flags & 4) ? 1 : (flags & 32) ? 0 : 2);
                 i += repeat;

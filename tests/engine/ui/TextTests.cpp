@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/io/ImageCanvas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -273,25 +272,24 @@ TEST(FontFile, AGlyphTooBigToRasteriseIsLeftOutAndTheRestDraw) {
         EXPECT_TRUE(dejavu.Drawable(static_cast<std::uint32_t>(c), 200.0f, 5)) << "an ordinary glyph, large: " << c;
 }
 
-// A glyph with points outside the box its header gives: the rasteriser, which
-// sizes its bitmap by that box, aborted the game on such an edge (a fuzz
-// finding, now in the seed corpus). The glyph is left out, the others draw;
-// a face with nothing left to draw is refused.
-TEST(FontFile, AGlyphWhoseOutlineLeavesItsBoxIsLeftOutAndAFaceWithNothingToDrawIsRefused) {
+// Outlines the rasteriser cannot take. A contour of one point off the curve
+// sent stb_truetype's outline reader past its own array (a fuzz finding, now
+// in the seed corpus: with it over the system's faces the game aborted in the
+// rasteriser): the font is refused. A glyph with points outside the box its
+// header gives (the rasteriser sizes its bitmap by that box, and asserts on an
+// edge wholly above it) is left out and the others draw; a face with nothing
+// left to draw is refused.
+TEST(FontFile, OutlinesTheRasteriserCannotTakeAreRefusedOrLeftOut) {
     const std::string seeds = std::string(UPSLING_TEST_DATA) + "/fuzz/FuzzFont/";
-    engine::Font found;
     std::string why;
-    ASSERT_TRUE(found.Load(seeds + "outline-above-its-box.ttf", &why)) << why;
-    engine::Font::DistanceField field;
-    EXPECT_FALSE(found.Drawable('A', 40.0f, 4)) << "glyph 0, drawn for a missing character, has a point above its box";
-    EXPECT_FALSE(found.MakeDistanceField('A', 40.0f, 4, 128, field));
-    EXPECT_TRUE(found.Drawable('B', 40.0f, 4));
-    EXPECT_TRUE(found.MakeDistanceField('B', 40.0f, 4, 128, field));
     {
         FontReset reset;
-        Fonts::Configure(seeds + "outline-above-its-box.ttf", seeds + "outline-above-its-box.ttf", false);
-        engine::ImageCanvas canvas(64, 32, engine::Color(0, 0, 0, 1));
-        EXPECT_GT(canvas.Text(0, 0, "ABC", 20.0f, engine::Color(1, 1, 1, 1), false), 0.0f) << "the pen still advances";
+        engine::LogCapture log;
+        Fonts::Configure(seeds + "lone-off-curve-point.ttf", seeds + "lone-off-curve-point.ttf", false);
+        std::string error;
+        EXPECT_FALSE(Fonts::Usable(error));
+        EXPECT_NE(error.find("glyph 0: a contour of one point off the curve"), std::string::npos) << error;
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1) << "one warning for both faces";
     }
 
     // The tiny seed with glyph boxes' tops lowered to 300 units, under their points.
@@ -308,7 +306,9 @@ TEST(FontFile, AGlyphWhoseOutlineLeavesItsBoxIsLeftOutAndAFaceWithNothingToDrawI
         return std::vector<unsigned char>(bytes.begin(), bytes.end());
     };
     engine::Font font;
+    engine::Font::DistanceField field;
     ASSERT_TRUE(font.LoadData(lowered({1}), &why)) << why;
+    EXPECT_TRUE(font.IsLoaded());
     EXPECT_FALSE(font.Drawable('B', 40.0f, 4));
     EXPECT_FALSE(font.MakeDistanceField('B', 40.0f, 4, 128, field));
     EXPECT_TRUE(font.Drawable('A', 40.0f, 4));
