@@ -265,6 +265,11 @@ int RunCli(int argc, char** argv) {
             return game::ParseAdOptions(text, ads, error) ? std::string() : error;
         });
 
+    // Global options work before or after a subcommand: a subcommand hands
+    // the options it does not know to the main command. Set before the
+    // subcommands are made, which take it over when they are created.
+    cli.fallthrough();
+
     auto* validate = cli.add_subcommand("validate-packs", "Check level pack files and list every problem");
     validate->add_option("files", opt.packFiles, "Pack files")->required()->check(CLI::ExistingFile);
     game::PackPlaytestOptions playtest;
@@ -292,7 +297,6 @@ int RunCli(int argc, char** argv) {
     edit->add_option("--pack", editPack, "Pack to edit (a working copy in the data folder)")
         ->check(CLI::IsMember({"easy", "medium", "hard"}));
     edit->add_flag("--design", design, "The design tool: one floor at a time from the packs in the assets folder");
-    cli.fallthrough();
 
     try {
         cli.parse(argc, argv);
@@ -300,6 +304,15 @@ int RunCli(int argc, char** argv) {
         return cli.exit(e);
     } catch (const CLI::CallForVersion& e) {
         return cli.exit(e);
+    } catch (const CLI::ExtrasError&) {
+        // This CLI11 lists the unexpected arguments last to first; say them
+        // in the order they were given.
+        const std::vector<std::string> extras = cli.remaining(true);
+        std::cerr << (extras.size() > 1 ? "The following arguments were not expected:"
+                                        : "The following argument was not expected:");
+        for (const std::string& a : extras) std::cerr << ' ' << a;
+        std::cerr << "\nRun with --help for more information.\n";
+        return EXIT_USAGE;
     } catch (const CLI::ParseError& e) {
         cli.exit(e);
         return EXIT_USAGE;

@@ -1,12 +1,14 @@
 # Installing and packaging: `cmake --install` lays the game out as a desktop
 # program expects it, and CPack turns that layout into a Debian package.
-#   <prefix>/bin/upsling
+#   <prefix>/bin/upsling               (/usr/games/upsling in the Debian package)
 #   <prefix>/share/upsling/            the game data (assets/)
-#   <prefix>/share/applications/upsling.desktop
+#   <prefix>/share/applications/com.upsling.game.desktop
 #   <prefix>/share/icons/hicolor/<n>x<n>/apps/upsling.png
-#   <prefix>/share/metainfo/upsling.metainfo.xml
-# The executable finds its data relative to itself (bin/../share/upsling), so
-# a prefix can be moved after installing.
+#   <prefix>/share/metainfo/com.upsling.game.metainfo.xml
+#   <prefix>/share/man/man6/upsling.6.gz    made from the --help text
+#   <prefix>/share/doc/upsling/copyright, changelog.gz
+# The executable finds its data relative to itself (bin/../share/upsling, and
+# so games/../share/upsling), so a prefix can be moved after installing.
 
 include(GNUInstallDirs)
 
@@ -14,12 +16,41 @@ install(TARGETS upsling RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The READMEs are for designers working in the source tree.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/upsling
         PATTERN "*.md" EXCLUDE)
-install(FILES ${PROJECT_SOURCE_DIR}/app/linux/upsling.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# Desktop entry and metadata carry the application's reverse-domain id.
+install(FILES ${PROJECT_SOURCE_DIR}/app/linux/com.upsling.game.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+# The manual page, made from the help text of the game just built.
+set(UPSLING_MANPAGE ${PROJECT_BINARY_DIR}/upsling.6.gz)
+add_custom_command(
+  OUTPUT ${UPSLING_MANPAGE}
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/make-manpage $<TARGET_FILE:upsling> ${UPSLING_MANPAGE}
+          ${UPSLING_RELEASE_DATE}
+  DEPENDS upsling ${PROJECT_SOURCE_DIR}/scripts/make-manpage
+  COMMENT "Writing the manual page from the help text"
+  VERBATIM)
+add_custom_target(upsling_manpage ALL DEPENDS ${UPSLING_MANPAGE})
+install(FILES ${UPSLING_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+# Copyright and changelog, where a Debian system keeps a package's documents.
+execute_process(COMMAND date -u -R -d "${UPSLING_RELEASE_DATE} 12:00"
+                OUTPUT_VARIABLE UPSLING_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE)
+configure_file(${PROJECT_SOURCE_DIR}/app/linux/changelog.in ${PROJECT_BINARY_DIR}/changelog @ONLY)
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz
+  COMMAND ${Python3_EXECUTABLE} -c
+          "import gzip,sys; d=open(sys.argv[1],'rb').read(); open(sys.argv[2],'wb').write(gzip.compress(d,9,mtime=0))"
+          ${PROJECT_BINARY_DIR}/changelog ${PROJECT_BINARY_DIR}/changelog.gz
+  DEPENDS ${PROJECT_BINARY_DIR}/changelog
+  VERBATIM)
+add_custom_target(upsling_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/app/linux/copyright ${PROJECT_BINARY_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The icon is drawn from the first theme's colours by scripts/make-icon.
 option(UPSLING_ICONS "Draw the desktop icons (needs python3)" ON)
 if(UPSLING_ICONS)
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(UPSLING_ICON_DIR ${PROJECT_BINARY_DIR}/icons)
   set(UPSLING_ICON_SIZES 16 24 32 48 64 128 256 512)
   set(icon_outputs "")
@@ -51,8 +82,9 @@ if(UPSLING_SCREENSHOT_BASE_URL)
   </screenshots>
 ")
 endif()
-configure_file(${PROJECT_SOURCE_DIR}/app/linux/upsling.metainfo.xml.in ${PROJECT_BINARY_DIR}/upsling.metainfo.xml @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/upsling.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+configure_file(${PROJECT_SOURCE_DIR}/app/linux/com.upsling.game.metainfo.xml.in
+               ${PROJECT_BINARY_DIR}/com.upsling.game.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/com.upsling.game.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_BINARY_DIR}/smoke.png DESTINATION ${CMAKE_INSTALL_DATADIR}/upsling/screenshots
         RENAME upsling.png OPTIONAL)
 
@@ -68,6 +100,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Upsling team <team@upsling.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# As Debian ships games: the program in /usr/games, stripped (the symbols are
+# for the build tree, not for players).
+set(CPACK_STRIP_FILES TRUE)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageGamesDir.cmake)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the executable links (objdump -p: NEEDED), plus what it
 # loads at run time: the GL library through libepoxy and the font.

@@ -208,7 +208,7 @@ bool DesktopPlatformServices::OpenValidatedURL(const std::string& url) {
         LogInfo("Opened {}", url);
         return true;
     }
-    LogWarning("No address opener on this system; not opened: {}", url);
+    LogWarning("No address opener on this system, or it failed; not opened: {}", url);
     return false;
 }
 
@@ -224,6 +224,22 @@ bool DesktopPlatformServices::LaunchDetached(const std::vector<std::string>& arg
     args.push_back(nullptr);
     pid_t pid = 0;
     if (::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+    // An opener that cannot open (no display, no browser) says so by its exit
+    // status, within moments; one still running by then has started a
+    // browser in the foreground and is taken as having opened it.
+    const auto giveUp = std::chrono::steady_clock::now() + OPENER_VERDICT_WAIT;
+    while (std::chrono::steady_clock::now() < giveUp) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+            LogWarning("{} failed ({} {})", argv[0], WIFEXITED(status) ? "exit status" : "signal",
+                       WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+            return false;
+        }
+        if (done < 0 && errno != EINTR) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     // Reap the opener so no zombie is left behind; it ends once it handed the address on.
     std::thread([pid] {
         int status = 0;

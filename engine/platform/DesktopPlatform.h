@@ -10,8 +10,9 @@
 // lock-free.
 //
 // Opening an address runs the desktop's opener ("xdg-open") as a child
-// process with the address as its single argument (no shell). Headless runs
-// and tests pass their own launcher.
+// process with the address as its single argument (no shell), and believes
+// its exit status: an opener that fails is a failure, never "Opened". Tests
+// pass their own launcher.
 //
 // Local notifications and vibration have no desktop counterpart: they are
 // logged (notifications at info, vibration at debug level).
@@ -21,6 +22,7 @@
 // asked, and the opener is a new tab.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -61,8 +63,11 @@ public:
     void Vibrate(VibrationStrength strength) override;
     const Clock& GetClock() const override { return clock; }
 
-    // Spawns xdg-open (found on PATH) and reaps it on a detached thread.
+    // Starts argv (found on PATH, no shell) and waits up to OPENER_VERDICT_WAIT for its exit
+    // status: false when it cannot start or ends in failure; true when it
+    // ends well or is still running then (it is reaped in the background).
     static bool LaunchDetached(const std::vector<std::string>& argv);
+    static constexpr std::chrono::milliseconds OPENER_VERDICT_WAIT{1500};
 
 protected:
     NetworkReachability ProbedReachability() const override;

@@ -88,10 +88,11 @@ void GameScreen::OnGameoverPopupResurectClick() {
     AdvertisingManager* ads = AdvertisingManager::InstanceIfExist();
     if (!ads) return;
     ads->ShowVideo([this](ShowAdStatus status) {
-        // Only a video watched to its end pays. Anything else (closed early,
-        // failed, busy with another advert, no internet) leaves the offer
-        // as it was, and its countdown ends the run.
-        if (status != ShowAdStatus::Success) return;
+        // Only a video the player closed early (or one that failed on screen)
+        // refuses the revive: a player whose video could not come (no
+        // internet, nothing loaded, no network set up) is not punished for it.
+        // Busy is no answer: the advert already up reports for itself.
+        if (status == ShowAdStatus::Cancelled || status == ShowAdStatus::Busy) return;
         ++rewardedUseCount;
         if (!wired) return;
         popupManager->CloseActivePopup(true);

@@ -20,6 +20,7 @@
 #include "game/ui/Shop.h"
 #include "game/ui/ShopButton.h"
 #include "game/visuals/ColorTheme.h"
+#include "game/visuals/Score.h"
 
 namespace game {
 
@@ -43,7 +44,11 @@ void MenuScreen::OnCreate() {
 }
 
 void MenuScreen::UpdateGemsView() {
+    // Every gem count on screen reads the store: the menu's, the game's HUD
+    // (the run behind the menu is already built) and the shop's.
     if (gemsLabel) gemsLabel->SetNumber(GeneralSettings::GemsCount());
+    if (Score* score = Score::Instance()) score->UpdateGems();
+    if (shop && shop->gemsLabel) shop->gemsLabel->SetNumber(GeneralSettings::GemsCount());
     if (!shopButton || !shop || !shopButton->GetNode().ActiveInHierarchy()) return;
     const bool affordable = shop->CanPurchaseSomething();
     if (affordable && !shopButton->IsPulsing()) shopButton->Pulse();
@@ -117,9 +122,14 @@ void MenuScreen::OnSoundToggleClick(bool isOn) {
     ButtonSound();
 }
 
-void MenuScreen::OnRateClick() {
+void MenuScreen::SetRatePage(std::string page) {
+    ratePage = std::move(page);
+    if (rateButton) rateButton->SetActive(!ratePage.empty());
+}
+
+bool MenuScreen::OnRateClick() {
     ButtonSound();
-    SystemUtils::OpenAppRate(GetScene());
+    return SystemUtils::OpenAppRate(GetScene(), ratePage);
 }
 
 void MenuScreen::OnGiftCollectClick() {

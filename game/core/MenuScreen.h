@@ -5,6 +5,8 @@
 // tower, and the first one closes the menu. Opening and closing fade the
 // menu's group. Main thread.
 
+#include <string>
+
 #include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
 
@@ -45,6 +47,7 @@ public:
     GiftButton* giftButton = nullptr;        // optional
     Shop* shop = nullptr;                    // optional: set up when the menu starts
     ShopButton* shopButton = nullptr;        // optional: pulses while something is affordable
+    engine::Node* rateButton = nullptr;      // optional: shown only while a rating page is set
 
     bool IsOpened() const { return isOpened; }
 
@@ -54,12 +57,15 @@ public:
     void Open();
     void Close();
     void ShowTip();
-    // The menu's gem view shows the stored balance; the shop button pulses
-    // while a skin is affordable.
+    // Every gem view shows the stored balance (the menu's, the HUD's, the
+    // shop's); the shop button pulses while a skin is affordable.
     void UpdateGemsView();
+    // The page "rate" opens; empty hides the rate button.
+    void SetRatePage(std::string page);
+    const std::string& RatePage() const { return ratePage; }
 
     // Button handlers.
-    void OnRateClick();
+    bool OnRateClick();  // false when the page did not open
     void OnGiftCollectClick();
     void OnShopClick();
     void OnShopCloseClick();
@@ -73,6 +79,7 @@ private:
     engine::RoutineHandle fade;
     bool isOpened = true;
     bool wired = false;  // the required references were set when it woke
+    std::string ratePage;
 };
 
 }  // namespace game

@@ -186,6 +186,7 @@ int GameScene::Build(const SceneOptions& options) {
     wiring.top = parts.topControls;
     wiring.hudCanvas = parts.hud;
     wiring.settings = &settings.shell;
+    wiring.ratePage = services->ratePage;
     shell = std::make_unique<ShellParts>(BuildShell(*scene, wiring));
     shell->app->quit = [this] { quitRequested = true; };
     EconomyWiring money;

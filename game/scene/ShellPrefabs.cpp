@@ -219,8 +219,11 @@ ShellParts BuildShell(engine::Scene& scene, const ShellWiring& w) {
     parts.shopButton = &shop.GetNode();
     shop.onClick.Subscribe([&menu] { menu.OnShopClick(); });
     gift.onClick.Subscribe([&menu] { menu.OnGiftCollectClick(); });
-    MakeButton(menuBottom, ButtonNames::RATE, Vec2(0.5f), Vec2(110.0f, 0.0f), Vec2(160.0f), Icon::Star)
-        .onClick.Subscribe([&menu] { menu.OnRateClick(); });
+    engine::Button& rate = MakeButton(menuBottom, ButtonNames::RATE, Vec2(0.5f), Vec2(110.0f, 0.0f), Vec2(160.0f),
+                                      Icon::Star);
+    rate.onClick.Subscribe([&menu] { menu.OnRateClick(); });
+    menu.rateButton = &rate.GetNode();
+    menu.SetRatePage(w.ratePage);
     engine::Button& play = MakeButton(menuBottom, ButtonNames::PLAY, Vec2(0.5f), Vec2(330.0f, 0.0f), Vec2(160.0f),
                                       Icon::Play, ACCENT, WHITE);
     play.onClick.Subscribe([&app] { app.OnGameClick(); });

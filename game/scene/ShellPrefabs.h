@@ -6,6 +6,7 @@
 // 1080 x 1920 reference canvas and wired. Buttons are named so that scripts
 // and the auto-player can press them by name (ButtonNames below).
 
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -82,6 +83,7 @@ struct ShellWiring {
     TopControls top;
     engine::Node* hudCanvas = nullptr;
     const ShellSettings* settings = nullptr;  // the shipped defaults when null
+    std::string ratePage;                     // what "rate" opens; empty: no rate button
 };
 
 ShellParts BuildShell(engine::Scene& scene, const ShellWiring& wiring);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/platform/PlatformServices.h"
 #include "game/util/Settings.h"
 
 namespace game {
@@ -110,6 +111,7 @@ const settings::Table<ServicesSettings>& SettingsFields(settings::Tag<ServicesSe
     static const settings::Table<S> table{
         {
             settings::Bounded("applicationIdentifier", &S::applicationIdentifier),
+            settings::Bounded("ratePage", &S::ratePage),
             settings::Bounded("reachabilityProbeSeconds", &S::reachabilityProbeSeconds, Between(0, 3600)),
             settings::Bounded("reachabilityTimeoutSeconds", &S::reachabilityTimeoutSeconds, Between(0.01, 30)),
             settings::Bounded("stagesForDeathCountPerStageEvents", &S::stagesForDeathCountPerStageEvents,
@@ -127,6 +129,11 @@ const settings::Table<ServicesSettings>& SettingsFields(settings::Tag<ServicesSe
             {[](settings::Reader& r, const S& s, const std::string& prefix) {
                 return !s.applicationIdentifier.empty() ||
                        r.Fail(settings::Key(prefix, "applicationIdentifier"), "expected a non-empty text");
+            }},
+            {[](settings::Reader& r, const S& s, const std::string& prefix) {
+                return s.ratePage.empty() || engine::PlatformServices::ResolveOpenableURL(s.ratePage) ||
+                       r.Fail(settings::Key(prefix, "ratePage"),
+                              "expected an http, https, mailto or market://details?id= address, or nothing");
             }},
             {[](settings::Reader& r, const S& s, const std::string&) {
                 std::set<std::string> seen;

@@ -33,6 +33,9 @@ struct ServicesSettings {
     static constexpr const char* FILE_NAME = "services.json";
 
     std::string applicationIdentifier = "com.upsling.game";
+    // The page "rate" opens (http, https, mailto or a store address); empty:
+    // the menu shows no rate button.
+    std::string ratePage;
     float reachabilityProbeSeconds = 10.0f;
     float reachabilityTimeoutSeconds = 1.0f;
 

@@ -17,13 +17,19 @@ std::string SystemUtils::AppRateAddress(const engine::Scene& scene) {
     return platform ? "market://details?id=" + platform->ApplicationIdentifier() : std::string();
 }
 
-void SystemUtils::OpenAppRate(const engine::Scene& scene) {
+bool SystemUtils::OpenAppRate(const engine::Scene& scene, std::string_view page) {
     engine::PlatformServices* platform = scene.Platform();
     if (!platform) {
         engine::LogWarning("OpenAppRate: no platform services");
-        return;
+        return false;
     }
-    platform->OpenURL(AppRateAddress(scene));
+    if (page.empty()) {
+        engine::LogWarning("OpenAppRate: no rating page is set");
+        return false;
+    }
+    if (platform->OpenURL(page)) return true;
+    engine::LogWarning("OpenAppRate: the rating page did not open: {}", page);
+    return false;
 }
 
 void SystemUtils::LightVibro(const engine::Scene& scene) { Vibrate(scene, engine::VibrationStrength::Light); }

@@ -5,6 +5,7 @@
 // nothing. Main thread.
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 class Scene;
@@ -17,7 +18,9 @@ public:
     // The store page of this application ("market://details?id=" + identifier);
     // the platform turns it into what it can open. Empty without a platform.
     static std::string AppRateAddress(const engine::Scene& scene);
-    static void OpenAppRate(const engine::Scene& scene);
+    // Opens the rating page (an address the platform accepts). False, with a
+    // warning, when there is none, no platform, or the opener failed.
+    static bool OpenAppRate(const engine::Scene& scene, std::string_view page);
 
     static void LightVibro(const engine::Scene& scene);
     static void MediumVibro(const engine::Scene& scene);

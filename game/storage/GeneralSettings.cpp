@@ -64,7 +64,8 @@ void GeneralSettings::SetCurrentStage(int value) { CustomPrefs::SetInt(stageKey,
 int GeneralSettings::ThemeId() { return CustomPrefs::GetInt(themeKey, 0); }
 void GeneralSettings::SetThemeId(int value) { CustomPrefs::SetInt(themeKey, value, false); }
 bool GeneralSettings::VibrationEnabled() { return ReadFlag(vibroKey, vibroDefVal == CustomPrefs::TRUE_INT_VALUE); }
-void GeneralSettings::SetVibrationEnabled(bool value) { WriteFlag(vibroKey, value); }
+// A player's choice, like the sound toggle: saved at once, so a crash keeps it.
+void GeneralSettings::SetVibrationEnabled(bool value) { CustomPrefs::SetBool(vibroKey, value, true); }
 int GeneralSettings::GiftsCollected() { return CustomPrefs::GetInt(giftIndexKey, 0); }
 void GeneralSettings::SetGiftsCollected(int value) { CustomPrefs::SetInt(giftIndexKey, value, false); }
 

@@ -3,7 +3,7 @@
 // between launches: progress, gems, best score, theme, purchases, first-time
 // flags and counters. All static; main thread only. Every property reads the
 // preference store each time (no caching) and a write does not flush it; only
-// UpdateGemsCount, AddPurchasedSkin and AddPurchasedTheme flush. The single
+// UpdateGemsCount, the purchases, the gift and the vibration toggle flush. The single
 // piece of state besides the store is the purchases record, loaded on first
 // use and then shared for the life of the process.
 //

@@ -400,6 +400,11 @@ FloorConfigEditor::FloorKey FloorConfigEditor::ActiveKey() const {
     return FloorKey{floor, floor ? floor->Level() : 0, game ? game->sessionCount : 0};
 }
 
+void FloorConfigEditor::SelectObstacle(int obstacle) {
+    selectedObstacle = obstacle;
+    selectionFloor = ActiveKey();
+}
+
 void FloorConfigEditor::ForgetHistoryIfFloorChanged() {
     const FloorKey key = ActiveKey();
     if (key == historyFloor) return;
@@ -407,7 +412,8 @@ void FloorConfigEditor::ForgetHistoryIfFloorChanged() {
     undoStack.clear();
     redoStack.clear();
     drag.reset();
-    selectedObstacle = -1;
+    // A selection made on this floor before its first edit is this floor's.
+    if (!(selectionFloor == key)) selectedObstacle = -1;
 }
 
 void FloorConfigEditor::PushUndo(FloorData snapshot) {

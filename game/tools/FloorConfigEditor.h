@@ -131,6 +131,10 @@ public:
     // radius). -1 when none.
     int PickObstacle(engine::Vec3 world) const;
     int PickWaypoint(int obstacle, engine::Vec3 world, float radius) const;
+    // The obstacle whose fields and handles the panel shows (-1: none). It
+    // belongs to the floor it was chosen on: edits and drags there keep it,
+    // another floor forgets it.
+    void SelectObstacle(int obstacle);
     int selectedObstacle = -1;
 
     // "test this floor": starts the playtest of the active floor; its result
@@ -188,6 +192,7 @@ private:
     std::vector<FloorData> undoStack;
     std::vector<FloorData> redoStack;
     FloorKey historyFloor;
+    FloorKey selectionFloor;
     struct Drag {
         int obstacle = 0;
         int waypoint = 0;

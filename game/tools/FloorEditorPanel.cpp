@@ -109,7 +109,7 @@ void FloorEditorPanel::HandleGameView() {
                                                             GameViewSize().y)
                                  : -1;
         if (waypoint >= 0) editor->BeginDrag(editor->selectedObstacle, waypoint);
-        else editor->selectedObstacle = editor->PickObstacle(world);
+        else editor->SelectObstacle(editor->PickObstacle(world));
     } else if (ImGui::IsItemActive() && editor->Dragging()) {
         editor->DragTo(editor->WorldToFloor(MouseWorld()));
     }
@@ -245,7 +245,7 @@ void FloorEditorPanel::DrawSelection() {
         const std::string label = fmt::format("{} {} {}", i, o->view && o->view->Shape() == ObstacleShape::Cube ? "cube" : "sphere",
                                               o->mover && o->mover->Type() == MoveType::SlaveStepMove ? "(step walk)" : "(patrol)");
         if (ImGui::Selectable(label.c_str(), e.selectedObstacle == static_cast<int>(i))) {
-            e.selectedObstacle = static_cast<int>(i);
+            e.SelectObstacle(static_cast<int>(i));
         }
         Remember(label.c_str());
     }

@@ -15,6 +15,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameConfig.h"
+#include "game/storage/CustomPrefs.h"
 #include "game/storage/GeneralSettings.h"
 #include "game/visuals/GameFX.h"
 
@@ -53,10 +54,20 @@ void GiftButton::CheckState() {
     SetShown(collectLabel, false);
     const int collected = GeneralSettings::GiftsCollected();
     if (collected > 0) {
-        const double elapsed = DateTime::SecondsBetween(GeneralSettings::GiftCollectTime(), Now());
+        const DateTime now = Now();
+        double elapsed = DateTime::SecondsBetween(GeneralSettings::GiftCollectTime(), now);
+        if (elapsed < 0.0) {
+            // A clock set back: the collection seems to lie ahead. It is taken
+            // as now and saved, so the wait runs one interval from the moment
+            // this is noticed instead of starting over at every look.
+            engine::LogWarning("GiftButton: the last gift was collected {:.0f} s in the future; counting from now",
+                               -elapsed);
+            GeneralSettings::SetGiftCollectTime(now);
+            CustomPrefs::Save();
+            elapsed = 0.0;
+        }
         const int interval = GetActiveInterval();
-        // A clock set back would make the wait longer than any interval.
-        const double left = std::min<double>(interval - elapsed, interval);
+        const double left = interval - elapsed;
         engine::LogInfo("GiftButton: elapsed {:.0f} s, left {:.0f} s", elapsed, left);
         if (look) look->alpha = 1.0f;
         if (left >= 0.0) {

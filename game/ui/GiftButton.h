@@ -5,7 +5,10 @@
 // the list is empty). While waiting it counts down on frame time, and it
 // recomputes the time left from the stored collection time whenever it is
 // enabled again or the application resumes, so time outside the game
-// counts. The wall clock is the scene platform's, which tests set.
+// counts. A stored collection time in the future (the clock was set back)
+// is replaced by now and saved, so the wait is at most one interval from the
+// moment that is noticed. The wall clock is the scene platform's, which
+// tests set.
 //
 // Collect pays only while the gift is available, and stores the gems, the
 // gift count and its time in one save. Main thread.

@@ -33,11 +33,20 @@ void Score::Start() {
     RequireWired("Score", {{"scoreLabel", scoreLabel}, {"gemLabel", gemLabel}, {"gemsLabel", gemsLabel}});
 }
 
+void Score::OnApplicationQuit() {
+    // Quit, the close button, a signal, the end of a bounded run: the store
+    // is saved after this, so the run's score is kept like a death's.
+    UpdateRecords();
+}
+
 void Score::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
 void Score::NewGame() {
+    // The run that ends here may not have reached the game-over popup (Pause
+    // -> Menu, a restart): its score still counts for the best.
+    UpdateRecords();
     value = 0;
     hightscoreEventSent = false;
     SetNumber(*gemLabel, GeneralSettings::GemsCount());
@@ -65,6 +74,11 @@ void Score::RefreshScoreView() {
 
 void Score::UpdateGems() {
     StopRoutine(gemBounceCoroutine);
+    // A counter switched off runs no routine: it takes the count at once.
+    if (!GetNode().ActiveInHierarchy()) {
+        if (gemLabel) SetNumber(*gemLabel, GeneralSettings::GemsCount());
+        return;
+    }
     gemBounceCoroutine = StartRoutine(GemsBounce());
 }
 

@@ -3,7 +3,7 @@
 // the gem counter, each with a short scale bounce on every change.
 //
 // The score counts per stage (NewStage sets it back to 0). The best score is
-// stored only by UpdateRecords, at the end of a run, so OnNewHighscore
+// stored only by UpdateRecords, at the end of a run (however it ends), so OnNewHighscore
 // compares against the best of earlier runs and is raised at most once per
 // run (never in the very first run). The registered instance is the first
 // one created; Instance() is null when there is none. Main thread; the
@@ -53,7 +53,8 @@ public:
     // After a landing at a sling's world position.
     virtual void CheckIsNewHighscore(engine::Vec3 position);
     bool IsNewHighscore();
-    // Stores a new best score; when the game-over popup opens.
+    // Stores a new best score: when the game-over popup opens, when a new run
+    // starts and when the application quits, so no way out of a run loses it.
     void UpdateRecords();
 
     int ScoreValue() const { return value; }
@@ -61,6 +62,7 @@ public:
 
     void OnCreate() override;
     void Start() override;
+    void OnApplicationQuit() override;
     void OnDestroy() override;
 
 protected:

@@ -137,6 +137,39 @@ TEST(Cli, BadUsageExitsWithTwo) {
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
 }
 
+// Regressions: global options after a subcommand were refused, and the
+// message listed the arguments it refused last to first.
+TEST(Cli, GlobalOptionsGoBeforeOrAfterASubcommandAndRefusalsKeepTheirOrder) {
+    TempDir data;
+    const std::string d = " --data-dir " + data.path.string();
+    const std::string pack = UPSLING_TEST_ASSETS "/resources/easyPack.txt";
+    for (const std::string& args : std::vector<std::string> {"edit --headless --frames 5 --seed 2" + d, "--headless --frames 5" + d + " edit --seed 2",
+                                   "edit --pack medium --headless --frames 5" + d}) {
+        const Outcome r = Upsling(args);
+        EXPECT_EQ(r.exitCode, 0) << args << "\n" << r.err;
+        EXPECT_EQ(nlohmann::json::parse(LastLine(r.out), nullptr, false)["frames"], 5) << args;
+    }
+    const Outcome validate = Upsling("validate-packs " + pack + " --log-level warning --seed 4");
+    EXPECT_EQ(validate.exitCode, 0) << validate.err;
+
+    const Outcome extras = Upsling("--headless --frames 1" + d + " first second third");
+    EXPECT_EQ(extras.exitCode, 2);
+    EXPECT_NE(extras.err.find("not expected: first second third"), std::string::npos) << extras.err;
+}
+
+// Regression: a run bounded by --floors ended with the best not stored.
+TEST(Cli, ARunEndedByItsFloorLimitStoresItsBest) {
+    TempDir data;
+    const Outcome r = Upsling("--headless --bot --floors 4 --seed 3 --data-dir " + data.path.string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto summary = nlohmann::json::parse(LastLine(r.out), nullptr, false);
+    EXPECT_EQ(summary["exit"], "floors");
+    EXPECT_GT(summary["score"].get<int>(), 0);
+    EXPECT_GE(summary["best"].get<int>(), summary["score"].get<int>());
+    engine::PreferenceStore store((data.path / "prefs.sqlite").string());
+    EXPECT_EQ(store.GetInt("hsKey", -1), summary["best"].get<int>());
+}
+
 // Two games on one data folder silently lost gems: the last save won.
 TEST(Cli, ASecondGameOnTheSameDataFolderNamesTheHolderAndExitsWithThree) {
     TempDir data;

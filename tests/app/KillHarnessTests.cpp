@@ -150,9 +150,13 @@ TEST_P(SignalStop, EndsAHeadlessRunAsANormalStopThatSavesAndSummarises) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2((data / "prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     const long long stage = QueryInt(db, "c_stage", 1), gems = QueryInt(db, "gemsVal", 0);
+    const long long best = QueryInt(db, "hsKey", 0);
     sqlite3_close(db);
     EXPECT_EQ(stage, summary["stage"].get<long long>()) << "the stage reached is what the next start finds";
     EXPECT_EQ(gems, summary["gems"].get<long long>());
+    // Regression: the run the signal ended did not count for the best.
+    EXPECT_EQ(best, summary["best"].get<long long>());
+    EXPECT_GE(best, summary["score"].get<long long>());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalStop, testing::Values(SIGTERM, SIGINT),

@@ -50,12 +50,24 @@ if err="$("$exe" --headless --frames 1 --data-dir "$work/data" 2>&1 >/dev/null)"
 grep -qF "$prefix/share/upsling" <<<"$err" || fail "no word of where it looked: $err"
 mv "$prefix/share/upsling.away" "$prefix/share/upsling"
 
-desktop-file-validate "$prefix/share/applications/upsling.desktop" || fail "desktop entry"
-grep -qx "Categories=Game;ArcadeGame;" "$prefix/share/applications/upsling.desktop" || fail "categories"
-# Errors fail; the one warning allowed is the id that is not a reverse domain
-# name (the game has no domain of its own yet).
-appstream="$(appstreamcli validate --no-net --no-color "$prefix/share/metainfo/upsling.metainfo.xml" 2>&1 || true)"
-if grep -E '^[EW]:' <<<"$appstream" | grep -qv 'cid-desktopapp-is-not-rdns'; then fail "AppStream metadata:
-$appstream"; fi
-grep -q 'Validation was successful\|warnings: 1$' <<<"$appstream" || fail "AppStream metadata: $appstream"
+desktop="$prefix/share/applications/com.upsling.game.desktop"
+desktop-file-validate "$desktop" || fail "desktop entry"
+grep -qx "Categories=Game;ArcadeGame;" "$desktop" || fail "categories"
+# No errors, no warnings, not even the pedantic ones.
+appstream="$(appstreamcli validate --no-net --no-color --pedantic "$prefix/share/metainfo/com.upsling.game.metainfo.xml" 2>&1)" ||
+  fail "AppStream metadata: $appstream"
+grep -q 'Validation was successful' <<<"$appstream" || fail "AppStream metadata: $appstream"
+
+# The manual page says what --help says, without the build machine's paths.
+man="$prefix/share/man/man6/upsling.6.gz"
+[ -f "$man" ] || fail "no manual page at share/man/man6/upsling.6.gz"
+page="$(zcat "$man")"
+grep -q '^\.TH UPSLING 6' <<<"$page" || fail "the manual page has no title line"
+for option in headless data-dir floors validate-packs edit; do
+  grep -qF -- "${option//-/\\-}" <<<"$page" || fail "the manual page does not mention $option"
+done
+if grep -qF "$build" <<<"$page"; then fail "the manual page names the build tree"; fi
+for doc in copyright changelog.gz; do
+  [ -f "$prefix/share/doc/upsling/$doc" ] || fail "no share/doc/upsling/$doc"
+done
 echo "installed-game: ok ($version, $summary)"

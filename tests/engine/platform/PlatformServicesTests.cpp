@@ -91,6 +91,19 @@ TEST(PlatformServicesTest, MissingOpenerIsLoggedNotClaimedAsOpened) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "No address opener"));
 }
 
+// Regression: a started opener counted as opened even when it then failed
+// (no display, no browser), so a headless "rate" logged "Opened".
+TEST(PlatformServicesTest, TheOpenersExitStatusDecides) {
+    EXPECT_TRUE(engine::DesktopPlatformServices::LaunchDetached({"true"}));
+    {
+        engine::LogCapture log;
+        EXPECT_FALSE(engine::DesktopPlatformServices::LaunchDetached({"false"}));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "false failed"));
+    }
+    EXPECT_FALSE(engine::DesktopPlatformServices::LaunchDetached({"/no/such/opener"}));
+    EXPECT_FALSE(engine::DesktopPlatformServices::LaunchDetached({}));
+}
+
 TEST(PlatformServicesTest, OverrideWinsOverTheProbeAndCanBeLifted) {
     engine::FakePlatformServices platform;
     platform.probed = NetworkReachability::ReachableViaLocalAreaNetwork;

@@ -44,6 +44,14 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/bot/AutoPlayer.h"
+#include "game/core/GameConfig.h"
+#include "game/scene/EconomyPrefabs.h"
+#include "game/ui/RewardCollectPopup.h"
+#include "game/ui/RewardedButton.h"
+#include "game/ui/Shop.h"
+#include "game/ui/ShopItemBtn.h"
+#include "game/visuals/Score.h"
+#include "engine/core/Log.h"
 #include "tests/game/bot/GameRun.h"
 
 namespace game {
@@ -220,13 +228,15 @@ TEST(ShellScenario, MenuPlayDieReviveDieRestartThroughTheRealButtons) {
     EXPECT_EQ(store.GetInt("is_first_death", -1), 0);
 }
 
-// Only a video watched to its end revives; whatever else the advert does,
-// the offer stays until its countdown ends the run.
-TEST(ShellScenario, OnlyAVideoWatchedToTheEndRevives) {
+// Every answer but a cancelled video revives: a video closed early or one
+// that failed on screen keeps the offer, whose countdown then ends the run;
+// a video that could not come (no internet) still revives.
+TEST(ShellScenario, EveryVideoAnswerButCancelledRevives) {
     struct Case {
         const char* name;
         std::function<void(Shell&)> before;  // ahead of the press on the revive button
         std::function<void(Shell&)> after;   // once the press has gone in
+        bool revives;
     };
     const auto nothing = [](Shell&) {};
     const Case cases[] = {
@@ -235,9 +245,11 @@ TEST(ShellScenario, OnlyAVideoWatchedToTheEndRevives) {
              s.Wait(1.0);
              ASSERT_TRUE(s.Press(ButtonNames::ADVERT_CLOSE)) << "a rewarded card may be closed at any time";
              s.Wait(s.network().Settings().rewardedSeconds);  // a late "rewarded" would still count
-         }},
-        {"ShowFails", [](Shell& s) { s.network().Settings().fail = AdFailure::Show; }, nothing},
-        {"NoInternet", [](Shell& s) { s.platform.probed = engine::NetworkReachability::NotReachable; }, nothing},
+         },
+         false},
+        {"ShowFails", [](Shell& s) { s.network().Settings().fail = AdFailure::Show; }, nothing, false},
+        // Regression: these left the player watching the ring run out.
+        {"NoInternet", [](Shell& s) { s.platform.probed = engine::NetworkReachability::NotReachable; }, nothing, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,6 +266,13 @@ TEST(ShellScenario, OnlyAVideoWatchedToTheEndRevives) {
         s.Wait(0.2);
         EXPECT_EQ(s.network().Showing(), SimulatedMediationSdk::Card::None);
         EXPECT_EQ(engine::Time::timeScale, 1.0f);
+        if (c.revives) {
+            EXPECT_EQ(s.Active(), nullptr);
+            EXPECT_EQ(s.run.game.Counters()->Revives(), 1);
+            EXPECT_EQ(GameScreen::rewardedUseCount, 1);
+            EXPECT_FALSE(s.tower().ball->IsDead()) << "the ball is back in its sling";
+            continue;
+        }
         EXPECT_EQ(s.Active(), s.parts().popups->gameover);
         EXPECT_EQ(s.run.game.Counters()->Revives(), 0);
         EXPECT_NE(FindPressableButton(s.run.game.Scene(), ButtonNames::REVIVE), nullptr) << "the offer stays";
@@ -461,6 +480,228 @@ TEST(ShellScenario, PauseIsRefusedDuringAStageTransition) {
     s.Wait(0.2);
     ASSERT_TRUE(s.Press(ButtonNames::PAUSE));
     EXPECT_EQ(s.Active(), s.parts().popups->pause) << "after the transition the pause opens again";
+}
+
+// ---- numbers a player can trust ------------------------------------------------------
+
+// Every gem count on screen is the store's: the game's HUD, and with the
+// menu up (over the next run) the menu's and the shop's.
+void ExpectGemViewsShowTheStore(const Shell& s, const char* step) {
+    const std::string gems = std::to_string(GeneralSettings::GemsCount());
+    EXPECT_EQ(Score::Instance()->gemLabel->text, gems) << step << ": the HUD";
+    if (!s.parts().menu->IsOpened()) return;
+    EXPECT_EQ(s.parts().menu->gemsLabel->text, gems) << step << ": the menu";
+    EXPECT_EQ(s.run.game.Economy()->shop->gemsLabel->text, gems) << step << ": the shop";
+}
+
+// The auto-player plays until the score reaches `points` (without dying), then stands aside.
+bool PlayUntilScore(Shell& s, AutoPlayer& bot, int points) {
+    const int deaths = s.run.game.Counters()->Deaths();
+    bot.GetNode().SetActive(true);
+    const bool scored = s.Until([&] {
+        return Score::Instance()->ScoreValue() >= points || s.run.game.Counters()->Deaths() != deaths;
+    }, 120.0);
+    bot.GetNode().SetActive(false);
+    return scored && s.run.game.Counters()->Deaths() == deaths;
+}
+
+void CopyStore(const std::filesystem::path& from, const std::filesystem::path& to) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const auto f = from / (std::string("prefs.sqlite") + suffix);
+        if (std::filesystem::exists(f))
+            std::filesystem::copy_file(f, to / (std::string("prefs.sqlite") + suffix),
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+// menu -> play -> die -> revive -> die -> menu -> gift -> shop -> play -> quit
+// -> start again, with the gem counts and the best checked against the store
+// at every step. Regressions: the HUD kept the gem count from before the
+// gift; a run ended by quitting left no best.
+TEST(ShellScenario, AWalkThroughShowsTheStoresGemsAndBestAtEveryStep) {
+    upsling_test::TempPrefsDir saved{"walkthrough"};
+    int quitScore = 0;
+    {
+        Shell s;
+        ASSERT_TRUE(s.run.built);
+        const ShellParts& p = s.parts();
+        Score& score = *Score::Instance();
+        s.Wait(0.5);
+        ExpectGemViewsShowTheStore(s, "launch");
+        EXPECT_EQ(p.menu->bestLabel->text, "BEST 0");
+        EXPECT_EQ(score.ScoreValue(), 1) << "the ball's seating in the first sling";
+
+        // Play: a landing or two, then a miss.
+        AutoPlayer& bot = AddAutoPlayer(s.run.game.Scene(), s.tower());
+        bot.takeRevive = false;
+        ASSERT_TRUE(PlayUntilScore(s, bot, score.ScoreValue() + 2));
+        EXPECT_FALSE(p.menu->IsOpened());
+        s.MissSideways();
+        ASSERT_TRUE(s.Until([&] { return s.Active() == p.popups->gameover; }, 5.0));
+        const int firstScore = score.ScoreValue();
+        EXPECT_GE(firstScore, 3);
+        EXPECT_EQ(GeneralSettings::HighScore(), firstScore);
+        EXPECT_EQ(p.result->scoreLabel->text, std::to_string(firstScore));
+        ExpectGemViewsShowTheStore(s, "first death");
+
+        // Revive, then die again: the revival's two seatings score.
+        s.Wait(0.6);
+        ASSERT_TRUE(s.Press(ButtonNames::REVIVE));
+        ASSERT_TRUE(s.WatchToTheEnd());
+        EXPECT_EQ(s.run.game.Counters()->Revives(), 1);
+        EXPECT_EQ(score.ScoreValue(), firstScore + 2);
+        ExpectGemViewsShowTheStore(s, "revived");
+        s.Wait(1.0);
+        s.MissSideways();
+        ASSERT_TRUE(s.Until([&] { return s.Active() == p.popups->gameover; }, 5.0));
+        const int best = score.ScoreValue();
+        EXPECT_EQ(GeneralSettings::HighScore(), best);
+        EXPECT_EQ(p.result->scoreLabel->text, std::to_string(best));
+        s.Wait(0.6);
+        ASSERT_TRUE(s.Press(ButtonNames::RESTART));
+        ASSERT_TRUE(p.menu->IsOpened());
+        EXPECT_EQ(p.menu->bestLabel->text, "BEST " + std::to_string(best));
+
+        // The gift, offered now that a run has scored: every view follows it.
+        s.Wait(0.5);
+        ASSERT_TRUE(s.Press(ButtonNames::GIFT));
+        s.Wait(4.0);  // the reward popup plays, then the views refresh
+        EXPECT_EQ(GeneralSettings::GemsCount(), GameConfig::GIFT_GEMS);
+        ExpectGemViewsShowTheStore(s, "gift");
+
+        // The shop: a rewarded video pays, a purchase spends.
+        ASSERT_TRUE(s.Press(ButtonNames::SHOP));
+        s.Wait(0.3);
+        ExpectGemViewsShowTheStore(s, "shop open");
+        const ShopItemBtn* cheapest = nullptr;
+        for (const ShopItemBtn* t : s.run.game.Economy()->shop->SkinBtns()) {
+            if (t->IsLocked && t->Price > 0 && (!cheapest || t->Price < cheapest->Price)) cheapest = t;
+        }
+        ASSERT_NE(cheapest, nullptr);
+        for (int attempt = 1; GeneralSettings::GemsCount() < cheapest->Price; ++attempt) {
+            ASSERT_LE(attempt, 12) << "videos until the cheapest skin is affordable";
+            const int had = GeneralSettings::GemsCount();
+            if (!s.Press(EconomyNames::REWARDED) || !s.WatchToTheEnd()) {
+                // No video ready yet: the button takes the next one's state when the shop opens again.
+                s.Wait(1.0);
+                ASSERT_TRUE(s.Press(EconomyNames::CLOSE));
+                s.Wait(0.3);
+                ASSERT_TRUE(s.Press(ButtonNames::SHOP));
+                s.Wait(0.3);
+                continue;
+            }
+            // The reward popup plays over the shop, then closes itself.
+            ASSERT_TRUE(s.Until([&] { return !s.run.game.Economy()->reward->IsBusy(); }, 6.0));
+            s.Wait(0.5);
+            EXPECT_EQ(GeneralSettings::GemsCount(), had + Shop::REWARDED_GEMS_AMOUNT);
+            ExpectGemViewsShowTheStore(s, "rewarded gems");
+        }
+        const int before = GeneralSettings::GemsCount();
+        ASSERT_TRUE(s.Press(Shop::SkinTileName(cheapest->SkinId)));
+        s.Wait(0.5);
+        EXPECT_EQ(GeneralSettings::GemsCount(), before - cheapest->Price);
+        ExpectGemViewsShowTheStore(s, "purchase");
+        ASSERT_TRUE(s.Press(EconomyNames::CLOSE));
+        s.Wait(0.5);
+        ExpectGemViewsShowTheStore(s, "shop closed");
+
+        // Play past the best, then quit mid-run.
+        ASSERT_TRUE(PlayUntilScore(s, bot, best + 1));
+        quitScore = score.ScoreValue();
+        ExpectGemViewsShowTheStore(s, "second run");
+        s.run.game.Shutdown();  // what Ctrl+Q, the close button and a signal end with
+        EXPECT_EQ(GeneralSettings::HighScore(), quitScore);
+        CopyStore(s.run.dir.Dir(), saved.Dir());
+    }
+
+    // Start again: the menu shows the best and the gems the last launch left.
+    upsling_test::GameRun again(11, {}, UPSLING_TEST_ASSETS,
+                                [&](const std::filesystem::path& dir) { CopyStore(saved.Dir(), dir); });
+    ASSERT_TRUE(again.built);
+    again.RunUntil([] { return false; }, 30);
+    EXPECT_EQ(GeneralSettings::HighScore(), quitScore);
+    EXPECT_EQ(again.game.Shell()->menu->bestLabel->text, "BEST " + std::to_string(quitScore));
+    const std::string gems = std::to_string(GeneralSettings::GemsCount());
+    EXPECT_EQ(again.game.Shell()->menu->gemsLabel->text, gems);
+    EXPECT_EQ(Score::Instance()->gemLabel->text, gems);
+}
+
+// Regression: only a death stored the best; a run left through the pause
+// popup's menu button or by quitting scored for nothing (and on a fresh
+// install the gift then stayed hidden).
+TEST(ShellScenario, EveryWayOutOfARunKeepsItsBest) {
+    struct Case {
+        const char* name;
+        std::function<void(Shell&)> end;
+    };
+    const Case cases[] = {
+        {"PauseMenu",
+         [](Shell& s) {
+             ASSERT_TRUE(s.Press(ButtonNames::PAUSE));
+             s.Wait(0.4);
+             ASSERT_TRUE(s.Press(ButtonNames::PAUSE_MENU));
+             s.Wait(0.3);
+             ASSERT_TRUE(s.parts().menu->IsOpened());
+         }},
+        {"Quit", [](Shell& s) { s.run.game.Shutdown(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell s;
+        ASSERT_TRUE(s.run.built);
+        s.Wait(0.5);
+        AutoPlayer& bot = AddAutoPlayer(s.run.game.Scene(), s.tower());
+        ASSERT_TRUE(PlayUntilScore(s, bot, Score::Instance()->ScoreValue() + 1));
+        const int scored = Score::Instance()->ScoreValue();
+        s.Wait(0.3);
+        c.end(s);
+        EXPECT_EQ(GeneralSettings::HighScore(), scored);
+        if (std::string(c.name) == "PauseMenu") {
+            EXPECT_EQ(s.parts().menu->bestLabel->text, "BEST " + std::to_string(scored));
+            s.Wait(0.5);
+            EXPECT_NE(FindPressableButton(s.run.game.Scene(), ButtonNames::GIFT), nullptr) << "the first gift is offered";
+        }
+    }
+}
+
+// Regression: the vibration toggle waited for the next save (the sound
+// toggle did not): a crash lost it.
+TEST(ShellScenario, TheVibrationToggleIsOnDiskAtOnce) {
+    Shell s;
+    ASSERT_TRUE(s.run.built);
+    s.Wait(0.5);
+    ASSERT_TRUE(s.Press(ButtonNames::PLAY));
+    s.Wait(0.4);
+    ASSERT_TRUE(s.Press(ButtonNames::PAUSE));
+    s.Wait(0.4);
+    for (int flip = 0; flip < 2; ++flip) {
+        const bool was = GeneralSettings::VibrationEnabled();
+        ASSERT_TRUE(s.Press(ButtonNames::VIBRATION));
+        ASSERT_NE(GeneralSettings::VibrationEnabled(), was);
+        engine::PreferenceStore disk((s.run.dir.Dir() / "prefs.sqlite").string());
+        EXPECT_EQ(disk.GetInt("vibroKey", -1), was ? 0 : 1) << "flip " << flip;
+    }
+}
+
+// "rate" opens the page the settings name; with none the button is not
+// there, and an opener that fails is a failure, not "Opened".
+TEST(ShellScenario, RateOpensTheSetPageIsHiddenWithoutOneAndReportsAFailedOpener) {
+    Shell s;
+    ASSERT_TRUE(s.run.built);
+    s.Wait(0.5);
+    MenuScreen& menu = *s.parts().menu;
+    EXPECT_TRUE(menu.RatePage().empty()) << "the shipped settings name no page";
+    EXPECT_EQ(FindPressableButton(s.run.game.Scene(), ButtonNames::RATE), nullptr);
+
+    menu.SetRatePage("https://example.org/upsling/rate");
+    ASSERT_TRUE(s.Press(ButtonNames::RATE));
+    EXPECT_EQ(s.platform.opened, std::vector<std::string>{"https://example.org/upsling/rate"});
+
+    s.platform.openerPresent = false;
+    engine::LogCapture log;
+    EXPECT_FALSE(menu.OnRateClick());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "did not open"));
+    EXPECT_FALSE(log.Contains("Opened"));
 }
 
 }  // namespace

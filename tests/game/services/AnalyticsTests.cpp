@@ -8,6 +8,7 @@
 #include "game/services/AnalyticsManager.h"
 #include "game/services/AttributionManager.h"
 #include "game/services/LocalNotificationController.h"
+#include "game/services/ServicesSettings.h"
 #include "game/services/SystemUtils.h"
 #include "tests/game/services/ServicesFixture.h"
 
@@ -134,7 +135,7 @@ TEST_F(AnalyticsTest, OpenAppRateAndVibrationGoThroughTheScenesPlatform) {
     engine::Scene bare;
     {
         engine::LogCapture log;
-        SystemUtils::OpenAppRate(bare);
+        EXPECT_FALSE(SystemUtils::OpenAppRate(bare, SystemUtils::AppRateAddress(*scene)));
         SystemUtils::HeavyVibro(bare);
         EXPECT_TRUE(log.Contains("OpenAppRate: no platform services"));
     }
@@ -144,11 +145,35 @@ TEST_F(AnalyticsTest, OpenAppRateAndVibrationGoThroughTheScenesPlatform) {
     engine::SceneServices services = scene->Services();
     services.platform = &platform;
     scene->SetServices(services);
-    SystemUtils::OpenAppRate(*scene);
+    EXPECT_TRUE(SystemUtils::OpenAppRate(*scene, SystemUtils::AppRateAddress(*scene)));
     SystemUtils::LightVibro(*scene);
     ASSERT_EQ(platform.opened.size(), 1u);
     EXPECT_EQ(platform.opened[0], "https://play.google.com/store/apps/details?id=com.upsling.game");
     EXPECT_EQ(platform.vibrations.size(), 1u);
+}
+
+// The rating page comes from services.json: only an address the platform
+// would open is taken; anything else refuses the file at start.
+TEST(RatePageSetting, OnlyAddressesThePlatformOpensAreAccepted) {
+    struct Row {
+        const char* page;
+        bool accepted;
+    };
+    for (const Row& r : std::vector<Row>{{"", true},
+                                         {"https://example.org/upsling/rate", true},
+                                         {"market://details?id=com.upsling.game", true},
+                                         {"mailto:team@example.org", true},
+                                         {"javascript:alert(1)", false},
+                                         {"file:///etc/passwd", false},
+                                         {"https://a.org/ --new-window", false},
+                                         {"--help", false}}) {
+        std::string error;
+        engine::LogCapture log;
+        const auto read = ReadServicesSettings(std::string(R"({"ratePage": ")") + r.page + R"("})", "services.json", error);
+        EXPECT_EQ(read.has_value(), r.accepted) << r.page << ": " << error;
+        if (read) EXPECT_EQ(read->ratePage, r.page);
+        else EXPECT_NE(error.find("services.json: ratePage"), std::string::npos) << error;
+    }
 }
 
 TEST_F(AnalyticsTest, LaterLocalNotificationControllerGoesAndTheFirstStaysRegistered) {

@@ -61,7 +61,6 @@ TEST_F(GeneralSettingsTest, PropertiesWriteTheirOwnKeysWithoutFlushing) {
         {"hsKey", [] { GeneralSettings::SetHighScore(12); }, 12},
         {"c_stage", [] { GeneralSettings::SetCurrentStage(13); }, 13},
         {"themeKey", [] { GeneralSettings::SetThemeId(14); }, 14},
-        {"vibroKey", [] { GeneralSettings::SetVibrationEnabled(true); }, 1},
         {"giftIndexKey", [] { GeneralSettings::SetGiftsCollected(15); }, 15},
         {"is_first_launch", [] { GeneralSettings::SetIsFirstLaunch(false); }, 0},
         {"is_first_game_session", [] { GeneralSettings::SetIsFirstGameSession(false); }, 0},
@@ -77,6 +76,11 @@ TEST_F(GeneralSettingsTest, PropertiesWriteTheirOwnKeysWithoutFlushing) {
     }
     Reopen();
     for (const auto& row : rows) EXPECT_FALSE(store->HasKey(row.key)) << row.key << " was flushed";
+
+    // The vibration toggle is a player's choice, kept at once like the sound toggle.
+    GeneralSettings::SetVibrationEnabled(true);
+    Reopen();
+    EXPECT_EQ(store->GetInt("vibroKey", -1), 1);
 }
 
 TEST_F(GeneralSettingsTest, StoredBooleansAreTrueOnlyWhenExactlyOne) {

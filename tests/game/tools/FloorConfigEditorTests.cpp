@@ -281,10 +281,26 @@ TEST(FloorConfigEditor, TheMouseSelectsAnObstacleAndDragsItsWaypoint) {
     EXPECT_NEAR(moved.x, -1.0f, 0.03f);
     EXPECT_NEAR(moved.y, 2.0f, 0.03f);
     EXPECT_EQ(editor.CollectLive()->obst[1].patrolData->wp[0], engine::Vec2(2.0f, 4.0f)) << "only that waypoint";
+    // Regression: the floor's first edit forgot the selection one step into the drag.
+    EXPECT_EQ(editor.selectedObstacle, 1) << "the dragged obstacle stays selected";
 
     // One drag, one undo.
     ASSERT_TRUE(run.Click("undo"));
     EXPECT_EQ(Json(*editor.CollectLive()), before);
+    EXPECT_EQ(editor.selectedObstacle, 1);
+
+}
+
+// A selection made on a floor before its first edit survives that edit.
+TEST(FloorConfigEditor, ASelectionOnANewFloorSurvivesItsFirstFieldEdit) {
+    EditorRun run(EditEasy(), WorkingCopy(Pack({FloorText("Pair", PATROL_SPHERE + ", " + PATROL_CUBE)})));
+    ASSERT_TRUE(run.built);
+    FloorConfigEditor& editor = *run.game.Editor();
+    ASSERT_NE(StepOntoPackFloor(run), nullptr);
+    editor.SelectObstacle(1);
+    ASSERT_TRUE(editor.SetSpeed(1, 0, 2.5f));
+    EXPECT_EQ(editor.selectedObstacle, 1);
+    EXPECT_FLOAT_EQ(editor.CollectLive()->obst[1].patrolData->vel[0], 2.5f);
 }
 
 TEST(FloorConfigEditor, AddingAndDeletingRenumberAndGuardTheStep) {

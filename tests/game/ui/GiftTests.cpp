@@ -167,6 +167,36 @@ TEST_F(GiftScene, TimeAwayCountsAndAClockSetBackIsClampedToTheInterval) {
     EXPECT_TRUE(gift->IsAvailable());
 }
 
+// Regression: with the collection time in the future, every start and every
+// return to the menu began the wait again at the full interval.
+TEST_F(GiftScene, AClockSetBackCountsTheWaitFromTheMomentItIsNoticed) {
+    GeneralSettings::SetHighScore(3);
+    Build({60, 3600});
+    ASSERT_TRUE(gift->Collect(nullptr));
+
+    SetWall(Wall() - 10h);  // the user sets the clock back
+    Relaunch();
+    EXPECT_FLOAT_EQ(gift->TimeLeft(), 3600.0f);
+    EXPECT_EQ(GeneralSettings::GiftCollectTime(), DateTime::FromTimePoint(Wall())) << "now replaces the future";
+
+    SetWall(Wall() + 600s);
+    Relaunched();  // a new launch, from what is on disk
+    Relaunch();
+    EXPECT_NEAR(gift->TimeLeft(), 3000.0f, 0.01f) << "the wait runs on, it does not start over";
+    EXPECT_EQ(timer->text, "00:50:00");
+    SetWall(Wall() + 60s);
+    gift->OnApplicationPause(false);
+    EXPECT_NEAR(gift->TimeLeft(), 2940.0f, 0.01f);
+
+    // The hour counted from the moment noticed ends on time.
+    SetWall(Wall() + 2939s);
+    Relaunch();
+    EXPECT_FALSE(gift->IsAvailable());
+    SetWall(Wall() + 2s);
+    Relaunch();
+    EXPECT_TRUE(gift->IsAvailable());
+}
+
 TEST_F(GiftScene, ACountdownReachingZeroOnScreenMakesTheGiftAvailable) {
     GeneralSettings::SetHighScore(3);
     GeneralSettings::SetGiftsCollected(1);

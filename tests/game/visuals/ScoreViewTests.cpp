@@ -80,8 +80,11 @@ TEST_F(ScoreTest, BeatingTheStoredBestAnnouncesItOncePerRun) {
     EXPECT_EQ(raised.size(), 1u);
     EXPECT_EQ(GeneralSettings::HighScore(), 10) << "stored only at the end of the run";
 
-    score->NewGame();  // the next run may announce again
-    for (int i = 1; i <= 11; ++i) Land(static_cast<float>(i));
+    score->NewGame();  // the next run may announce again, against the 12 the last one left
+    EXPECT_EQ(GeneralSettings::HighScore(), 12) << "a run counts for the best however it ended";
+    for (int i = 1; i <= 12; ++i) Land(static_cast<float>(i));
+    EXPECT_EQ(raised.size(), 1u);
+    Land(13.0f);
     EXPECT_EQ(raised.size(), 2u);
 }
 
