@@ -26,6 +26,8 @@
 #include "engine/ui/gl/UiRenderer.h"
 #include "game/scene/ErrorScreen.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/ShellPrefabs.h"
+#include "game/core/AppManager.h"
 
 namespace upsling {
 namespace {
@@ -141,7 +143,10 @@ int WindowedRun::Open() {
     overlay.AttachWindow(window.NativeWindow(), window.GlContext());
     game.AttachOverlay(overlay);
     overlay.SetDrawCallCounter([this] { return renderer.DrawCalls() + ui.DrawCalls(); });
-    engine::PointerInput::SetFilter([this](const engine::PointerEvent& e) { return overlay.PassPointer(e); });
+    // A debug advert takes touches first: it must hear a bot's or a script's
+    // press, which the overlay, going by the real mouse, might hold back.
+    engine::PointerInput::SetFilter(
+        [this](const engine::PointerEvent& e) { return game.PassPointer(e) && overlay.PassPointer(e); });
 
     app.AddInputSource(&window);
     app.AddRenderer(&renderer);
@@ -173,12 +178,15 @@ int WindowedRun::Open() {
     escapeToken = engine::KeyboardInput::OnKey.Subscribe([this](const engine::KeyEvent& e) {
         if (!game.Shell() && e.IsDown(engine::Key::Escape) && !e.repeat) app.RequestQuit();
     });
-    // Game time stands still while the window is minimised.
+    // Game time stands still while the window is minimised (or the page
+    // hidden), and what was played is saved: a phone may end a hidden page.
     window.OnMinimizedChanged.Subscribe([this](bool minimised) {
         game.Scene().BroadcastPause(minimised);
         if (minimised) {
             timeScaleBeforeMinimise = engine::Time::timeScale;
             engine::Time::timeScale = 0.0f;
+            if (playerWindow) StorePlacement(game.Preferences(), window.Placement());
+            game.SavePreferences();
         } else {
             engine::Time::timeScale = timeScaleBeforeMinimise;
         }
@@ -227,6 +235,7 @@ int WindowedRun::Finish() {
                         perFrame(drawCalls), perFrame(triangles));
     }
     game.Shutdown();
+    game.DetachOverlay();
     overlay.DetachWindow();
     // The same last line as a headless run, so a windowed run can be checked too.
     std::cout << game.SummaryLine(frames, exitReason) << std::endl;
@@ -235,6 +244,9 @@ int WindowedRun::Finish() {
 }
 
 #ifdef __EMSCRIPTEN__
+game::GameScene* pageGame = nullptr;  // the page's one game, for the calls below
+long long pageFrames = 0;
+
 // The page's hooks: the first frame is drawn; the run has ended with a code.
 EM_JS(void, TellPageFirstFrame, (), { if (Module["upslingFirstFrame"]) Module["upslingFirstFrame"](); });
 EM_JS(void, TellPageFinished, (int code), { if (Module["upslingFinished"]) Module["upslingFinished"](code); });
@@ -247,6 +259,7 @@ void BrowserFrame(void* arg) {
     // The work left for after the first frame, now that it is on screen.
     if (!first) engine::RunQueuedWork();
     if (run->Step()) {
+        ++pageFrames;
         if (first) {
             first = false;
             TellPageFirstFrame();
@@ -270,6 +283,7 @@ int RunWindowed(const WindowedOptions& options, game::GameScene& game) {
         return code;
     }
     MarkPage("upsling:opened");
+    pageGame = &game;
     // The browser's frame callback; this call does not come back.
     emscripten_set_main_loop_arg(BrowserFrame, run, 0, true);
     return 0;
@@ -318,3 +332,25 @@ int RunErrorWindow(const WindowedOptions& options, const std::string& file, cons
 }
 
 }  // namespace upsling
+#ifdef __EMSCRIPTEN__
+// Called by the page (app/web/shell.html).
+extern "C" {
+// Saves now: before another tab takes over the saves.
+EMSCRIPTEN_KEEPALIVE void upsling_save() {
+    if (upsling::pageGame) upsling::pageGame->SavePreferences();
+}
+// The page cannot be played as it is (a phone held sideways): a run in play
+// waits behind the pause popup.
+EMSCRIPTEN_KEEPALIVE void upsling_pause() {
+    const game::ShellParts* shell = upsling::pageGame ? upsling::pageGame->Shell() : nullptr;
+    if (shell && shell->app) shell->app->PauseInBackground();
+}
+// The run so far, as the summary line gives it at the end: what the page's
+// checks read while it plays.
+EMSCRIPTEN_KEEPALIVE const char* upsling_state() {
+    static std::string line;
+    line = upsling::pageGame ? upsling::pageGame->SummaryLine(upsling::pageFrames, "running") : std::string("{}");
+    return line.c_str();
+}
+}
+#endif

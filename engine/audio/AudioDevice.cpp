@@ -37,7 +37,11 @@ AudioDevice::~AudioDevice() { Close(); }
 
 bool AudioDevice::DefaultAttempt(bool dummy, std::string& error) {
     if (dummy) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    // SDL reads the driver at init only; the override would otherwise stay for
+    // the process and send every later device to the dummy driver at once.
+    if (dummy) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!initialised) {
         error = SDL_GetError();
         return false;
     }

@@ -70,6 +70,11 @@ EM_JS(int, BrowserOnline, (), {
     return -1;
 });
 
+// A short buzz where the browser has one (phones); nothing elsewhere.
+EM_JS(void, BrowserVibrate, (int ms), {
+    if (typeof navigator === "object" && typeof navigator.vibrate === "function") navigator.vibrate(ms);
+});
+
 // Opens the address in a new tab; false when the page may not (a blocked
 // popup) or there is no page.
 EM_JS(int, BrowserOpen, (const char* url), {
@@ -200,7 +205,12 @@ void DesktopPlatformServices::ScheduleLocalNotification(int seconds, std::string
 }
 
 void DesktopPlatformServices::Vibrate(VibrationStrength strength) {
+#ifdef __EMSCRIPTEN__
+    static constexpr int MILLISECONDS[] = {12, 25, 50, 8};  // Light, Medium, Heavy, Feel
+    BrowserVibrate(MILLISECONDS[static_cast<int>(strength) & 3]);
+#else
     LogDebug("Vibration ({}) has no counterpart on this platform", static_cast<int>(strength));
+#endif
 }
 
 bool DesktopPlatformServices::OpenValidatedURL(const std::string& url) {

@@ -2,9 +2,11 @@
 // The desktop's platform services.
 //
 // Reachability: a worker thread checks, every probeIntervalSeconds, whether
-// the configured remote address answers a TCP connection (within
+// the configured probe address answers a TCP connection (within
 // probeTimeoutSeconds); with no network address configured (none, or a
-// file:// one) it checks for a default route instead. The first check runs in
+// file:// one) it asks the system instead: is there a default route. A
+// probe address should be one that is up whenever the network is: the host
+// of a service the game fetches from is not (its outage is not the network's). The first check runs in
 // Start() on the calling thread, so the game starts knowing the state. The
 // worker is stopped and joined by the destructor; reads of the state are
 // lock-free.
@@ -15,7 +17,8 @@
 // pass their own launcher.
 //
 // Local notifications and vibration have no desktop counterpart: they are
-// logged (notifications at info, vibration at debug level).
+// logged (notifications at info, vibration at debug level). In a browser,
+// vibration is navigator.vibrate where there is one.
 //
 // In the browser build there are no threads and no processes: reachability
 // is the browser's online flag (the default route under node), read when
@@ -35,7 +38,7 @@
 namespace engine {
 
 struct ReachabilitySettings {
-    std::string address;               // http(s)://host[:port]/…; empty or file://: default route check
+    std::string address;               // http(s)://host[:port]/… to probe; empty or file://: default route check
     double probeIntervalSeconds = 10.0;
     double probeTimeoutSeconds = 1.0;
 };

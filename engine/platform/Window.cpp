@@ -10,6 +10,9 @@
 
 #include <SDL.h>
 #include <stb_image_write.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -200,6 +203,14 @@ bool Window::Open(std::string& error) {
     quitRequested = false;
     lastFrameCounter = SDL_GetPerformanceCounter();
     nextPresentCounter = lastFrameCounter;
+#ifdef __EMSCRIPTEN__
+    // A hidden page gets no animation frames, so SDL's own hidden event would
+    // arrive only once the page is back: too late to save or pause. The
+    // browser calls this at once, while the page is still running.
+    emscripten_set_visibilitychange_callback(this, false, [](int type, const EmscriptenVisibilityChangeEvent* e, void* self) {
+        return OnVisibilityChange(type, e, self);
+    });
+#endif
     LogInfo("window {}x{} pixels, GL {} on {}, {}", drawableWidth, drawableHeight,
             reinterpret_cast<const char*>(glGetString(GL_VERSION)), glRendererName,
             msaaSamples > 0 ? std::to_string(msaaSamples) + "x multisampling" : std::string("no multisampling"));
@@ -207,6 +218,9 @@ bool Window::Open(std::string& error) {
 }
 
 void Window::Close() {
+#ifdef __EMSCRIPTEN__
+    if (window) emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
+#endif
     if (context) {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
         context = nullptr;
@@ -314,6 +328,30 @@ Vec2 Window::FingerToPixels(float x, float y) const {
                 (1.0f - y) * static_cast<float>(drawableHeight) - static_cast<float>(playArea.y));
 }
 
+void Window::ReleasePointer() {
+    if (mouseDown || activeFinger >= 0) {
+        PointerInput::Push(PointerEvent{PointerPhase::Up, lastPointer, 0});
+        mouseDown = false;
+        activeFinger = -1;
+    }
+}
+
+void Window::SetMinimized(bool value) {
+    if (value == minimized) return;
+    minimized = value;
+    if (value) ReleasePointer();
+    // The time spent away is no frame of play.
+    else lastFrameCounter = 0;
+    OnMinimizedChanged.Raise(value);
+}
+
+#ifdef __EMSCRIPTEN__
+int Window::OnVisibilityChange(int, const void* event, void* self) {
+    static_cast<Window*>(self)->SetMinimized(static_cast<const EmscriptenVisibilityChangeEvent*>(event)->hidden != 0);
+    return 0;
+}
+#endif
+
 void Window::PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -339,29 +377,22 @@ void Window::Handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             if (focused) {
                 focused = false;
-                // A drag that loses the window would otherwise never end.
-                if (mouseDown || activeFinger >= 0) {
-                    PointerInput::Push(PointerEvent{PointerPhase::Up, lastPointer, 0});
-                    mouseDown = false;
-                    activeFinger = -1;
-                }
+                ReleasePointer();
                 OnFocusChanged.Raise(false);
             }
             break;
-        case SDL_WINDOWEVENT_MINIMIZED:
+#ifndef __EMSCRIPTEN__  // the page's visibility arrives through OnVisibilityChange
         case SDL_WINDOWEVENT_HIDDEN:
-            if (!minimized) {
-                minimized = true;
-                OnMinimizedChanged.Raise(true);
-            }
+#endif
+        case SDL_WINDOWEVENT_MINIMIZED:
+            SetMinimized(true);
             break;
-        case SDL_WINDOWEVENT_RESTORED:
+#ifndef __EMSCRIPTEN__
         case SDL_WINDOWEVENT_SHOWN:
+#endif
+        case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-            if (minimized) {
-                minimized = false;
-                OnMinimizedChanged.Raise(false);
-            }
+            SetMinimized(false);
             RefreshDrawableSize();
             break;
         case SDL_WINDOWEVENT_MOVED:

@@ -139,6 +139,12 @@ private:
     Vec2 FingerToPixels(float x, float y) const;        // SDL's 0-1 touch position -> play-area pixels
     bool InPlayArea(Vec2 p) const;
     bool CreateWithSamples(int samples, std::uint32_t flags);
+    // Hidden (minimised, or a page in a background tab) and shown again.
+    void SetMinimized(bool value);
+    void ReleasePointer();  // ends a drag that would otherwise never see its finger lift
+#ifdef __EMSCRIPTEN__
+    static int OnVisibilityChange(int eventType, const void* event, void* self);
+#endif
 
     WindowSettings settings;
     SDL_Window* window = nullptr;

@@ -27,6 +27,9 @@ public:
     bool fillClockwise = true;
     float fillAmount = 1.0f;
     bool preserveAspect = false;  // textures: letterbox inside the rect
+    // A backdrop (a popup's dimming): also stretched over the bars around
+    // the play area, so that it dims the whole window, not a band of it.
+    bool fillsWindow = false;
 
     // The fraction actually drawn (1 for Simple).
     float DrawnFill() const;

@@ -13,6 +13,8 @@
 
 #include "engine/core/Time.h"
 #include "game/bot/AdvertViewer.h"
+#include "game/services/AdvertisingManager.h"
+#include "game/services/DebugMediation.h"
 #include "game/services/HouseAdverts.h"
 #include "engine/input/Pointer.h"
 #include "engine/physics/Physics.h"
@@ -305,8 +307,15 @@ AutoPlayer& AddAutoPlayer(engine::Scene& scene, Tower& tower) {
     node.SetActive(true);
     // It watches house adverts to the end, as a patient player does: a
     // revive pays only once the card is closed.
-    if (HouseAdverts* adverts = scene.FindComponent<HouseAdverts>()) {
-        node.AddComponent<AdvertViewer>().adverts = adverts;
+    HouseAdverts* adverts = scene.FindComponent<HouseAdverts>();
+    DebugMediation* debugAdverts = nullptr;
+    if (AdvertisingManager* ads = scene.FindComponent<AdvertisingManager>()) {
+        debugAdverts = dynamic_cast<DebugMediation*>(ads->Mediation());
+    }
+    if (adverts || debugAdverts) {
+        AdvertViewer& viewer = node.AddComponent<AdvertViewer>();
+        viewer.adverts = adverts;
+        viewer.debugAdverts = debugAdverts;
     }
     return bot;
 }

@@ -90,6 +90,16 @@ void AppManager::ReportFirstGameSession() {
 
 void AppManager::OnApplicationFocus(bool hasFocus) {
     if (hasFocus) ReportFirstGameSession();
+    else PauseInBackground();
+}
+
+void AppManager::OnApplicationPause(bool paused) {
+    if (paused) PauseInBackground();
+}
+
+void AppManager::PauseInBackground() {
+    // On the menu there is no run to stop: the first drag starts one.
+    if (wired && !menu->IsOpened()) game->PauseInBackground();
 }
 
 void AppManager::OnApplicationQuit() { ReportFirstGameSession(); }

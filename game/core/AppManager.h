@@ -57,6 +57,7 @@ public:
     void Update() override;
     void OnDestroy() override;
     void OnApplicationFocus(bool hasFocus) override;
+    void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
     // Button handlers.
@@ -64,6 +65,11 @@ public:
     void OnGameClick();
     void StartNeLevel();
     engine::Routine DelayedAction(std::function<void()> action, float delay);
+
+    // The application went to the background, or its page cannot be played
+    // as it is (a phone turned sideways): a run in play waits behind the
+    // pause popup.
+    void PauseInBackground();
 
     // Escape: close the top popup, else pause, else (menu open) quit.
     void OnBack();

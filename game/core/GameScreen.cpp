@@ -66,6 +66,11 @@ void GameScreen::OnPlayerDeath(int score) {
     }));
 }
 
+void GameScreen::PauseInBackground() {
+    if (!wired || tower->TransitStageRunning() || popupManager->ActivePopup()) return;
+    popupManager->OpenPause();
+}
+
 void GameScreen::OnPauseClick() {
     if (!wired || tower->TransitStageRunning()) return;
     popupManager->OpenPause();

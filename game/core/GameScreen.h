@@ -47,6 +47,12 @@ public:
     void OpenTopControls();
     void HideTopControls();
 
+    // The application went to the background (hidden, minimised, lost its
+    // focus): a run in play stops behind the pause popup, with no click
+    // sound. Nothing happens on the menu, over another popup or in a stage
+    // transition.
+    void PauseInBackground();
+
     // Button handlers.
     void OnPauseClick();
     void OnGameoverPopupResurectClick();

@@ -32,6 +32,9 @@
 #include "game/storage/GeneralSettings.h"
 #include "game/core/Tower.h"
 #include "game/tools/CustomGUI.h"
+#include "game/services/DebugMediation.h"
+#include "game/services/AdvertisingManager.h"
+#include "engine/input/Pointer.h"
 #include "game/tools/DebugGamePanel.h"
 #include "game/tools/FloorConfigEditor.h"
 #include "game/tools/FloorEditor.h"
@@ -71,6 +74,8 @@ GameScene::GameScene() = default;
 
 GameScene::~GameScene() {
     Shutdown();
+    if (debugAdverts) engine::PointerInput::SetFilter(nullptr);
+    CustomGUI::onHold = nullptr;
     // The scene goes first: its components still reach these while it is torn down.
     scene.reset();
     audio.reset();
@@ -105,7 +110,7 @@ int GameScene::Build(const SceneOptions& options) {
         info.identifier = services->applicationIdentifier;
         info.version = options.version;
         auto desktop = std::make_unique<engine::DesktopPlatformServices>(
-            info, engine::ReachabilitySettings{services->remoteConfigUrl, services->reachabilityProbeSeconds,
+            info, engine::ReachabilitySettings{services->reachabilityProbeAddress, services->reachabilityProbeSeconds,
                                                services->reachabilityTimeoutSeconds});
         desktop->Start();
         platform = desktop.get();
@@ -127,10 +132,17 @@ int GameScene::Build(const SceneOptions& options) {
     }
     ConfigurePhysicsLayers(*physics, settings.play);
     remoteService = MakeRemoteConfigService(*services, *platform, engine::Paths::PersistentDataPath());
+    // The debug overlay's registration point exists before any component
+    // registers with it (the debug advert adapter does so as it starts).
+    if (!CustomGUI::InstanceIfExist()) scene->CreateNode("CustomGUI").AddComponent<CustomGUI>();
     adSdk = std::make_unique<SimulatedMediationSdk>(services->ads, platform);
     const ServiceParts serviceParts = BuildServices(*scene, *services, *platform, engine::Paths::PersistentDataPath(),
                                                     remoteService.get(), adSdk.get());
     houseAdverts = serviceParts.houseAdverts;
+    debugAdverts = dynamic_cast<DebugMediation*>(serviceParts.advertising->Mediation());
+    // A debug advert takes any touch (a player's, a bot's or a script's), headless too;
+    // a window puts its overlay in front of this (AttachOverlay).
+    if (debugAdverts) engine::PointerInput::SetFilter([this](const engine::PointerEvent& e) { return PassPointer(e); });
     if (options.settleRemoteFetch) serviceParts.remoteConfig->settleSeconds = services->fetchTimeoutSeconds + 1.0;
     const SceneParts parts = BuildGameScene(*scene, *config, settings, *physics, audio.get());
     // The design tool plays no run and is where a broken pack gets mended: it
@@ -189,6 +201,10 @@ int GameScene::Build(const SceneOptions& options) {
     wiring.ratePage = services->ratePage;
     shell = std::make_unique<ShellParts>(BuildShell(*scene, wiring));
     shell->app->quit = [this] { quitRequested = true; };
+    // The shell hears the reachability the adverts and the fetch go by.
+    shell->app->internetReachability = [this] {
+        return static_cast<NetworkReachability>(platform->InternetReachability());
+    };
     EconomyWiring money;
     money.menu = shell->menu;
     money.giftButton = shell->giftButton;
@@ -254,14 +270,31 @@ void GameScene::AttachOverlay(engine::DebugOverlay& overlay) {
         return;
     }
     overlay.SetAllowed(CustomDebug::Enable);
-    // The registration point exists before components register.
     if (!CustomGUI::InstanceIfExist()) scene->CreateNode("CustomGUI").AddComponent<CustomGUI>();
     CustomGUI::SetShown(overlay.Visible());
     overlay.VisibilityChanged.Subscribe([](bool shown) { CustomGUI::SetShown(shown); });
+    // A debug advert waits on its overlay button: the overlay is up while it
+    // lasts, then goes back to what it was.
+    CustomGUI::onHold = [&overlay, allowed = overlay.Allowed(), visible = overlay.Visible()](bool held) mutable {
+        if (held) {
+            allowed = overlay.Allowed();
+            visible = overlay.Visible();
+            overlay.SetAllowed(true);
+            overlay.SetVisible(true);
+        } else {
+            overlay.SetVisible(visible);
+            overlay.SetAllowed(allowed);
+        }
+    };
+    if (CustomGUI::holds > 0) CustomGUI::onHold(true);
     overlay.AddCallback([this, &overlay] {
         if (gamePanel) gamePanel->Draw(overlay);
     });
 }
+
+void GameScene::DetachOverlay() { CustomGUI::onHold = nullptr; }
+
+bool GameScene::PassPointer(const engine::PointerEvent& e) { return !debugAdverts || debugAdverts->TakePointer(e); }
 
 void GameScene::SavePreferences() {
     if (prefs && !prefs->Save()) engine::LogError("Preferences could not be saved");

@@ -14,6 +14,7 @@ class Application;
 class Camera;
 class AudioDevice;
 class DebugOverlay;
+struct PointerEvent;
 class PhysicsWorld;
 class PlatformServices;
 class PreferenceStore;
@@ -27,6 +28,7 @@ namespace game {
 
 class ColorTheme;
 class DebugGamePanel;
+class DebugMediation;
 class FloorConfigEditor;
 class FloorEditor;
 class FloorEditorPanel;
@@ -108,6 +110,10 @@ public:
     std::string SummaryLine(long long frames, const std::string& exit) const;
     // The game's debug callbacks draw inside the overlay's pass.
     void AttachOverlay(engine::DebugOverlay& overlay);
+    // Before the overlay goes (the window closes).
+    void DetachOverlay();
+    // The scene's share of the pointer filter: false when a debug advert took the event.
+    bool PassPointer(const engine::PointerEvent& e);
     // The player's store (null before Build); the desktop window keeps its
     // size and place there.
     engine::PreferenceStore* Preferences() const { return prefs.get(); }
@@ -122,6 +128,7 @@ private:
     std::unique_ptr<RemoteConfigService> remoteService;  // outlives the scene: its worker may still answer
     std::unique_ptr<SimulatedMediationSdk> adSdk;         // outlives the scene's adapters
     HouseAdverts* houseAdverts = nullptr;
+    DebugMediation* debugAdverts = nullptr;  // the advert adapter when it is the debug one
     std::unique_ptr<engine::PreferenceStore> prefs;
     std::unique_ptr<engine::PhysicsWorld> physics;
     std::unique_ptr<engine::AudioDevice> audio;

@@ -136,6 +136,12 @@ ServiceParts BuildServices(engine::Scene& scene, const ServicesSettings& setting
     parts.analytics->stagesForDeathCountPerStageEvents = settings.stagesForDeathCountPerStageEvents;
     parts.analytics->clock = &platform.GetClock();
     if (!dataDir.empty()) parts.analytics->analyticsFolder = (std::filesystem::path(dataDir) / "analytics").string();
+    parts.analytics->analyticsFileBytes = static_cast<std::size_t>(settings.analyticsFileBytes);
+    parts.analytics->upload.url = settings.analyticsCollectorUrl;
+    parts.analytics->upload.batchSize = settings.analyticsBatchSize;
+    parts.analytics->upload.periodSeconds = settings.analyticsUploadSeconds;
+    parts.analytics->upload.maxBackoffSeconds = settings.analyticsUploadMaxBackoffSeconds;
+    parts.analytics->upload.maxQueueBytes = static_cast<std::size_t>(settings.analyticsQueueBytes);
     analyticsNode.SetActive(true);
 
     engine::Node& remoteNode = Dormant(scene, "RemoteConfigManager");

@@ -117,6 +117,7 @@ Popup MakePopup(engine::Node& canvas, std::string_view name, float duration) {
     Fill(back);
     p.backdrop = &back.AddComponent<engine::Image>();
     p.backdrop->color = Color(0.1f, 0.1f, 0.15f, 0.94f);
+    p.backdrop->fillsWindow = true;  // the whole window dims, not only the play area
     p.view = &root.AddComponent<FadeView>();
     p.view->canvasGroup = p.group;
     p.view->duration = duration;

@@ -1,5 +1,7 @@
 #include "game/services/AnalyticsManager.h"
 
+#include <filesystem>
+
 #include "engine/core/Log.h"
 
 namespace game {
@@ -7,7 +9,13 @@ namespace game {
 void AnalyticsManager::OnCreate() {
     SingletonComponent<AnalyticsManager>::OnCreate();
     const engine::Clock& c = clock ? *clock : systemClock;
-    writer = std::make_unique<AnalyticsWriter>(analyticsFolder);
+    writer = std::make_unique<AnalyticsWriter>(analyticsFolder, analyticsFileBytes);
+    if (!upload.url.empty() && !analyticsFolder.empty()) {
+        UploaderSettings u = upload;
+        u.queuePath = (std::filesystem::path(analyticsFolder) / UPLOAD_QUEUE_FILE).string();
+        uploader = std::make_unique<AnalyticsUploader>(u);
+        writer->SetSink(uploader.get());
+    }
     social = std::make_unique<SocialAnalytics>(*writer, c);
     social->failInit = socialUnavailable;
     gameAnalytics = std::make_unique<GameAnalytics>(*writer, c);
@@ -22,6 +30,13 @@ void AnalyticsManager::OnDestroy() {
     gameAnalytics.reset();
     social.reset();
     writer.reset();  // flushes
+    if (uploader) {
+        engine::LogInfo("Analytics upload to {}: {} events taken by the collector, {} bytes left queued for the next "
+                        "start, {} dropped for the queue's bound, {} refused, {} failed attempts",
+                        uploader->Settings().url, uploader->Sent(), uploader->QueuedBytes(), uploader->Dropped(),
+                        uploader->Refused(), uploader->Failures());
+        uploader.reset();
+    }
 }
 
 void AnalyticsManager::SocialStep() {

@@ -1,9 +1,10 @@
 #pragma once
 // The single entry point of analytics events: SendEvent fans every event out
 // to the three analytics services (app events of the social service, design
-// events, the remote configuration's analytics). Fire and forget: nothing is
-// queued or retried by the game; the services' files are written off the
-// main thread (AnalyticsWriter) and flushed at pause, quit and destruction.
+// events, the remote configuration's analytics). Fire and forget for the
+// game: the services' files are written off the main thread (AnalyticsWriter)
+// and flushed at pause, quit and destruction; with a collector set, every
+// line is also queued on disk and uploaded in batches (AnalyticsUploader).
 // SendEvent is virtual so a test can stand in for the services and see what
 // the game sends. Main thread.
 
@@ -16,12 +17,14 @@
 
 #include "engine/platform/Clock.h"
 #include "game/services/AnalyticsServices.h"
+#include "game/services/AnalyticsUploader.h"
 #include "game/util/SingletonComponent.h"
 
 namespace game {
 
 class AnalyticsManager : public SingletonComponent<AnalyticsManager> {
 public:
+    static constexpr const char* UPLOAD_QUEUE_FILE = "upload-queue.jsonl";
     // Stages whose death count is reported when the next one begins (scene setting).
     std::vector<std::int32_t> stagesForDeathCountPerStageEvents;
     const std::vector<std::int32_t>& StagesForDeathCountPerStageEvents() const {
@@ -30,6 +33,10 @@ public:
     // Scene-set: where the services' files go (empty: nowhere) and the clock
     // that stamps them (optional: the system clock).
     std::string analyticsFolder;
+    std::size_t analyticsFileBytes = AnalyticsWriter::DEFAULT_FILE_BYTES;  // each file rotated past this
+    // Scene-set: the collector the lines are uploaded to (url empty: none);
+    // the queue lives in the analytics folder.
+    UploaderSettings upload;
     const engine::Clock* clock = nullptr;
     bool socialUnavailable = false;  // tests: the social service fails to initialise
 
@@ -49,10 +56,12 @@ public:
     void Flush();
 
     SocialAnalytics* Social() { return social.get(); }
+    AnalyticsUploader* Uploader() { return uploader.get(); }
 
 private:
     void SocialStep();  // activation, or initialisation when the service is not up yet
 
+    std::unique_ptr<AnalyticsUploader> uploader;  // outlives the writer, whose last flush feeds it
     std::unique_ptr<AnalyticsWriter> writer;
     engine::SystemClock systemClock;
     std::unique_ptr<SocialAnalytics> social;

@@ -4,32 +4,49 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Log.h"
 #include "engine/platform/Clock.h"
 
 namespace game {
 
-AnalyticsServiceBase::AnalyticsServiceBase(AnalyticsWriter& w, const engine::Clock& c, std::string name)
-    : writer(&w), clock(&c), service(w.AddService(std::move(name))) {}
+AnalyticsServiceBase::AnalyticsServiceBase(AnalyticsWriter& w, const engine::Clock& c, std::string serviceName)
+    : writer(&w), clock(&c), service(w.AddService(serviceName)), name(std::move(serviceName)) {}
 
-double AnalyticsServiceBase::Now() const {
+double AnalyticsServiceBase::Wall() const {
     return std::chrono::duration<double>(clock->WallNow().time_since_epoch()).count();
+}
+
+JsonLineBuilder& AnalyticsServiceBase::Begin(std::string_view event) {
+    return line.Begin(writer->NextId(), Wall(), clock->MonotonicSeconds(), event);
+}
+
+JsonLineBuilder& AnalyticsServiceBase::Begin(LineKind kind) {
+    return line.Begin(writer->NextId(), Wall(), clock->MonotonicSeconds(), kind);
+}
+
+void AnalyticsServiceBase::Write(std::string_view text) {
+    if (line.Refused()) {
+        engine::LogWarning("Analytics ({}): a line with a value that is not a finite number is not written", name);
+        return;
+    }
+    writer->Append(service, text);
 }
 
 void SocialAnalytics::Init(const std::function<void()>& onInitComplete) {
     initialized = !failInit;
-    if (initialized) Write(line.Begin(Now(), "sdk_initialized").End());
+    if (initialized) Write(Begin(LineKind::SdkInitialized).End());
     if (onInitComplete) onInitComplete();
 }
 
 void SocialAnalytics::ActivateApp() {
     if (!initialized) return;
-    Write(line.Begin(Now(), "app_activated").End());
+    Write(Begin(LineKind::AppActivated).End());
 }
 
 void SocialAnalytics::LogAppEvent(std::string_view eventName, std::optional<float> valueToSum,
                                   const AnalyticsParameters* parameters) {
     if (!initialized) return;
-    line.Begin(Now(), eventName);
+    Begin(eventName);
     if (valueToSum) line.Value(*valueToSum);
     line.BeginParams();
     if (parameters) {
@@ -41,18 +58,18 @@ void SocialAnalytics::LogAppEvent(std::string_view eventName, std::optional<floa
     Write(line.End());
 }
 
-void GameAnalytics::Initialize() { Write(line.Begin(Now(), "sdk_initialized").End()); }
+void GameAnalytics::Initialize() { Write(Begin(LineKind::SdkInitialized).End()); }
 
-void GameAnalytics::NewDesignEvent(std::string_view eventName) { Write(line.Begin(Now(), eventName).End()); }
+void GameAnalytics::NewDesignEvent(std::string_view eventName) { Write(Begin(eventName).End()); }
 
 void GameAnalytics::NewDesignEvent(std::string_view eventName, double value) {
-    Write(line.Begin(Now(), eventName).Value(value).End());
+    Write(Begin(eventName).Value(value).End());
 }
 
-void RemoteConfigAnalytics::LogEvent(std::string_view eventName) { Write(line.Begin(Now(), eventName).End()); }
+void RemoteConfigAnalytics::LogEvent(std::string_view eventName) { Write(Begin(eventName).End()); }
 
 void RemoteConfigAnalytics::LogEvent(std::string_view eventName, const AnalyticsParameters& parameters) {
-    line.Begin(Now(), eventName).BeginParams();
+    Begin(eventName).BeginParams();
     char digits[16];
     for (const auto& [key, value] : parameters) {
         if (const int* i = std::get_if<int>(&value)) {
@@ -66,7 +83,7 @@ void RemoteConfigAnalytics::LogEvent(std::string_view eventName, const Analytics
 }
 
 void RemoteConfigAnalytics::SetUserProperty(std::string_view name, std::string_view value) {
-    Write(line.Begin(Now(), "user_property").BeginParams().Param("name", name).Param("value", value).End());
+    Write(Begin(LineKind::UserProperty).BeginParams().Param("name", name).Param("value", value).End());
 }
 
 }  // namespace game

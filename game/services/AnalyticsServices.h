@@ -1,7 +1,10 @@
 #pragma once
 // The three analytics services the game reports to, as this platform has
 // them: each writes what it receives as JSON lines through the shared
-// AnalyticsWriter, one file per service:
+// AnalyticsWriter, one file per service, every line of one schema
+// (game/services/analytics-line.schema.json; the services' own lines, SDK
+// start, activation and user properties, are kinds of their own, never
+// event names):
 //   social.jsonl          app events, parameters with their types (integers stay numbers)
 //   game_analytics.jsonl  design events: a name and an optional value, no parameters
 //   remote_config.jsonl   events with every parameter as text, and user properties
@@ -34,14 +37,19 @@ public:
     AnalyticsServiceBase(AnalyticsWriter& writer, const engine::Clock& clock, std::string name);
 
 protected:
-    double Now() const;
-    void Write(std::string_view line) { writer->Append(service, line); }
+    // A new line of the kind (or of a game event) with its id and both times.
+    JsonLineBuilder& Begin(std::string_view event);
+    JsonLineBuilder& Begin(LineKind kind);
+    // A refused line (a value that is not a finite number) is logged, not written.
+    void Write(std::string_view text);
     JsonLineBuilder line;
 
 private:
+    double Wall() const;
     AnalyticsWriter* writer;
     const engine::Clock* clock;
     int service;
+    std::string name;
 };
 
 class SocialAnalytics : public AnalyticsServiceBase {

@@ -1,6 +1,9 @@
 #include "game/services/AnalyticsWriter.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <random>
 #include <filesystem>
 #include <iterator>
 
@@ -10,7 +13,12 @@
 
 namespace game {
 
-AnalyticsWriter::AnalyticsWriter(std::string folderPath) : folder(std::move(folderPath)) {
+AnalyticsWriter::AnalyticsWriter(std::string folderPath, std::size_t maxBytes)
+    : folder(std::move(folderPath)), maxFileBytes(std::max<std::size_t>(maxBytes, 1024)) {
+    // Not the game's seeded random: two runs of one seed are two sessions.
+    std::random_device random;
+    session = (static_cast<std::uint64_t>(random()) << 32) ^ random();
+    if (session == 0) session = 1;
     if (folder.empty()) return;
 #ifdef __EMSCRIPTEN__
     lastWrite = std::chrono::steady_clock::now();  // no threads: Append writes out when due
@@ -84,23 +92,57 @@ void AnalyticsWriter::WriteOut() {
     }
     for (std::size_t i = 0; i < services.size(); ++i) {
         Service& s = services[i];
-        if (s.writing.empty() || s.failed) continue;
-        if (!s.file) {
-            std::error_code ec;
-            std::filesystem::create_directories(folder, ec);
-            s.file = std::fopen(PathOf(static_cast<int>(i)).c_str(), "ab");
-            if (!s.file) {
-                s.failed = true;
-                engine::LogError("Analytics: cannot open {} for appending; its events are dropped",
-                                 PathOf(static_cast<int>(i)));
-                continue;
-            }
-        }
+        if (s.writing.empty()) continue;
+        if (sink) sink->Take(s.name, s.writing);
+        if (s.failed) continue;
+        if (s.file && s.fileBytes > 0 && s.fileBytes + s.writing.size() > maxFileBytes) Rotate(i);
+        if (!s.file && !Open(i)) continue;
         if (std::fwrite(s.writing.data(), 1, s.writing.size(), s.file) != s.writing.size() || std::fflush(s.file) != 0) {
             s.failed = true;
             engine::LogError("Analytics: writing {} failed; its events are dropped", PathOf(static_cast<int>(i)));
+            continue;
         }
+        s.fileBytes += s.writing.size();
     }
+}
+
+bool AnalyticsWriter::Open(std::size_t index, bool mayRotate) {
+    Service& s = services[index];
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::string path = PathOf(static_cast<int>(index));
+    s.file = std::fopen(path.c_str(), "ab");
+    if (!s.file) {
+        s.failed = true;
+        engine::LogError("Analytics: cannot open {} for appending; its events are dropped", path);
+        return false;
+    }
+    const auto size = std::filesystem::file_size(path, ec);
+    s.fileBytes = ec ? 0 : static_cast<std::size_t>(size);
+    // A file left over large by an earlier run is rotated before it grows further.
+    if (mayRotate && s.fileBytes >= maxFileBytes) {
+        Rotate(index);
+        return Open(index, false);
+    }
+    return true;
+}
+
+std::string AnalyticsWriter::RotatedPath(std::size_t index, int generation) const {
+    return (std::filesystem::path(folder) /
+            (services[index].name + "." + std::to_string(generation) + ".jsonl")).string();
+}
+
+void AnalyticsWriter::Rotate(std::size_t index) {
+    Service& s = services[index];
+    if (s.file) std::fclose(s.file);
+    s.file = nullptr;
+    s.fileBytes = 0;
+    std::error_code ec;
+    std::filesystem::remove(RotatedPath(index, KEPT_FILES), ec);
+    for (int g = KEPT_FILES - 1; g >= 1; --g) {
+        std::filesystem::rename(RotatedPath(index, g), RotatedPath(index, g + 1), ec);
+    }
+    std::filesystem::rename(PathOf(static_cast<int>(index)), RotatedPath(index, 1), ec);
 }
 
 void AnalyticsWriter::Loop() {
@@ -117,18 +159,43 @@ void AnalyticsWriter::Loop() {
     }
 }
 
-JsonLineBuilder& JsonLineBuilder::Begin(double wallSeconds, std::string_view event) {
+std::string_view LineKindName(LineKind kind) {
+    switch (kind) {
+        case LineKind::Event: return "event";
+        case LineKind::SdkInitialized: return "sdk_initialized";
+        case LineKind::AppActivated: return "app_activated";
+        case LineKind::UserProperty: return "user_property";
+    }
+    return "event";
+}
+
+void JsonLineBuilder::Start(EventId id, double wallSeconds, double monotonicSeconds, LineKind kind) {
     line.clear();
     firstParam = true;
     paramsOpen = false;
-    line.append("{\"t\":");
-    fmt::format_to(std::back_inserter(line), "{:.3f}", wallSeconds);
+    refused = !std::isfinite(wallSeconds) || !std::isfinite(monotonicSeconds);
+    fmt::format_to(std::back_inserter(line), "{{\"v\":{},\"id\":\"{:016x}-{}\",\"t\":{:.3f},\"mono\":{:.3f},\"kind\":\"{}\"",
+                   SCHEMA_VERSION, id.session, id.seq, wallSeconds, monotonicSeconds, LineKindName(kind));
+}
+
+JsonLineBuilder& JsonLineBuilder::Begin(EventId id, double wallSeconds, double monotonicSeconds,
+                                        std::string_view event) {
+    Start(id, wallSeconds, monotonicSeconds, LineKind::Event);
     line.append(",\"event\":");
     String(event);
     return *this;
 }
 
+JsonLineBuilder& JsonLineBuilder::Begin(EventId id, double wallSeconds, double monotonicSeconds, LineKind kind) {
+    Start(id, wallSeconds, monotonicSeconds, kind);
+    return *this;
+}
+
 JsonLineBuilder& JsonLineBuilder::Value(double value) {
+    if (!std::isfinite(value)) {
+        refused = true;
+        return *this;
+    }
     line.append(",\"value\":");
     fmt::format_to(std::back_inserter(line), "{}", value);
     return *this;
@@ -155,6 +222,7 @@ JsonLineBuilder& JsonLineBuilder::Param(std::string_view key, std::string_view t
 std::string_view JsonLineBuilder::End() {
     if (!paramsOpen) BeginParams();
     line.append("}}");
+    if (refused) return {};
     return line;
 }
 

@@ -1,9 +1,17 @@
 #include "game/services/DebugMediation.h"
 
-#include "engine/input/Pointer.h"
 #include "game/tools/CustomGUI.h"
 
 namespace game {
+
+engine::Rect DebugMediation::BannerRect() {
+    return engine::Rect{0.0f, 0.0f, static_cast<float>(engine::Screen::width), BANNER_HEIGHT};
+}
+
+engine::Rect DebugMediation::FullScreenRect() {
+    return engine::Rect{0.0f, 0.0f, static_cast<float>(engine::Screen::width),
+                        static_cast<float>(engine::Screen::height)};
+}
 
 void DebugMediation::InitializeInternal() {
     isInterstitialActive = isVideoActive = isBannerActive = false;
@@ -13,20 +21,53 @@ void DebugMediation::InitializeInternal() {
 void DebugMediation::ShutdownInternal() {
     CustomGUI::RemoveOnDebugGUI(guiToken);
     guiToken = {};
+    isInterstitialActive = isVideoActive = false;
+    Hold(false);
+}
+
+void DebugMediation::Hold(bool up) {
+    if (up == holding) return;
+    holding = up;
+    CustomGUI::HoldOverlay(up);
+}
+
+void DebugMediation::ShowVideoInternal() {
+    isVideoActive = true;
+    Hold(true);
+}
+
+void DebugMediation::ShowInterstitialInternal() {
+    isInterstitialActive = true;
+    Hold(true);
+}
+
+void DebugMediation::PressVideo() {
+    if (!isVideoActive) return;
+    isVideoActive = false;
+    Hold(FullScreenUp());
+    SendVideoStatusCallback(ShowAdStatus::Success);
+}
+
+void DebugMediation::PressInterstitial() {
+    if (!isInterstitialActive) return;
+    isInterstitialActive = false;
+    Hold(FullScreenUp());
+    SendInterstitialStatusCallback(ShowAdStatus::Success);
+}
+
+bool DebugMediation::TakePointer(const engine::PointerEvent& e) {
+    if (!FullScreenUp()) return true;
+    if (e.phase == engine::PointerPhase::Up) {
+        if (isVideoActive) PressVideo();
+        else PressInterstitial();
+    }
+    return false;
 }
 
 void DebugMediation::CustomGUI_OnDebugGUI() {
-    const float w = static_cast<float>(engine::Screen::width);
-    const float h = static_cast<float>(engine::Screen::height);
-    if (isBannerActive) CustomGUI::Button(engine::Rect{0.0f, h - BANNER_HEIGHT, w, BANNER_HEIGHT}, "BANNER");
-    if (isVideoActive && CustomGUI::Button(engine::Rect{0.0f, 0.0f, w, h}, "VIDEO")) {
-        isVideoActive = false;
-        SendVideoStatusCallback(ShowAdStatus::Success);
-    }
-    if (isInterstitialActive && CustomGUI::Button(engine::Rect{0.0f, 0.0f, w, h}, "INTERSTITIAL")) {
-        isInterstitialActive = false;
-        SendInterstitialStatusCallback(ShowAdStatus::Success);
-    }
+    if (isBannerActive) CustomGUI::ScreenButton(BannerRect(), "BANNER");
+    if (isVideoActive && CustomGUI::ScreenButton(FullScreenRect(), "VIDEO")) PressVideo();
+    if (isInterstitialActive && CustomGUI::ScreenButton(FullScreenRect(), "INTERSTITIAL")) PressInterstitial();
 }
 
 }  // namespace game

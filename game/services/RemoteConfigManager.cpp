@@ -124,8 +124,11 @@ void RemoteConfigManager::WritePendingLines() {
 
 void RemoteConfigManager::Update() {
     if (fetchInFlight && settleSeconds > 0.0) {
-        // The service gives up after its own timeout, so this wait ends.
+        // Once per manager: the service ends every request by its deadline,
+        // so one wait of that length settles the first fetch; a later frame
+        // never waits again, however the network behaves.
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(settleSeconds);
+        settleSeconds = 0.0;
         while (!shared->isTaskComplete.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -143,13 +146,15 @@ void RemoteConfigManager::HandOver() {
     // 2.
     for (const char* key : {"MinFloorsToRevivePercent", "InterstitialAfterDeathCount", "FirstInterstitialAfterStageCount",
                             "Difficulties", "SecondsBetweenInterstitial", "FloorsBetweenInterstitial"}) {
-        LogLine(engine::LogLevel::Info, fmt::format("{} {}", key, Value(key).text));
+        LogLine(engine::LogLevel::Info, fmt::format("{} {}", key, LogSafe(Value(key).text)));
     }
     LogLine(engine::LogLevel::Info, fmt::format("RestartButtonDelay {}", GetInt("RestartButtonDelay")));
     // 3. The experiment name.
+    // The label checks come first: a refused label is logged escaped, after its refusal.
     const std::string newTestName = GetString(TEST_NAME_KEY);
-    engine::LogInfo("---newTestName : {}", newTestName);
-    if (CheckTest(newTestName)) {
+    const bool newTest = CheckTest(newTestName);
+    engine::LogInfo("---newTestName : {}", LogSafe(newTestName));
+    if (newTest) {
         SetTestName(newTestName);
         AnalyticsManager* analytics = AnalyticsManager::InstanceIfExist();
         if (analytics) analytics->SendEvent(newTestName, std::nullopt, nullptr);
@@ -158,8 +163,9 @@ void RemoteConfigManager::HandOver() {
     }
     // 4. The configuration version.
     const std::string newVersion = GetString(REMOTE_VERSION_KEY);
-    engine::LogInfo("---remoteVersion : {}", newVersion);
-    if (CheckRemoteVersion(newVersion)) {
+    const bool newRemoteVersion = CheckRemoteVersion(newVersion);
+    engine::LogInfo("---remoteVersion : {}", LogSafe(newVersion));
+    if (newRemoteVersion) {
         SetRemoteVersion(newVersion);
         if (AnalyticsManager* analytics = AnalyticsManager::InstanceIfExist()) {
             analytics->SendEvent(newVersion, std::nullopt, nullptr);

@@ -43,9 +43,10 @@ public:
 
     std::vector<RemoteValue> remoteValues;    // scene-set: the keys the game knows
     RemoteConfigService* service = nullptr;   // scene-set; optional (null: defaults never exist, reads are 0)
-    // Scene-set. Above 0, Update waits up to this many seconds for a fetch in
-    // flight, so the values land in a known frame: a headless run with the
-    // same seed and script then plays the same whatever the worker's timing.
+    // Scene-set. Above 0, the first Update with a fetch in flight waits up to
+    // this many seconds for it (once; then it is 0), so the values land in a
+    // known frame: a headless run with the same seed and script then plays
+    // the same whatever the worker's timing.
     double settleSeconds = 0.0;
 
     void Start() override;

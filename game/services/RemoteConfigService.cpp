@@ -5,17 +5,20 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <mutex>
+#include <thread>
+
+#include <fmt/format.h>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #include <emscripten/fetch.h>
-#else
-#include <httplib.h>
 #endif
 #include <nlohmann/json.hpp>
 
 #include "engine/io/FileIO.h"
 #include "engine/platform/PlatformServices.h"
+#include "game/services/HttpClient.h"
 
 namespace game {
 
@@ -31,7 +34,7 @@ std::optional<std::string> TextOf(const Json& v) {
                                                               : std::to_string(v.get<std::int64_t>());
     if (v.is_number_float()) {
         const double d = v.get<double>();
-        if (!std::isfinite(d)) return std::nullopt;
+        if (!std::isfinite(d)) return std::nullopt;  // nlohmann reads 1e400 as infinity
         return Json(d).dump();
     }
     return std::nullopt;
@@ -113,7 +116,7 @@ void RemoteConfigService::SetDefaults(const std::vector<RemoteValue>& list, std:
     for (const auto& [key, text] : cached) {
         std::string reason;
         if (Accept(key, text, reason)) active[key] = text;
-        else warnings.push_back("kept value of " + key + " " + reason + "; the default stays");
+        else warnings.push_back("kept value of " + LogSafe(key, 64) + " " + reason + "; the default stays");
     }
 }
 
@@ -137,8 +140,11 @@ bool RemoteConfigService::Accept(const std::string& key, const std::string& text
         case RemoteValueType::Float: ok = ParseRemoteDouble(text).has_value(); break;
         case RemoteValueType::Bool: ok = ParseRemoteBool(text).has_value(); break;
     }
-    if (!ok) reason = "\"" + text.substr(0, 64) + "\" is not a " + std::string(RemoteValueTypeName(it->second.type));
-    return ok;
+    if (!ok) {
+        reason = "\"" + LogSafe(text, 64) + "\" is not a " + std::string(RemoteValueTypeName(it->second.type));
+        return false;
+    }
+    return InRange(it->second, text, reason);
 }
 
 void RemoteConfigService::FetchAsync(double /*cacheExpirationSeconds*/, std::function<void(FetchTaskState)> done) {
@@ -161,9 +167,28 @@ bool RemoteConfigService::Activate(std::vector<std::string>& warnings) {
         if (!fetched) return false;
         for (const auto& [key, text] : *fetched) {
             std::string reason;
-            if (Accept(key, text, reason)) accepted[key] = text;
-            else warnings.push_back("fetched value of " + key + " " + reason + "; the default stays");
+            if (Accept(key, text, reason)) {
+                accepted[key] = text;
+            } else if (const auto kept = active.find(key); kept != active.end()) {
+                // A refused value never replaces a good one, nor reaches the cache.
+                accepted[key] = kept->second;
+                warnings.push_back("fetched value of " + LogSafe(key, 64) + " " + reason + "; the last good value " +
+                                   LogSafe(kept->second, 64) + " stays");
+            } else {
+                warnings.push_back("fetched value of " + LogSafe(key, 64) + " " + reason + "; the default stays");
+            }
         }
+        for (std::size_t i = 0; i + 1 < fetchedDropped.size(); i += 2) {
+            const std::string& key = fetchedDropped[i];
+            const std::string line = "fetched value of " + LogSafe(key, 64) + " is " + fetchedDropped[i + 1];
+            if (const auto kept = active.find(key); kept != active.end()) {
+                accepted[key] = kept->second;
+                warnings.push_back(line + "; the last good value stays");
+            } else {
+                warnings.push_back(line + "; the default stays");
+            }
+        }
+        fetchedDropped.clear();
         fetched.reset();
         active = accepted;
     }
@@ -224,6 +249,7 @@ void RemoteConfigService::Record(Outcome& outcome) {
     const auto now = platform->GetClock().WallNow();
     if (outcome.values) {
         fetched = std::move(outcome.values);
+        fetchedDropped = std::move(outcome.dropped);
         info.lastFetchStatus = LastFetchStatus::Success;
         info.lastFetchFailureReason = FetchFailureReason::Invalid;
         info.fetchTime = now;
@@ -412,10 +438,16 @@ RemoteConfigService::Outcome RemoteConfigService::FetchNow() {
         return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0,
                 "the address is not http, https or file"};
     }
+    // The host goes with every reason: an outage of one server reads apart from no network.
+    const std::size_t hostStart = settings.url.find("://") + 3;
+    const std::string host = settings.url.substr(hostStart, settings.url.find_first_of("/?#", hostStart) - hostStart);
     if (!platform->IsInternetReachable()) {
-        return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0, "the internet is not reachable"};
+        return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0,
+                host + ": the internet is not reachable"};
     }
-    return FetchHttp();
+    Outcome outcome = FetchHttp();
+    if (!outcome.values && outcome.state == FetchTaskState::Faulted) outcome.failureText = host + ": " + outcome.failureText;
+    return outcome;
 }
 
 RemoteConfigService::Outcome RemoteConfigService::FetchFile() {
@@ -439,42 +471,45 @@ RemoteConfigService::Outcome RemoteConfigService::FetchHttp() {
     return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0,
             "no HTTP client in this build (only the browser page fetches)"};
 #else
-    const std::string& url = settings.url;
-    const std::size_t hostStart = url.find("://") + 3;
-    const std::size_t pathStart = url.find('/', hostStart);
-    const std::string origin = url.substr(0, pathStart);
-    const std::string path = pathStart == std::string::npos ? "/" : url.substr(pathStart);
-
+    const auto [origin, path] = SplitHttpAddress(settings.url);
     httplib::Client client(origin);
     if (!client.is_valid()) {
         return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0, "the address is not valid"};
     }
     const double timeout = std::max(0.1, settings.timeoutSeconds);
-    const auto sec = static_cast<time_t>(timeout);
-    const auto usec = static_cast<time_t>((timeout - static_cast<double>(sec)) * 1e6);
-    client.set_connection_timeout(sec, usec);
-    client.set_read_timeout(sec, usec);
-    client.set_write_timeout(sec, usec);
+    SetTimeouts(client, timeout);
     client.set_follow_location(true);
     {
         std::lock_guard lock(mutex);
         if (stopping) return {FetchTaskState::Canceled, std::nullopt, FetchFailureReason::Error, 0.0, "stopped"};
         inFlight = &client;
     }
+    // The client's own time-outs bound each read, not the request: a server
+    // that sends a header byte every second would hold it for ever. A
+    // watchdog closes the socket at the deadline, whatever phase the request
+    // is in (again every few milliseconds, in case the socket was not open yet).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    std::atomic<bool> late{false};
+    std::mutex doneMutex;
+    std::condition_variable doneWake;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(doneMutex);
+        if (doneWake.wait_until(lock, deadline, [&] { return done; })) return;
+        late = true;
+        while (!done) {
+            {
+                std::lock_guard clientLock(mutex);
+                if (inFlight) inFlight->stop();
+            }
+            doneWake.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; });
+        }
+    });
     std::string body;
     bool tooLarge = false;
-    bool late = false;
     int status = 0;
     std::string retryAfter;
-    const auto keepGoing = [&] {
-        if (cancel) return false;
-        if (std::chrono::steady_clock::now() > deadline) {
-            late = true;
-            return false;
-        }
-        return true;
-    };
+    const auto keepGoing = [&] { return !cancel && !late; };
     httplib::Result result = client.Get(
         path,
         [&](const httplib::Response& response) {
@@ -491,6 +526,12 @@ RemoteConfigService::Outcome RemoteConfigService::FetchHttp() {
             return keepGoing();
         });
     {
+        std::lock_guard lock(doneMutex);
+        done = true;
+    }
+    doneWake.notify_all();
+    watchdog.join();
+    {
         std::lock_guard lock(mutex);
         inFlight = nullptr;
     }
@@ -499,7 +540,10 @@ RemoteConfigService::Outcome RemoteConfigService::FetchHttp() {
         return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0,
                 "the answer is larger than " + std::to_string(MAX_BODY_BYTES) + " bytes"};
     }
-    if (late) return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0, "timed out"};
+    if (late) {
+        return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0,
+                fmt::format("no whole answer within {:g} s", timeout)};
+    }
     if ((status == 429 || status == 503) && !retryAfter.empty()) {
         const auto seconds = ParseRemoteInteger(retryAfter, 1, 86400);
         if (seconds) {
@@ -519,23 +563,32 @@ RemoteConfigService::Outcome RemoteConfigService::FetchHttp() {
 #endif
 }
 
-std::optional<std::map<std::string, std::string>> ParseRemoteConfigBody(const std::string& body) {
+std::optional<std::map<std::string, std::string>> ParseRemoteConfigBody(const std::string& body,
+                                                                       std::vector<std::string>* dropped) {
     const Json j = Json::parse(body, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return std::nullopt;
     std::map<std::string, std::string> values;
     for (const auto& [key, value] : j.items()) {
-        if (auto text = TextOf(value)) values[key] = std::move(*text);
+        if (auto text = TextOf(value)) {
+            values[key] = std::move(*text);
+        } else if (dropped) {
+            const char* kind = value.is_array() ? "an array" : value.is_object() ? "an object"
+                               : value.is_null() ? "null" : "not a finite number";
+            dropped->push_back(key);
+            dropped->push_back(kind);
+        }
     }
     return values;
 }
 
 RemoteConfigService::Outcome RemoteConfigService::FromBody(const std::string& body) const {
-    auto values = ParseRemoteConfigBody(body);
+    std::vector<std::string> dropped;
+    auto values = ParseRemoteConfigBody(body, &dropped);
     if (!values) {
         return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0,
                 "the answer is not a JSON object of key and value"};
     }
-    return {FetchTaskState::Completed, std::move(values), FetchFailureReason::Invalid, 0.0, {}};
+    return {FetchTaskState::Completed, std::move(values), FetchFailureReason::Invalid, 0.0, {}, std::move(dropped)};
 }
 
 }  // namespace game

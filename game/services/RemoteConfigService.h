@@ -84,9 +84,11 @@ struct RemoteConfigSettings {
 };
 
 // The values of a fetched body: a JSON object whose strings, booleans and
-// finite numbers become texts (other members are left out); nothing when the
-// body is not such an object.
-std::optional<std::map<std::string, std::string>> ParseRemoteConfigBody(const std::string& body);
+// finite numbers become texts; nothing when the body is not such an object.
+// Other members (arrays, objects, null) are left out; dropped, when given,
+// gets each one's key and then what it was ("an array", "null", ...).
+std::optional<std::map<std::string, std::string>> ParseRemoteConfigBody(const std::string& body,
+                                                                       std::vector<std::string>* dropped = nullptr);
 
 class RemoteConfigService {
 public:
@@ -120,11 +122,18 @@ public:
 
 private:
     struct Outcome {
+        Outcome() = default;
+        Outcome(FetchTaskState state, std::optional<std::map<std::string, std::string>> values,
+                FetchFailureReason reason, double retryAfterSeconds, std::string failureText,
+                std::vector<std::string> dropped = {})
+            : state(state), values(std::move(values)), reason(reason), retryAfterSeconds(retryAfterSeconds),
+              failureText(std::move(failureText)), dropped(std::move(dropped)) {}
         FetchTaskState state = FetchTaskState::Faulted;
         std::optional<std::map<std::string, std::string>> values;
         FetchFailureReason reason = FetchFailureReason::Error;
         double retryAfterSeconds = 0.0;
         std::string failureText;
+        std::vector<std::string> dropped;  // key, kind, key, kind...: members that are no value
     };
     void Loop();
     Outcome FetchGuarded();
@@ -158,6 +167,7 @@ private:
     std::map<std::string, RemoteValue, std::less<>> defaults;
     std::map<std::string, std::string, std::less<>> active;
     std::optional<std::map<std::string, std::string>> fetched;
+    std::vector<std::string> fetchedDropped;
     ConfigInfo info;
 
     std::condition_variable wake;

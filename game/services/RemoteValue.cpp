@@ -1,9 +1,12 @@
 #include "game/services/RemoteValue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+
+#include <fmt/format.h>
 
 namespace game {
 
@@ -48,6 +51,39 @@ std::optional<bool> ParseRemoteBool(std::string_view text) {
     if (text == "true" || text == "True" || text == "1") return true;
     if (text == "false" || text == "False" || text == "0") return false;
     return std::nullopt;
+}
+
+std::string LogSafe(std::string_view text, std::size_t maxLength) {
+    std::string out;
+    out.reserve(std::min(text.size(), maxLength) + 8);
+    for (std::size_t i = 0; i < text.size() && i < maxLength; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        switch (c) {
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\\': out += "\\\\"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) out += fmt::format("\\x{:02x}", c);
+                else out += static_cast<char>(c);
+        }
+    }
+    if (text.size() > maxLength) out += "\u2026";
+    return out;
+}
+
+bool IsNumeric(RemoteValueType type) { return type != RemoteValueType::String && type != RemoteValueType::Bool; }
+
+bool InRange(const RemoteValue& value, std::string_view text, std::string& reason) {
+    if (!IsNumeric(value.type)) return true;
+    const auto d = ParseRemoteDouble(text);
+    if (!d) return true;  // the type check speaks for it
+    if ((value.min && *d < *value.min) || (value.max && *d > *value.max)) {
+        reason = fmt::format("{} is outside {:g} to {:g}", LogSafe(text, 32), value.min.value_or(-HUGE_VAL),
+                             value.max.value_or(HUGE_VAL));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/services/ServicesSettings.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <set>
@@ -64,6 +65,37 @@ bool ReadRemoteType(settings::Reader& r, const Json& j, RemoteValue& out, const 
     return true;
 }
 
+// "min" or "max" of a remote value: a finite number.
+template <std::optional<double> RemoteValue::*Bound>
+bool ReadRemoteBound(settings::Reader& r, const Json& j, RemoteValue& out, const std::string& key) {
+    if (!j.is_number() || !std::isfinite(j.get<double>())) return r.WrongType(key, "a finite number", j);
+    out.*Bound = j.get<double>();
+    return true;
+}
+
+// A numeric key needs both ends, in order, with its default between them;
+// a text or true/false has none.
+bool CheckRange(const RemoteValue& v, std::string& reason) {
+    if (!IsNumeric(v.type)) {
+        if (!v.min && !v.max) return true;
+        reason = "a " + std::string(RemoteValueTypeName(v.type)) + " has no min or max";
+        return false;
+    }
+    if (!v.min || !v.max) {
+        reason = "expected \"min\" and \"max\" (the valid values of the number)";
+        return false;
+    }
+    if (*v.min > *v.max) {
+        reason = fmt::format("min {:g} is above max {:g}", *v.min, *v.max);
+        return false;
+    }
+    if (!InRange(v, v.defaultValue, reason)) {
+        reason = "default " + reason;
+        return false;
+    }
+    return true;
+}
+
 bool ReadAdFailure(settings::Reader& r, const Json& j, SimulatedAdSettings& out, const std::string& key) {
     std::string error;
     if (!j.is_string() || !ParseAdOptions("fail=" + j.get<std::string>(), out, error))
@@ -80,12 +112,15 @@ const settings::Table<RemoteValue>& SettingsFields(settings::Tag<RemoteValue>) {
             settings::Required("key", &V::key),
             settings::Custom<V>("type", ReadRemoteType, nullptr, true),
             settings::Required("defaultValue", &V::defaultValue),
+            settings::Custom<V>("min", ReadRemoteBound<&V::min>),
+            settings::Custom<V>("max", ReadRemoteBound<&V::max>),
         },
         {
             {[](settings::Reader& r, const V& v, const std::string& prefix) {
                 if (v.key.empty()) return r.Fail(settings::Key(prefix, "key"), "the key is empty");
                 std::string reason;
-                return CheckDefault(v, reason) || r.Fail(v.key, "default " + reason);
+                if (!CheckDefault(v, reason)) return r.Fail(v.key, "default " + reason);
+                return CheckRange(v, reason) || r.Fail(v.key, reason);
             }},
         }};
     return table;
@@ -112,10 +147,18 @@ const settings::Table<ServicesSettings>& SettingsFields(settings::Tag<ServicesSe
         {
             settings::Bounded("applicationIdentifier", &S::applicationIdentifier),
             settings::Bounded("ratePage", &S::ratePage),
+            settings::Bounded("reachabilityProbeAddress", &S::reachabilityProbeAddress),
             settings::Bounded("reachabilityProbeSeconds", &S::reachabilityProbeSeconds, Between(0, 3600)),
             settings::Bounded("reachabilityTimeoutSeconds", &S::reachabilityTimeoutSeconds, Between(0.01, 30)),
             settings::Bounded("stagesForDeathCountPerStageEvents", &S::stagesForDeathCountPerStageEvents,
                               Between(1, 1000000)),
+            settings::Bounded("analyticsFileBytes", &S::analyticsFileBytes, Between(4096, 1 << 30)),
+            settings::Bounded("analyticsCollectorUrl", &S::analyticsCollectorUrl),
+            settings::Bounded("analyticsBatchSize", &S::analyticsBatchSize, Between(1, 10000)),
+            settings::Bounded("analyticsUploadSeconds", &S::analyticsUploadSeconds, Between(0.01, 3600)),
+            settings::Bounded("analyticsUploadMaxBackoffSeconds", &S::analyticsUploadMaxBackoffSeconds,
+                              Between(0.01, 86400)),
+            settings::Bounded("analyticsQueueBytes", &S::analyticsQueueBytes, Between(4096, 1 << 30)),
             settings::Bounded("remoteConfigUrl", &S::remoteConfigUrl),
             settings::Bounded("fetchTimeoutSeconds", &S::fetchTimeoutSeconds, Between(0.1, 120)),
             settings::Records<&S::remoteValues>("remoteValues"),
@@ -134,6 +177,11 @@ const settings::Table<ServicesSettings>& SettingsFields(settings::Tag<ServicesSe
                 return s.ratePage.empty() || engine::PlatformServices::ResolveOpenableURL(s.ratePage) ||
                        r.Fail(settings::Key(prefix, "ratePage"),
                               "expected an http, https, mailto or market://details?id= address, or nothing");
+            }},
+            {[](settings::Reader& r, const S& s, const std::string& prefix) {
+                const std::string& url = s.analyticsCollectorUrl;
+                return url.empty() || url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 ||
+                       r.Fail(settings::Key(prefix, "analyticsCollectorUrl"), "expected an http:// or https:// address");
             }},
             {[](settings::Reader& r, const S& s, const std::string&) {
                 std::set<std::string> seen;

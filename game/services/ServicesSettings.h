@@ -36,10 +36,20 @@ struct ServicesSettings {
     // The page "rate" opens (http, https, mailto or a store address); empty:
     // the menu shows no rate button.
     std::string ratePage;
+    // Where reachability is asked: empty, the system's own answer (a default
+    // route); else an http(s) address whose host must take a connection.
+    // Never the remote configuration's host: its outage is not the network's.
+    std::string reachabilityProbeAddress;
     float reachabilityProbeSeconds = 10.0f;
     float reachabilityTimeoutSeconds = 1.0f;
 
     std::vector<int> stagesForDeathCountPerStageEvents;
+    int analyticsFileBytes = 1024 * 1024;        // each analytics file rotated past this
+    std::string analyticsCollectorUrl;           // empty: nothing is uploaded
+    int analyticsBatchSize = 50;
+    float analyticsUploadSeconds = 10.0f;        // between batches
+    float analyticsUploadMaxBackoffSeconds = 300.0f;
+    int analyticsQueueBytes = 2 * 1024 * 1024;   // the upload queue's bound on disk
 
     std::string remoteConfigUrl;              // http(s)://…, file://…; empty: no fetch
     float fetchTimeoutSeconds = 5.0f;

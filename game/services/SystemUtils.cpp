@@ -3,11 +3,14 @@
 #include "engine/core/Log.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/scene/Scene.h"
+#include "game/storage/GeneralSettings.h"
 
 namespace game {
 
 namespace {
+// Only while the player has vibration on (the pause popup's toggle).
 void Vibrate(const engine::Scene& scene, engine::VibrationStrength strength) {
+    if (!GeneralSettings::VibrationEnabled()) return;
     if (engine::PlatformServices* platform = scene.Platform()) platform->Vibrate(strength);
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "engine/debug/DebugOverlay.h"
+#include "engine/input/Pointer.h"
 
 namespace game {
 
@@ -31,6 +32,32 @@ bool CustomGUI::Button(const engine::Rect& rect, std::string_view label) {
     remember();
     columnTop = ImGui::GetWindowPos().y + ImGui::GetWindowSize().y + 4.0f;
     ImGui::End();
+    return pressed;
+}
+
+bool CustomGUI::ScreenButton(const engine::Rect& rect, std::string_view label) {
+    if (!engine::DebugOverlay::InImGuiPass()) return false;
+    // Play-area pixels sit in the drawable at Screen::x, y (from the bottom);
+    // ImGui counts window points from the top.
+    const ImGuiIO& io = ImGui::GetIO();
+    const float sx = io.DisplayFramebufferScale.x > 0.0f ? io.DisplayFramebufferScale.x : 1.0f;
+    const float sy = io.DisplayFramebufferScale.y > 0.0f ? io.DisplayFramebufferScale.y : 1.0f;
+    const ImVec2 size(rect.width / sx, rect.height / sy);
+    const ImVec2 pos((static_cast<float>(engine::Screen::x) + rect.x) / sx,
+                     io.DisplaySize.y - (static_cast<float>(engine::Screen::y) + rect.y + rect.height) / sy);
+    const std::string text(label);
+    ImGui::SetNextWindowPos(pos, ImGuiCond_Always);
+    ImGui::SetNextWindowSize(size, ImGuiCond_Always);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::Begin(("##screen " + text).c_str(), nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBackground);
+    const bool pressed = ImGui::Button(text.c_str(), size);
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    lastRects[text] = engine::Rect{min.x, min.y, max.x - min.x, max.y - min.y};
+    ImGui::End();
+    ImGui::PopStyleVar(2);
     return pressed;
 }
 

@@ -56,6 +56,24 @@ public:
     // them. rect.x/y are ignored; rect.height is capped at a row's height.
     static bool Button(const engine::Rect& rect, std::string_view label);
 
+    // A button exactly over rect, in play-area pixels (engine::Screen, origin
+    // bottom left), whatever the column: what an advert's full-screen or
+    // banner button is. True on the frame it is pressed.
+    static bool ScreenButton(const engine::Rect& rect, std::string_view label);
+
+    // Something that holds the game still until it is pressed on the overlay
+    // keeps the overlay up while it lasts, whether the switch had it on or
+    // not: holds are counted, and the last one let go gives the overlay back
+    // its earlier state. onHold is the overlay's side (the scene sets it
+    // while an overlay exists); without it a hold is only counted.
+    static inline std::function<void(bool held)> onHold;
+    static inline int holds = 0;
+    static void HoldOverlay(bool hold) {
+        const bool before = holds > 0;
+        holds = hold ? holds + 1 : (holds > 0 ? holds - 1 : 0);
+        if (onHold && before != (holds > 0)) onHold(holds > 0);
+    }
+
     // The overlay's game panel, below the stats at `top` (ImGui pixels).
     // Buttons drawn between the two calls go into it. Also restarts the
     // column of free-standing buttons for this pass.

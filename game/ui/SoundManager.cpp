@@ -21,6 +21,20 @@ void SoundManager::UpdateSoundState() {
     if (device) device->SetMusicMuted(!soundEnabled);
 }
 
+void SoundManager::OnApplicationPause(bool paused) {
+    hidden = paused;
+    MuteInBackground();
+}
+
+void SoundManager::OnApplicationFocus(bool hasFocus) {
+    unfocused = !hasFocus;
+    MuteInBackground();
+}
+
+void SoundManager::MuteInBackground() {
+    if (device) device->SetMuted(hidden || unfocused);
+}
+
 void SoundManager::Update() {
     if (device) device->Update(engine::Time::unscaledDeltaTime);
 }

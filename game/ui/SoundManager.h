@@ -30,6 +30,15 @@ public:
     void UpdateSoundState();
 
     void Update() override;
+    // Silent while the application is hidden, minimised or without focus;
+    // the sound switch stays as it was.
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationFocus(bool hasFocus) override;
+
+private:
+    void MuteInBackground();
+    bool hidden = false;
+    bool unfocused = false;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 // The upsling executable as a user runs it: exit codes, the summary line, the
 // files it leaves in the data folder.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <algorithm>
@@ -77,10 +79,10 @@ TEST(Cli, SecondsCountUnscaledTimeInBothModesSoAnAdvertCannotHoldARunOpen) {
     {
         std::ifstream in(assets.path / "scene" / "services.json");
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::string from = R"({"key": "MinFloorsToRevivePercent", "type": "Int", "defaultValue": "30"})";
+        const std::string from = R"({"key": "MinFloorsToRevivePercent", "type": "Int", "defaultValue": "30",)";
         const auto at = text.find(from);
         ASSERT_NE(at, std::string::npos) << "services.json no longer lists the revive threshold";
-        text.replace(at, from.size(), R"({"key": "MinFloorsToRevivePercent", "type": "Int", "defaultValue": "0"})");
+        text.replace(at, from.size(), R"({"key": "MinFloorsToRevivePercent", "type": "Int", "defaultValue": "0",)");
         std::ofstream(assets.path / "scene" / "services.json", std::ios::trunc) << text;
     }
     TempDir files;
@@ -135,6 +137,21 @@ TEST(Cli, BadUsageExitsWithTwo) {
     const Outcome help = Upsling("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
+}
+
+// A run that never ends (once: `--seconds inf` went on for ten minutes) must
+// not hold the suite: past its deadline it is killed and the test fails.
+TEST(Cli, ASpawnedRunPastItsDeadlineIsKilledAndFailsTheTest) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NONFATAL_FAILURE(
+        {
+            TempDir data;
+            const Outcome r = upsling_test::RunUpsling(
+                "--headless --bot --seconds 100000 --data-dir " + data.path.string(), "", 2);
+            EXPECT_EQ(r.exitCode, -1);
+        },
+        "still running after its deadline; killed");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 // Regressions: global options after a subcommand were refused, and the
@@ -266,7 +283,7 @@ TEST(Cli, DataOutsideTheRulesRefusesToStartNamingFileFieldAndReason) {
         EXPECT_EQ(r.out.find("\"frames\""), std::string::npos) << "no run, no summary";
         if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) continue;
         const Outcome w = Upsling("--seconds 2 " + args, "xvfb-run -a env ASAN_OPTIONS=detect_leaks=0 ");
-        EXPECT_EQ(w.exitCode, 3) << "a window does not open on data the game refuses";
+        EXPECT_EQ(w.exitCode, 3) << "a window does not open on data the game refuses\n" << w.err;
         EXPECT_NE(w.err.find(c.message), std::string::npos) << w.err;
     }
 }

@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,8 +20,6 @@
 #include <sqlite3.h>
 
 #include "tests/app/RunUpsling.h"
-
-extern char** environ;
 
 namespace {
 
@@ -55,19 +52,7 @@ long long QueryInt(sqlite3* db, const char* key, long long fallback) {
     return value;
 }
 
-pid_t Spawn(const std::vector<std::string>& args, const std::string& stdoutPath = "/dev/null") {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
+using upsling_test::Spawn;
 
 TEST(KillHarness, StoreSurvivesTwentyKillsAndProgressNeverGoesBack) {
     upsling_test::TempDir dir;
@@ -92,8 +77,7 @@ TEST(KillHarness, StoreSurvivesTwentyKillsAndProgressNeverGoesBack) {
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
         ::kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        upsling_test::Wait(pid, "the game killed at kill " + std::to_string(kill), 30);
 
         const fs::path prefs = data / "prefs.sqlite";
         sqlite3* db = nullptr;
@@ -135,8 +119,8 @@ TEST_P(SignalStop, EndsAHeadlessRunAsANormalStopThatSavesAndSummarises) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ::kill(pid, GetParam());
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const int status = upsling_test::Wait(pid, "the game stopped by a signal");
+    ASSERT_GE(status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
     EXPECT_EQ(WEXITSTATUS(status), 0);
 

@@ -21,24 +21,33 @@ struct RecordCase {
 
 class RecordReplay : public ::testing::TestWithParam<RecordCase> {};
 
-TEST_P(RecordReplay, ReplayingTheRecordingGivesTheSameSummary) {
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A summary can come out the same with every event a frame early or late (a
+// miss is still a miss), so the replay is recorded too: each event must come
+// back in the frame it was recorded in, at the same place.
+TEST_P(RecordReplay, ReplayingTheRecordingGivesTheSameRunEventForEvent) {
     const RecordCase& c = GetParam();
     TempDir dir;
     const std::string record = (dir.path / "run.txt").string();
+    const std::string again = (dir.path / "replay.txt").string();
     const std::string first = (dir.path / "first").string();
     const std::string second = (dir.path / "second").string();
 
     const auto recorded = RunUpsling("--headless " + c.input + " " + c.stop + " --seed 21 --data-dir " + first +
                                      " --record " + record);
     ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
-    std::ifstream in(record);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = ReadAll(record);
     ASSERT_NE(text.find(" up "), std::string::npos) << "no release was recorded:\n" << text;
 
-    const auto replayed =
-        RunUpsling("--headless --script " + record + " " + c.stop + " --seed 21 --data-dir " + second);
+    const auto replayed = RunUpsling("--headless --script " + record + " " + c.stop + " --seed 21 --data-dir " +
+                                     second + " --record " + again);
     ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
     EXPECT_EQ(upsling_test::LastLine(replayed.out), upsling_test::LastLine(recorded.out));
+    EXPECT_EQ(ReadAll(again), text) << "the replay's events differ from the recording's";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,18 +6,15 @@
 //   node tests/web/browser-check.mjs --web build/web --native build/release/app/upsling \
 //        [--seed 1] [--frames 300] [--screenshot FILE] [--playwright DIR]
 import { spawnSync } from "node:child_process";
-import { createRequire } from "node:module";
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
+import { CHROMIUM, CHROMIUM_ARGS, holdSoundUntilGesture, loadPlaywright, pageReader } from "./chromium.mjs";
 
 const opts = { seed: "1", frames: "300", screenshot: "", web: "build/web", native: "", playwright: "" };
 for (let i = 2; i < process.argv.length; i += 2) opts[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
-const cache = process.env.UPSLING_WEB_CACHE ||
-  path.join(process.env.XDG_CACHE_HOME || path.join(os.homedir(), ".cache"), "upsling-web");
-const require = createRequire(path.join(opts.playwright || path.join(cache, "node"), "node_modules", "x.js"));
-const { chromium } = require("playwright-core");
+const { chromium } = loadPlaywright(opts.playwright);
 
 const failures = [];
 const pageFirstFrames = [];
@@ -48,50 +45,6 @@ function serve(root) {
     fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
-
-// Reads the page without the user gesture that Playwright's own evaluate
-// carries: with it the page could start its sound before any click.
-async function pageReader(page) {
-  const cdp = await page.context().newCDPSession(page);
-  const read = async (expression) => {
-    const r = await cdp.send("Runtime.evaluate", { expression, returnByValue: true });
-    if (r.exceptionDetails) throw new Error(r.exceptionDetails.text + ": " + expression);
-    return r.result.value;
-  };
-  read.until = async (expression, timeout) => {
-    for (const end = Date.now() + timeout; !(await read(expression));) {
-      if (Date.now() > end) throw new Error(`waited ${timeout / 1000} s for ${expression}`);
-      await new Promise((done) => setTimeout(done, 100));
-    }
-  };
-  return read;
-}
-
-// This Chromium starts a page's sound without a gesture whatever its autoplay
-// flag says, headless or not. Browsers hold it for players: a context made
-// before the page's first gesture stays suspended, and resume() does nothing
-// until one has come. The page runs with that rule here, so that the game's
-// sound line and the page's resume on the first touch are what is checked.
-function holdSoundUntilGesture() {
-  const Real = window.AudioContext;
-  if (!Real || !navigator.userActivation) return;
-  const held = new WeakSet();
-  window.AudioContext = class extends Real {
-    constructor(...args) {
-      super(...args);
-      if (!navigator.userActivation.hasBeenActive) {
-        held.add(this);
-        super.suspend();
-      }
-    }
-    get state() { return held.has(this) ? "suspended" : super.state; }
-    resume() {
-      if (held.has(this) && !navigator.userActivation.hasBeenActive) return Promise.resolve();
-      held.delete(this);
-      return super.resume();
-    }
-  };
 }
 
 async function play(browser, frames, label) {
@@ -160,11 +113,10 @@ if (fs.existsSync(nodeBuild)) {
 const server = await serve(opts.web);
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "upsling-chromium-"));
 const launch = () => chromium.launchPersistentContext(profile, {
-  executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true,
+  executablePath: CHROMIUM, headless: true,
   viewport: { width: 360, height: 640 }, deviceScaleFactor: 1,
   // The browser's own autoplay policy stays: sound must wait for a gesture.
-  args: ["--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--no-sandbox",
-         "--autoplay-policy=user-gesture-required"],
+  args: [...CHROMIUM_ARGS, "--autoplay-policy=user-gesture-required"],
 });
 let browser;
 try {

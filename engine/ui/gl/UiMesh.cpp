@@ -133,6 +133,7 @@ void UiMeshBuilder::ReadImage(const Image& image, const RectLayout& layout, floa
     look.fillOrigin = static_cast<std::uint8_t>(image.fillOrigin);
     look.fillClockwise = image.fillClockwise;
     look.preserveAspect = image.preserveAspect;
+    look.fillsWindow = image.fillsWindow;
     const Sprite& sprite = image.sprite;
     look.shape = static_cast<std::uint8_t>(sprite.shape);
     look.cornerRadius = sprite.cornerRadius;
@@ -180,13 +181,15 @@ void UiMeshBuilder::Place() {
         if (item.vertexCount == 0) continue;
         for (std::uint32_t k = item.firstVertex; k < item.firstVertex + item.vertexCount; ++k)
             vertices[k].position = TransformPoint2D(item.toCanvas, local[k].position) * item.scale;
-        // Shapes and glyphs ignore the bound texture, so they join any batch.
+        // Shapes and glyphs ignore the bound texture, so they join any batch;
+        // a backdrop for the whole window has one of its own.
         const std::uint32_t firstIndex = item.firstVertex / 4 * 6;
-        if (batches.empty()) {
-            batches.push_back({firstIndex, 0, item.texture});
+        const bool window = item.look.fillsWindow;
+        if (batches.empty() || batches.back().fillsWindow != window) {
+            batches.push_back({firstIndex, 0, item.texture, window});
         } else if (item.texture != -1 && batches.back().texture != item.texture) {
             if (batches.back().texture == -1) batches.back().texture = item.texture;
-            else batches.push_back({firstIndex, 0, item.texture});
+            else batches.push_back({firstIndex, 0, item.texture, window});
         }
         batches.back().indexCount += item.vertexCount / 4 * 6;
     }

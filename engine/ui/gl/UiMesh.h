@@ -43,6 +43,7 @@ struct UiBatch {
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
     int texture = -1;  // texture source id, -1 for none
+    bool fillsWindow = false;  // drawn again, stretched, over the bars around the play area
 };
 
 // Where glyph quads come from: the renderer's atlas.
@@ -97,7 +98,7 @@ private:
         Vec4 rect{0.0f};  // x, y, width, height
         // Image
         std::uint8_t type = 0, fillMethod = 0, fillOrigin = 0, shape = 0;
-        bool fillClockwise = false, preserveAspect = false;
+        bool fillClockwise = false, preserveAspect = false, fillsWindow = false;
         float fill = 0.0f, cornerRadius = 0.0f, thickness = 0.0f;
         int icon = 0;
         // Text

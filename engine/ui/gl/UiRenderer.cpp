@@ -257,6 +257,38 @@ struct UiRenderer::Gl {
         program = vao = vbo = ebo = 0;
     }
 
+    // Backdrops for the whole window again, each stretched over the whole
+    // drawable and cut to the bars around the play area (nothing else of the
+    // UI reaches them), in their order: a popup dims the whole page.
+    int DrawOverBars() {
+        const auto& batches = mesh.Batches();
+        if ((Screen::x <= 0 && Screen::y <= 0) ||
+            std::none_of(batches.begin(), batches.end(), [](const ui_gl::UiBatch& b) { return b.fillsWindow; }))
+            return 0;
+        // A spare pixel for an odd split, as the bars' gradient has.
+        const int w = Screen::width + 2 * Screen::x + 1, h = Screen::height + 2 * Screen::y + 1;
+        const int top = Screen::y + Screen::height, right = Screen::x + Screen::width;
+        const int bars[4][4] = {{0, 0, w, Screen::y}, {0, top, w, h - top}, {0, 0, Screen::x, h}, {right, 0, w - right, h}};
+        glViewport(0, 0, w, h);
+        glEnable(GL_SCISSOR_TEST);
+        int calls = 0;
+        for (const auto& bar : bars) {
+            if (bar[2] <= 0 || bar[3] <= 0) continue;
+            glScissor(bar[0], bar[1], bar[2], bar[3]);
+            for (const ui_gl::UiBatch& b : batches) {
+                if (!b.fillsWindow || b.indexCount == 0) continue;
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, b.texture >= 0 ? textures.Handle(b.texture) : atlas.texture);
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>(static_cast<std::size_t>(b.firstIndex) * sizeof(std::uint32_t)));
+                ++calls;
+            }
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(Screen::x, Screen::y, Screen::width, Screen::height);
+        return calls;
+    }
+
     int Draw(const Scene& scene) {
         const bool changed = mesh.Build(scene, &atlas, &textures);
         const auto& verts = mesh.Vertices();
@@ -308,6 +340,7 @@ struct UiRenderer::Gl {
                            reinterpret_cast<const void*>(static_cast<std::size_t>(b.firstIndex) * sizeof(std::uint32_t)));
             ++calls;
         }
+        calls += DrawOverBars();
         glBindVertexArray(0);
         glActiveTexture(GL_TEXTURE0);
         if (depthWas) glEnable(GL_DEPTH_TEST);

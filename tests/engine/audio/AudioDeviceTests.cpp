@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -16,6 +18,26 @@ using engine::AudioClip;
 using engine::AudioDevice;
 
 namespace {
+
+// Sets an environment variable for one scope and puts back what was there,
+// so a skipped or failed test leaves later ones SDL's usual driver choice.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name(name) {
+        if (const char* old = std::getenv(name)) previous = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (previous) setenv(name, previous->c_str(), 1);
+        else unsetenv(name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
 
 std::shared_ptr<AudioClip> Tone(const char* name, float seconds, int channels = 1) {
     const auto frames = static_cast<std::size_t>(seconds * AudioClip::DEFAULT_RATE);
@@ -129,9 +151,7 @@ TEST(AudioDeviceSilent, ClipOutlivesItsOwnerWhilePlaying) {
 // The real SDL path: a driver that does not exist fails, the forced dummy
 // driver opens, and playback runs through our mixer on its audio thread.
 TEST(AudioDeviceSdl, FallsBackToTheDummyDriver) {
-    const char* old = std::getenv("SDL_AUDIODRIVER");
-    const std::string saved = old ? old : "";
-    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    const ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
     engine::LogCapture log;
     {
         AudioDevice audio(2);
@@ -148,8 +168,6 @@ TEST(AudioDeviceSdl, FallsBackToTheDummyDriver) {
         EXPECT_TRUE(audio.PlayMusic(Tone("m", 0.2f), 1.0f, true));
         EXPECT_TRUE(audio.IsMusicPlaying());
     }
-    if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else unsetenv("SDL_AUDIODRIVER");
 }
 
 // The whole path to the ears: SDL's disk driver writes what our mixer hands
@@ -157,14 +175,11 @@ TEST(AudioDeviceSdl, FallsBackToTheDummyDriver) {
 TEST(AudioDeviceSdl, APlayedClipReachesTheDeviceAndEnds) {
     const std::string file = testing::TempDir() + "/upsling_disk_audio.raw";
     std::remove(file.c_str());
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     {
+        const ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+        const ScopedEnv output("SDL_DISKAUDIOFILE", file.c_str());
         AudioDevice audio(1);
-        if (audio.Open() != AudioDevice::Output::Device) {
-            unsetenv("SDL_AUDIODRIVER");
-            GTEST_SKIP() << "SDL's disk driver is not available here";
-        }
+        if (audio.Open() != AudioDevice::Output::Device) GTEST_SKIP() << "SDL's disk driver is not available here";
         std::vector<float> level(AudioClip::DEFAULT_RATE / 20, 0.5f);  // 50 ms at half scale
         ASSERT_TRUE(audio.PlayOnChannel(0, AudioClip::FromFloat("level", level, 1), 0.5f));
         for (int i = 0; i < 200 && audio.IsPlaying(0); ++i) {
@@ -174,8 +189,6 @@ TEST(AudioDeviceSdl, APlayedClipReachesTheDeviceAndEnds) {
         EXPECT_FALSE(audio.IsPlaying(0)) << "the clip never ended";
         EXPECT_EQ(audio.ChannelClip(0), nullptr);
     }
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
     std::ifstream in(file, std::ios::binary);
     std::vector<std::int16_t> pcm;
     for (std::int16_t s; in.read(reinterpret_cast<char*>(&s), sizeof s);) pcm.push_back(s);

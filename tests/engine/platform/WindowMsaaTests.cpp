@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/core/EngineContext.h"
 #include "engine/platform/Window.h"
 
 namespace {
@@ -38,6 +39,7 @@ TEST(WindowMsaa, ChosenByRendererAndSettings) {
 
 // Needs a display (run under xvfb-run); skipped without one.
 TEST(WindowMsaa, AWindowOnASoftwareRendererHasNoSamples) {
+    engine::EngineContext context;  // an open window sets the screen; this puts it back
     engine::WindowSettings settings;
     settings.width = 120;
     settings.height = 200;

@@ -10,6 +10,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Application.h"
 #include "engine/input/Keyboard.h"
 #include "engine/input/Pointer.h"
@@ -74,6 +75,7 @@ protected:
         return false;
     }
 
+    engine::EngineContext context;  // first: puts back the screen the window sets
     engine::Window window;
     std::vector<engine::PointerEvent> pointers;
     engine::EventToken pointerToken{};
@@ -119,6 +121,7 @@ TEST_F(WindowShape, TallWindowIsLetterboxed) {
 // A window that was fullscreen when the game last closed opens fullscreen,
 // with the windowed size it had kept for later.
 TEST(WindowPlacement, FullscreenAndTheWindowedSizeComeBack) {
+    engine::EngineContext context;  // an open window sets the screen; this puts it back
     engine::WindowSettings settings;
     settings.placement = engine::WindowPlacement{{40, 30, 270, 480}, true};  // fits any test display
     engine::Window window(settings);

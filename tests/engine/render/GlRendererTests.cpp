@@ -9,6 +9,7 @@
 
 #include <stb/stb_image.h>
 
+#include "engine/core/EngineContext.h"
 #include "engine/input/Pointer.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Render.h"
@@ -27,6 +28,7 @@ struct Rgba {
 class GlRendererTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
+        context = new engine::EngineContext();  // puts back the screen the window sets
         window = new engine::Window();
         std::string error;
         if (!window->Open(error)) {
@@ -43,6 +45,8 @@ protected:
         renderer = nullptr;
         delete window;
         window = nullptr;
+        delete context;
+        context = nullptr;
     }
 
     void SetUp() override {
@@ -93,6 +97,7 @@ protected:
         return At(v.x, v.y);
     }
 
+    static inline engine::EngineContext* context = nullptr;
     static inline engine::Window* window = nullptr;
     static inline engine::gl::GlRenderer* renderer = nullptr;
     static inline std::string skipReason;

@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/core/EngineContext.h"
 #include "engine/input/Pointer.h"
 #include "engine/platform/Window.h"
 
@@ -52,6 +53,7 @@ protected:
         SDL_PushEvent(&e);
     }
 
+    engine::EngineContext context;  // first: puts back the screen the window sets
     engine::Window window;
     std::vector<engine::PointerEvent> seen;
     engine::EventToken token{};

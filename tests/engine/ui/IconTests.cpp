@@ -3,6 +3,8 @@
 #include <set>
 #include <string>
 
+#include "engine/core/EngineContext.h"
+#include "engine/platform/GlApi.h"
 #include "engine/platform/Window.h"
 #include "engine/ui/Icons.h"
 #include "engine/ui/gl/UiMesh.h"
@@ -92,6 +94,7 @@ TEST(Icons, ShaderDataHoldsEveryPrimitiveInOrder) {
 // The shader and the CPU evaluator must agree: draws every icon under a
 // display and checks pixels well inside and well outside each shape.
 TEST(Icons, DrawnIconsMatchTheirDistanceFunction) {
+    engine::EngineContext context;  // an open window sets the screen; this puts it back
     engine::WindowSettings settings;
     settings.width = 600;
     settings.height = 300;
@@ -112,6 +115,10 @@ TEST(Icons, DrawnIconsMatchTheirDistanceFunction) {
     }
     engine::UiRenderer renderer;
     ui.driver.app.AddRenderer(&renderer);
+    // The overlay draws over what is there: a new window's back buffer may
+    // hold an earlier window's pixels.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
     ui.driver.Frames(1);
     std::vector<std::uint8_t> rgba;
     int w = 0, h = 0;

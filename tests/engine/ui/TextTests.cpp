@@ -42,10 +42,15 @@ TEST(TextMeasure, WidthFollowsTheGlyphsAndBoldIsNotNarrower) {
     }
     EXPECT_NEAR(MeasureText(regular, "Score", 80).x, 2.0f * MeasureText(regular, "Score", 40).x, 1e-3f)
         << "metrics scale with the size";
-    const Vec2 one = MeasureText(regular, "ab", 40);
-    const Vec2 two = MeasureText(regular, "ab\nabc", 40);
-    EXPECT_NEAR(two.y, 2.0f * one.y, 1e-3f);
-    EXPECT_GT(two.x, one.x) << "the widest line sets the width";
+    // The widest line sets the width: not the first, not the last, not their sum.
+    struct Block { const char* text; const char* widest; int lines; };
+    const Block blocks[] = {{"Best score\nab", "Best score", 2}, {"ab\nBest score", "Best score", 2},
+                            {"ab\nBest score\nx", "Best score", 3}, {"Best", "Best", 1}};
+    for (const Block& b : blocks) {
+        const Vec2 size = MeasureText(regular, b.text, 40);
+        EXPECT_NEAR(size.x, regular.LineWidth(b.widest, 40), 1e-3f) << b.text;
+        EXPECT_NEAR(size.y, static_cast<float>(b.lines) * regular.LineHeight(40), 1e-3f) << b.text;
+    }
     EXPECT_EQ(MeasureText(regular, "", 40), Vec2(0.0f));
 }
 

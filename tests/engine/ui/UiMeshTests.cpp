@@ -84,6 +84,32 @@ TEST(UiMesh, QuadsLandOnScreenInDrawOrderWithGroupAlpha) {
     EXPECT_EQ(mesh.QuadCount(), 0u) << "inactive and fully transparent graphics are not drawn";
 }
 
+// A backdrop for the whole window is a batch of its own, in draw order, so
+// that the renderer can draw it again over the bars; a change of the flag
+// rebuilds the mesh.
+TEST(UiMesh, AWholeWindowBackdropHasABatchOfItsOwnInDrawOrder) {
+    UiScene ui;
+    ui.ImageBox("under", nullptr, {0, 0}, {10, 10});
+    auto& veil = ui.ImageBox("veil", nullptr, {0, 0}, {1080, 1920});
+    veil.fillsWindow = true;
+    ui.ImageBox("over", nullptr, {0, 0}, {10, 10});
+    ui.ImageBox("over too", nullptr, {20, 0}, {10, 10});
+    UiMeshBuilder mesh;
+    mesh.Build(ui.driver.scene, nullptr, nullptr);
+    ASSERT_EQ(mesh.Batches().size(), 3u);
+    const auto& b = mesh.Batches();
+    EXPECT_FALSE(b[0].fillsWindow);
+    EXPECT_TRUE(b[1].fillsWindow);
+    EXPECT_FALSE(b[2].fillsWindow);
+    EXPECT_EQ(b[1].firstIndex, 6u);
+    EXPECT_EQ(b[1].indexCount, 6u);
+    EXPECT_EQ(b[2].indexCount, 12u);
+
+    veil.fillsWindow = false;
+    EXPECT_TRUE(mesh.Build(ui.driver.scene, nullptr, nullptr));
+    EXPECT_EQ(mesh.Batches().size(), 1u);
+}
+
 TEST(UiMesh, FillCutsTheQuadOrPassesTheSweep) {
     struct Case {
         engine::Image::FillMethod method;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/EngineContext.h"
 #include "engine/platform/GlApi.h"
 #include "engine/platform/Window.h"
 #include "engine/ui/CanvasGroup.h"
@@ -24,14 +25,20 @@ struct Pixels {
                                          << int(c[2]) << ", wanted " << r << "," << g << "," << b;
 }
 
-// Needs a display (run under xvfb-run); skipped without one.
-TEST(UiRendererGl, DrawsShapesFillsAlphaAndTextInOneBatch) {
+// 300×300, no vsync, no multisampling: pixels as drawn.
+engine::WindowSettings SmallWindow() {
     engine::WindowSettings settings;
     settings.width = 300;
     settings.height = 300;
     settings.vsync = false;
     settings.msaaSamples = 0;
-    engine::Window window(settings);
+    return settings;
+}
+
+// Needs a display (run under xvfb-run); skipped without one.
+TEST(UiRendererGl, DrawsShapesFillsAlphaAndTextInOneBatch) {
+    engine::EngineContext context;  // an open window sets the screen; this puts it back
+    engine::Window window(SmallWindow());
     std::string error;
     if (!window.Open(error)) GTEST_SKIP() << "no GL display: " << error;
     {
@@ -100,6 +107,53 @@ TEST(UiRendererGl, DrawsShapesFillsAlphaAndTextInOneBatch) {
         EXPECT_EQ(renderer.Uploads(), uploads + 1);
         ASSERT_TRUE(window.ReadPixels(px.rgba, px.width, px.height));
         EXPECT_TRUE(Near(px, 70, 35, 0, 128, 0, 20)) << "the new colour at once";
+        renderer.ReleaseGl();
+    }
+    window.Close();
+}
+
+// A backdrop for the whole window (a popup's dimming) covers the bars beside
+// the play area too; every other graphic stays cut to the play area.
+TEST(UiRendererGl, AWholeWindowBackdropDimsTheBarsAndNothingElseReachesThem) {
+    engine::EngineContext context;  // an open window sets the screen; this puts it back
+    engine::Window window(SmallWindow());
+    std::string error;
+    if (!window.Open(error)) GTEST_SKIP() << "no GL display: " << error;
+    {
+        // A play area 200 pixels wide in the middle, bars of 50 either side.
+        const int bar = window.DrawableWidth() / 6;
+        enginetest::UiScene ui(window.DrawableWidth() - 2 * bar, window.DrawableHeight());
+        engine::Screen::x = bar;
+        ui.scaler->SetEnabled(false);
+        const int width = engine::Screen::width, height = engine::Screen::height;
+        ui.ImageBox("wide", nullptr, {-100, 0}, {static_cast<float>(width) + 200, 100}).color = engine::Color(0, 1, 0, 1);
+        auto& veil = ui.driver.scene.CreateNode("veil", ui.canvasNode).AddComponent<engine::RectTransform>();
+        veil.Stretch();
+        engine::Image& dim = veil.GetNode().AddComponent<engine::Image>();
+        dim.color = engine::Color(1, 0, 0, 0.5f);
+        dim.fillsWindow = true;
+        engine::UiRenderer renderer;
+        ui.driver.app.AddRenderer(&renderer);
+        const auto frame = [&] {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            ui.driver.Frames(1);
+            Pixels px;
+            EXPECT_TRUE(window.ReadPixels(px.rgba, px.width, px.height));
+            return px;
+        };
+        Pixels px = frame();
+        const int middle = bar + width / 2, up = height * 3 / 4;
+        EXPECT_TRUE(Near(px, bar / 2, up, 128, 0, 0, 20)) << "the left bar dimmed";
+        EXPECT_TRUE(Near(px, bar + width + bar / 2, up, 128, 0, 0, 20)) << "the right bar dimmed";
+        EXPECT_TRUE(Near(px, middle, up, 128, 0, 0, 20)) << "the play area dimmed";
+        EXPECT_TRUE(Near(px, middle, 50, 128, 128, 0, 20)) << "green under the veil in the play area";
+        EXPECT_TRUE(Near(px, bar / 2, 50, 128, 0, 0, 20)) << "the green strip stops at the play area";
+
+        dim.fillsWindow = false;
+        px = frame();
+        EXPECT_TRUE(Near(px, bar / 2, up, 0, 0, 0)) << "a plain backdrop leaves the bars alone";
+        EXPECT_TRUE(Near(px, middle, up, 128, 0, 0, 20));
         renderer.ReleaseGl();
     }
     window.Close();

@@ -22,6 +22,7 @@
 #include "engine/scene/Node.h"
 #include "game/bot/UiButtons.h"
 #include "game/core/AppManager.h"
+#include "game/core/GameConfig.h"
 #include "game/core/GameScreen.h"
 #include "game/core/MenuScreen.h"
 #include "game/core/Tower.h"
@@ -136,8 +137,8 @@ struct Shell {
         AnalyticsManager::InstanceIfExist()->Flush();
         std::vector<std::string> names;
         for (const auto& j : upsling_test::ReadJsonLines(run.dir.Dir() / "analytics" / "game_analytics.jsonl")) {
+            if (j.value("kind", "") != "event") continue;  // the service's own lines
             const std::string e = j.value("event", "");
-            if (e == "sdk_initialized" || e == "app_activated" || e == "user_property") continue;
             names.push_back((j.contains("value") ? "design:" : "") + e);
         }
         return names;
@@ -358,6 +359,55 @@ TEST(ShellScenario, PauseResumeRestartAndMenuFromThePausePopup) {
     EXPECT_TRUE(p.menu->IsOpened()) << "the run ended the way the menu button ends it";
     EXPECT_EQ(p.game->sessionCount, 2);
     EXPECT_EQ(p.app->deathCount, 1);
+}
+
+// Hidden, minimised or without focus: a run in play stops behind the pause
+// popup, and its idle countdown with it; the menu and the result stay as
+// they were. No click sound: nobody clicked.
+TEST(ShellScenario, GoingToTheBackgroundPausesARunInPlayOnly) {
+    struct Case {
+        const char* name;
+        std::function<void(engine::Scene&)> leave, back;
+    };
+    const std::vector<Case> cases = {
+        {"hidden or minimised", [](engine::Scene& sc) { sc.BroadcastPause(true); },
+         [](engine::Scene& sc) { sc.BroadcastPause(false); }},
+        {"focus lost", [](engine::Scene& sc) { sc.BroadcastFocus(false); },
+         [](engine::Scene& sc) { sc.BroadcastFocus(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell s;
+        ASSERT_TRUE(s.run.built);
+        const ShellParts& p = s.parts();
+        engine::Scene& scene = s.run.game.Scene();
+        s.Wait(0.5);
+        c.leave(scene);
+        c.back(scene);
+        EXPECT_EQ(s.Active(), nullptr) << "the menu has no run to pause";
+        EXPECT_TRUE(p.menu->IsOpened());
+
+        // A straight pull lands on the next floor, where the idle countdown starts.
+        s.Pull({540, 640});
+        ASSERT_TRUE(s.Until([&] { return s.run.game.Counters()->Landings() == 1; }, 3.0));
+        s.Wait(0.3);
+        ASSERT_TRUE(s.tower().IsDeathCountdown()) << "the ball rests and its idle countdown runs";
+        c.leave(scene);
+        EXPECT_EQ(s.Active(), p.popups->pause);
+        c.back(scene);
+        EXPECT_EQ(s.Active(), p.popups->pause) << "back from the background to the pause popup";
+        s.Wait(GameConfig::MAX_BALL_IDLE_TIME + 1.0);
+        EXPECT_EQ(s.run.game.Counters()->Deaths(), 0) << "the countdown waited behind the popup";
+        ASSERT_TRUE(s.Press(ButtonNames::RESUME));
+        ASSERT_TRUE(s.Until([&] { return s.run.game.Counters()->Deaths() == 1; }, GameConfig::MAX_BALL_IDLE_TIME + 2.0))
+            << "resumed, the countdown runs on";
+
+        ASSERT_TRUE(s.Until([&] { return s.Active() == p.popups->gameover; }, 2.0));
+        c.leave(scene);
+        c.back(scene);
+        EXPECT_EQ(s.Active(), p.popups->gameover) << "the result stays on top";
+        EXPECT_TRUE(p.popups->QueuedList().empty()) << "no pause waits behind it";
+    }
 }
 
 TEST(ShellScenario, BackClosesTheTopPopupElsePausesElseQuitsFromTheMenu) {

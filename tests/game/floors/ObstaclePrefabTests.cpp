@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/EngineContext.h"
 #include "engine/io/Paths.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Scene.h"
@@ -9,27 +14,39 @@
 #include "game/scene/FloorPrefabs.h"
 #include "game/scene/ObstaclePrefabs.h"
 #include "game/scene/PlayPrefabs.h"
+#include "tests/app/RunUpsling.h"
 
 namespace game {
 namespace {
 
 // The layer is play.json's; a scene that forgot to copy it would build
-// obstacles the ball flies through.
-TEST(ObstaclePrefabSettingsTest, ShippedObstaclesSitOnTheLayerTheBallDiesOn) {
-    const std::string previous = engine::Paths::AssetsPath();
-    engine::Paths::SetAssetsPath(UPSLING_TEST_ASSETS);
+// obstacles the ball flies through. The shipped layer is also the default,
+// so the copy shows only with play.json naming another one.
+TEST(ObstaclePrefabSettingsTest, ObstaclesSitOnTheLayerPlayJsonGivesTheBall) {
+    constexpr int LAYER = 20;  // free in play.json, unlike the default (Ball::OBSTACLE_LAYER)
+    ASSERT_NE(LAYER, Ball::OBSTACLE_LAYER);
+    ASSERT_NE(LAYER, PlayPrefabSettings().obstacleLayer);
+    const upsling_test::TempDir assets;
+    std::filesystem::copy(UPSLING_TEST_ASSETS, assets.path, std::filesystem::copy_options::recursive);
+    const std::filesystem::path play = assets.path / "scene" / PlayPrefabSettings::FILE_NAME;
+    auto json = nlohmann::json::parse(std::ifstream(play));
+    json["obstacleLayer"] = LAYER;
+    std::ofstream(play) << json.dump(2);
+
+    engine::EngineContext context;  // puts the assets folder back
+    engine::Paths::SetAssetsPath(assets.path.string());
     std::string error;
     const auto settings = LoadPrefabSettings(error);
-    engine::Paths::SetAssetsPath(previous);
     ASSERT_TRUE(settings) << error;
     EXPECT_GT(settings->obstacles.pulseUpDuration, 0.0f);
     engine::Scene scene;
     const Ball& ball = MakeBall(scene.CreateNode("Play"), settings->play);
+    ASSERT_EQ(ball.obstacleLayer, LAYER);
     for (engine::Node* view : {&MakeSphereView(scene.CreateNode("Spheres"), settings->obstacles),
                                &MakeCubeView(scene.CreateNode("Cubes"), settings->obstacles)}) {
         const auto* collider = view->GetComponentInChildren<engine::Collider>(true);
         ASSERT_NE(collider, nullptr) << view->Name();
-        EXPECT_EQ(collider->GetNode().Layer(), ball.obstacleLayer) << view->Name();
+        EXPECT_EQ(collider->GetNode().Layer(), LAYER) << view->Name();
     }
 }
 

@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <limits>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -10,11 +13,13 @@
 #include "game/services/LocalNotificationController.h"
 #include "game/services/ServicesSettings.h"
 #include "game/services/SystemUtils.h"
+#include "game/storage/GeneralSettings.h"
 #include "tests/game/services/ServicesFixture.h"
 
 namespace game {
 namespace {
 
+namespace fs = std::filesystem;
 using nlohmann::json;
 
 class AnalyticsTest : public upsling_test::ServicesFixture {
@@ -50,7 +55,7 @@ TEST_F(AnalyticsTest, EveryEventReachesAllThreeServicesEachInItsOwnForm) {
 
     const auto find = [](const std::vector<json>& lines, const std::string& name) {
         for (const json& j : lines)
-            if (j["event"] == name) return j;
+            if (j.value("event", "") == name) return j;
         return json();
     };
     // Types kept for the social service; text for the remote configuration's analytics.
@@ -60,9 +65,38 @@ TEST_F(AnalyticsTest, EveryEventReachesAllThreeServicesEachInItsOwnForm) {
     EXPECT_EQ(find(design, "new_stage")["params"], json::object());
     EXPECT_EQ(find(remote, "revive_show")["params"], json::object());
     EXPECT_EQ(find(design, "player_death")["value"], 17);
-    // Stamped with the platform's wall clock.
+    // Stamped with the platform's wall clock and its monotonic one.
     const double wall = std::chrono::duration<double>(platform.clock.WallNow().time_since_epoch()).count();
     EXPECT_NEAR(find(social, "new_stage")["t"].get<double>(), wall, 0.001);
+    EXPECT_NEAR(find(social, "new_stage")["mono"].get<double>(), platform.clock.MonotonicSeconds(), 0.001);
+    // Every line has its own id, across the three files.
+    std::set<std::string> ids;
+    std::size_t lines = 0;
+    for (const auto* file : {&social, &design, &remote}) {
+        for (const json& j : *file) {
+            ids.insert(j["id"].get<std::string>());
+            ++lines;
+        }
+    }
+    EXPECT_EQ(ids.size(), lines);
+}
+
+// JSON has no NaN or infinity: such a value refuses its line (with a warning)
+// instead of breaking the file for every reader.
+TEST_F(AnalyticsTest, ValueThatIsNotAFiniteNumberRefusesItsLine) {
+    AnalyticsManager& analytics = MakeAnalytics();
+    engine::LogCapture log;
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()}) {
+        analytics.SendDesignEvent("player_death", bad);
+        analytics.SendEvent("summed", bad, nullptr);
+    }
+    analytics.SendDesignEvent("player_death", 4);
+    analytics.Flush();
+    const auto design = upsling_test::ReadJsonLines(AnalyticsFile("game_analytics"));
+    EXPECT_EQ(upsling_test::EventNames(design), (std::vector<std::string>{"summed", "summed", "summed", "player_death"}));
+    EXPECT_EQ(upsling_test::EventNames(upsling_test::ReadJsonLines(AnalyticsFile("social"))), std::vector<std::string>{});
+    EXPECT_GE(log.Count(engine::LogLevel::Warning), 6);
 }
 
 TEST_F(AnalyticsTest, ResumeActivatesTheSocialServiceAgainAndPauseWritesTheFiles) {
@@ -75,7 +109,7 @@ TEST_F(AnalyticsTest, ResumeActivatesTheSocialServiceAgainAndPauseWritesTheFiles
     scene->BroadcastPause(false);
     analytics.Flush();
     int activations = 0;
-    for (const json& j : upsling_test::ReadJsonLines(AnalyticsFile("social"))) activations += j["event"] == "app_activated";
+    for (const json& j : upsling_test::ReadJsonLines(AnalyticsFile("social"))) activations += j["kind"] == "app_activated";
     EXPECT_EQ(activations, 2);  // once when it came up at creation, once on the resume
 }
 
@@ -110,7 +144,7 @@ TEST_F(AnalyticsTest, NamesAndTextWithQuotesAndControlCharactersStayValidJson) {
 TEST(AnalyticsWriterTest, TenThousandEventsArriveWholeAndInOrderWhileTheWorkerWrites) {
     upsling_test::TempPrefsDir dir("writer");
     {
-        AnalyticsWriter writer(dir.Dir().string());
+        AnalyticsWriter writer(dir.Dir().string(), 64 << 20);  // no rotation here
         const int a = writer.AddService("a");
         const int b = writer.AddService("b");
         JsonLineBuilder line;
@@ -118,8 +152,8 @@ TEST(AnalyticsWriterTest, TenThousandEventsArriveWholeAndInOrderWhileTheWorkerWr
             for (int i = 0; i < 50; ++i) writer.Flush();
         });
         for (int i = 0; i < 10000; ++i) {
-            writer.Append(a, line.Begin(i, "e").BeginParams().Param("i", i).End());
-            writer.Append(b, line.Begin(i, "f").End());
+            writer.Append(a, line.Begin(writer.NextId(), i, i, "e").BeginParams().Param("i", i).End());
+            writer.Append(b, line.Begin(writer.NextId(), i, i, "f").End());
         }
         flusher.join();
     }  // the destructor writes the rest
@@ -128,6 +162,35 @@ TEST(AnalyticsWriterTest, TenThousandEventsArriveWholeAndInOrderWhileTheWorkerWr
         ASSERT_EQ(lines.size(), 10000u) << service;
         for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i]["t"].get<double>(), i) << service;
     }
+}
+
+// A file that would grow past its bound is rotated: a few whole files kept,
+// the oldest dropped, the newest lines in the current one.
+TEST(AnalyticsWriterTest, FilesAreRotatedBySizeAndAFewAreKept) {
+    upsling_test::TempPrefsDir dir("rotate");
+    constexpr std::size_t BOUND = 8 * 1024;
+    int last = 0;
+    for (int run = 0; run < 2; ++run) {  // a second start goes on from the files the first left
+        AnalyticsWriter writer(dir.Dir().string(), BOUND);
+        const int a = writer.AddService("a");
+        JsonLineBuilder line;
+        for (int i = 0; i < 1500; ++i, ++last) {
+            writer.Append(a, line.Begin(writer.NextId(), last, last, "e").BeginParams().Param("i", last).End());
+            if (i % 20 == 0) writer.Flush();
+        }
+    }
+    std::vector<int> seen;
+    for (const char* name : {"a.3.jsonl", "a.2.jsonl", "a.1.jsonl", "a.jsonl"}) {
+        const fs::path file = dir.Dir() / name;
+        ASSERT_TRUE(fs::exists(file)) << name;
+        EXPECT_LE(fs::file_size(file), BOUND) << name;
+        for (const json& j : upsling_test::ReadJsonLines(file)) seen.push_back(j["params"]["i"].get<int>());
+    }
+    EXPECT_FALSE(fs::exists(dir.Dir() / "a.4.jsonl"));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), last - 1);  // the newest kept
+    for (std::size_t i = 1; i < seen.size(); ++i) ASSERT_EQ(seen[i], seen[i - 1] + 1) << "a line lost inside what is kept";
+    EXPECT_GT(seen.front(), 0);  // the oldest went
 }
 
 // The hooks reach the platform of the caller's scene, and only that one.
@@ -146,10 +209,19 @@ TEST_F(AnalyticsTest, OpenAppRateAndVibrationGoThroughTheScenesPlatform) {
     services.platform = &platform;
     scene->SetServices(services);
     EXPECT_TRUE(SystemUtils::OpenAppRate(*scene, SystemUtils::AppRateAddress(*scene)));
-    SystemUtils::LightVibro(*scene);
     ASSERT_EQ(platform.opened.size(), 1u);
     EXPECT_EQ(platform.opened[0], "https://play.google.com/store/apps/details?id=com.upsling.game");
-    EXPECT_EQ(platform.vibrations.size(), 1u);
+    // Vibration follows the player's toggle, off on a fresh install.
+    SystemUtils::LightVibro(*scene);
+    EXPECT_TRUE(platform.vibrations.empty());
+    GeneralSettings::SetVibrationEnabled(true);
+    SystemUtils::LightVibro(*scene);
+    SystemUtils::HeavyVibro(*scene);
+    EXPECT_EQ(platform.vibrations,
+              (std::vector{engine::VibrationStrength::Light, engine::VibrationStrength::Heavy}));
+    GeneralSettings::SetVibrationEnabled(false);
+    SystemUtils::LightVibro(*scene);
+    EXPECT_EQ(platform.vibrations.size(), 2u);
 }
 
 // The rating page comes from services.json: only an address the platform

@@ -15,6 +15,7 @@
 #include "game/services/AnalyticsManager.h"
 #include "game/services/RemoteConfigManager.h"
 #include "game/services/ServicesSettings.h"
+#include "tests/game/services/DripServer.h"
 #include "tests/game/services/ServicesFixture.h"
 
 namespace game {
@@ -224,6 +225,34 @@ TEST_F(RemoteConfigTest, HangingFetchLeavesFramesRunningAndShutdownDoesNotWaitFo
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
 }
 
+// Every read of the headers is quick, the whole never comes: the request's
+// own deadline ends it, with the host and the reason in the log.
+TEST_F(RemoteConfigTest, ServerSendingItsHeadersSlowlyEndsAtTheWholeRequestDeadline) {
+    upsling_test::DripServer drip("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}",
+                                  std::chrono::milliseconds(100));
+    engine::LogCapture log;
+    const auto begin = std::chrono::steady_clock::now();
+    StartManager(drip.Url(), 0.5);
+    FramesUntilHandedOver();
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(4));  // the drip alone takes 7 s
+    EXPECT_EQ(service->Info().lastFetchStatus, LastFetchStatus::Failure);
+    EXPECT_TRUE(log.Contains("Fetch failed for unknown reason (127.0.0.1:")) << service->Info().failureText;
+    EXPECT_NE(service->Info().failureText.find("no whole answer within 0.5 s"), std::string::npos)
+        << service->Info().failureText;
+    EXPECT_EQ(RemoteConfigManager::GetInt("SecondsBetweenInterstitial"), 60);
+}
+
+// The headless settle wait is spent once: later frames go on at their pace
+// while the fetch hangs.
+TEST_F(RemoteConfigTest, SettleWaitIsSpentOnceWhateverTheFetchDoes) {
+    StartManager(server.Url("/hang"), 30.0);
+    manager->settleSeconds = 0.2;
+    const auto begin = std::chrono::steady_clock::now();
+    for (int i = 0; i < 30; ++i) scene->Update();  // 6 s if every frame waited
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(3));
+    EXPECT_EQ(completions, 0);
+}
+
 TEST_F(RemoteConfigTest, ThrottledFetchLogsTheEndTimeAndLaterFetchesDoNotAskUntilThen) {
     engine::LogCapture log;
     StartManager(server.Url("/throttle"));
@@ -253,6 +282,103 @@ TEST_F(RemoteConfigTest, FetchedValuesThatDoNotFitTheirTypeKeepTheDefaultAndInte
     EXPECT_EQ(RemoteConfigManager::GetInt("MinFloorsToRevivePercent"), std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(RemoteConfigManager::GetInt("FirstInterstitialAfterStageCount"), std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(RemoteConfigManager::GetFloat("RestartButtonDelay"), std::numeric_limits<float>::max());
+}
+
+// The game's own table of keys, defaults and ranges.
+std::vector<RemoteValue> ShippedKeys() {
+    engine::Paths::SetAssetsPath(UPSLING_TEST_ASSETS);
+    std::string error;
+    const auto settings = LoadServicesSettings(error);
+    EXPECT_TRUE(settings) << error;
+    return settings ? settings->remoteValues : std::vector<RemoteValue>{};
+}
+
+int LinesContaining(const engine::LogCapture& log, std::string_view text) {
+    int n = 0;
+    for (const engine::LogLine& line : log.Lines()) n += line.message.find(text) != std::string::npos;
+    return n;
+}
+
+// A value outside its range would leave the result popup without a button
+// (RestartButtonDelay 100000) or play an advert at every stage end (a negative
+// interval): it keeps the default, or the last good value, with one warning,
+// and never reaches the cache an offline start plays with.
+TEST_F(RemoteConfigTest, ValuesOutsideTheirRangeKeepTheLastGoodValueAndNeverReachTheCache) {
+    server.SetBody(R"({"RestartButtonDelay": 100000, "SecondsBetweenInterstitial": -5, "FloorsBetweenInterstitial": 4,
+                      "InterstitialAfterDeathCount": 0, "MinFloorsToRevivePercent": 40})");
+    engine::LogCapture log;
+    MakeService(server.Url("/cfg.json"));
+    engine::Node& node = scene->CreateNode("RemoteConfigManager");
+    node.SetActive(false);
+    manager = &node.AddComponent<RemoteConfigManager>();
+    manager->remoteValues = ShippedKeys();
+    manager->service = service.get();
+    completeToken = RemoteConfigManager::OnRemoteFetchComplete.Subscribe([this] { ++completions; });
+    node.SetActive(true);
+    scene->RunPendingStarts();
+    FramesUntilHandedOver();
+    EXPECT_FLOAT_EQ(RemoteConfigManager::GetFloat("RestartButtonDelay"), 2.5f);
+    EXPECT_EQ(RemoteConfigManager::GetInt("SecondsBetweenInterstitial"), 60);
+    EXPECT_EQ(RemoteConfigManager::GetInt("InterstitialAfterDeathCount"), 3);
+    EXPECT_EQ(RemoteConfigManager::GetInt("FloorsBetweenInterstitial"), 4);
+    for (const char* key : {"RestartButtonDelay", "SecondsBetweenInterstitial", "InterstitialAfterDeathCount"}) {
+        EXPECT_EQ(LinesContaining(log, std::string("fetched value of ") + key), 1) << key;
+    }
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "RestartButtonDelay 100000 is outside 0 to 10; the default stays"));
+
+    // A good value, then a bad one: the good one stays, and only it is kept.
+    server.SetBody(R"({"SecondsBetweenInterstitial": 30, "MinFloorsToRevivePercent": 40})");
+    scene->BroadcastFocus(true);
+    FramesUntilHandedOver(2);
+    server.SetBody(R"({"SecondsBetweenInterstitial": 99999, "MinFloorsToRevivePercent": [1]})");
+    scene->BroadcastFocus(true);
+    FramesUntilHandedOver(3);
+    EXPECT_EQ(RemoteConfigManager::GetInt("SecondsBetweenInterstitial"), 30);
+    EXPECT_EQ(RemoteConfigManager::GetInt("MinFloorsToRevivePercent"), 40);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "the last good value 30 stays"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "fetched value of MinFloorsToRevivePercent is an array"));
+    const auto cache = nlohmann::json::parse(*engine::FileIO::ReadText((temp.Dir() / "remote_config_cache.json").string()));
+    EXPECT_EQ(cache.value("SecondsBetweenInterstitial", ""), "30");
+    EXPECT_FALSE(cache.contains("RestartButtonDelay"));
+}
+
+// A cache written by an older build (or by hand) holds a value outside today's range.
+TEST_F(RemoteConfigTest, KeptValueOutsideItsRangeIsRefusedAtStart) {
+    ASSERT_TRUE(engine::FileIO::WriteTextAtomic((temp.Dir() / "remote_config_cache.json").string(),
+                                                R"({"RestartButtonDelay": "100000", "FloorsBetweenInterstitial": "-1",
+                                                    "SecondsBetweenInterstitial": "20"})"));
+    MakeService("");
+    std::vector<std::string> warnings;
+    service->SetDefaults(ShippedKeys(), warnings);
+    EXPECT_EQ(service->GetValue("RestartButtonDelay").text, "2.5");
+    EXPECT_EQ(service->GetLong("FloorsBetweenInterstitial"), 10);
+    EXPECT_EQ(service->GetLong("SecondsBetweenInterstitial"), 20);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find("is outside"), std::string::npos) << warnings[0];
+}
+
+// Remote text reaches the log one line per line: a newline in a value would
+// forge a line of its own.
+TEST_F(RemoteConfigTest, RemoteTextIsEscapedInTheLogAndARefusedLabelIsRefusedBeforeItIsLogged) {
+    server.SetBody(R"({"Difficulties": "hard\n[info] forged", "TestName": "a\nb", "RemoteVersion": "v\u0007",
+                      "Extra": null})");
+    engine::LogCapture log;
+    StartManager(server.Url("/cfg.json"));
+    FramesUntilHandedOver();
+    for (const engine::LogLine& line : log.Lines()) {
+        EXPECT_EQ(line.message.find_first_of("\n\r\x07"), std::string::npos) << line.message;
+    }
+    EXPECT_TRUE(log.Contains("---RemoteConfigManager : Difficulties hard\\n[info] forged"));
+    EXPECT_TRUE(log.Contains("---newTestName : a\\nb"));
+    EXPECT_TRUE(log.Contains("---remoteVersion : v\\x07"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "fetched value of Extra is null"));
+    std::size_t refused = 0, named = 0;
+    for (std::size_t i = 0; i < log.Lines().size(); ++i) {
+        if (log.Lines()[i].message.find("TestName refused") != std::string::npos) refused = i + 1;
+        if (log.Lines()[i].message.find("---newTestName : ") != std::string::npos) named = i + 1;
+    }
+    EXPECT_TRUE(refused > 0 && refused < named) << refused << " " << named;
+    EXPECT_EQ(RemoteConfigManager::TestName(), "None");
 }
 
 struct LabelCase {
@@ -288,7 +414,7 @@ TEST_P(RemoteLabelTest, NewLabelsAreStoredAndReportedOncePlaceholdersAndBadTextN
     EXPECT_EQ(static_cast<int>(names.size()), c.reports);
     int userProperties = 0;
     for (const auto& j : upsling_test::ReadJsonLines(AnalyticsFile("remote_config"))) {
-        if (j["event"] == "user_property") {
+        if (j["kind"] == "user_property") {
             ++userProperties;
             EXPECT_EQ(j["params"]["value"], c.storedTestName);
         }
@@ -302,6 +428,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LabelCase{"Placeholders", "None", "Default", "None", "Default", 0},
                     LabelCase{"Empty", "", "", "None", "Default", 0},
                     LabelCase{"ControlCharacters", "a\nb", "v\"1", "None", "Default", 0},
+                    // A name that is one of the services' own lines is still only an event.
+                    LabelCase{"ServiceLineName", "user_property", "sdk_initialized", "user_property", "sdk_initialized", 2},
                     LabelCase{"TooLong", "0123456789012345678901234567890123456789012345678901234567890123456789",
                               "v3", "None", "v3", 1}),
     [](const testing::TestParamInfo<LabelCase>& info) { return info.param.name; });
@@ -356,7 +484,7 @@ class RemoteDefaultsTest : public testing::TestWithParam<DefaultCase> {};
 // A default that does not parse would silently become 0 (a modulo by zero,
 // "revive always offered"): the file is refused at start instead.
 TEST_P(RemoteDefaultsTest, MalformedDefaultsRefuseTheSettingsFileNamingFileKeyAndReason) {
-    const std::string text = std::string(R"({"remoteValues": [{"key": "Ok", "type": "Int", "defaultValue": "1"}, )") +
+    const std::string text = std::string(R"({"remoteValues": [{"key": "Ok", "type": "Int", "defaultValue": "1", "min": 0, "max": 9}, )") +
                              GetParam().entry + "]}";
     std::string error;
     engine::LogCapture log;
@@ -377,7 +505,19 @@ INSTANTIATE_TEST_SUITE_P(
                     DefaultCase{"UnknownType", R"({"key": "K", "type": "Integer", "defaultValue": "1"})",
                                 "Error RemoteValue type"},
                     DefaultCase{"TypeNumber", R"({"key": "K", "type": 6, "defaultValue": "1"})", "Error RemoteValue type"},
-                    DefaultCase{"Twice", R"({"key": "Ok", "type": "Int", "defaultValue": "2"})", "Ok: listed twice"}),
+                    DefaultCase{"Twice", R"({"key": "Ok", "type": "Int", "defaultValue": "2", "min": 0, "max": 9})",
+                                "Ok: listed twice"},
+                    DefaultCase{"NoRange", R"({"key": "K", "type": "Int", "defaultValue": "2"})", "K: expected \"min\""},
+                    DefaultCase{"HalfARange", R"({"key": "K", "type": "Float", "defaultValue": "2", "max": 3})",
+                                "K: expected \"min\""},
+                    DefaultCase{"DefaultOutside", R"({"key": "K", "type": "Int", "defaultValue": "20", "min": 0, "max": 9})",
+                                "K: default 20 is outside 0 to 9"},
+                    DefaultCase{"RangeUpsideDown", R"({"key": "K", "type": "Int", "defaultValue": "5", "min": 9, "max": 0})",
+                                "K: min 9 is above max 0"},
+                    DefaultCase{"RangeOnText", R"({"key": "K", "type": "String", "defaultValue": "a", "min": 0, "max": 1})",
+                                "K: a String has no min or max"},
+                    DefaultCase{"BoundNotANumber", R"({"key": "K", "type": "Int", "defaultValue": "1", "min": "0", "max": 9})",
+                                "min"}),
     [](const testing::TestParamInfo<DefaultCase>& info) { return info.param.name; });
 
 TEST(ServicesSettingsTest, ShippedFileListsEveryGameKeyWithItsType) {

@@ -33,8 +33,7 @@ inline std::vector<nlohmann::json> ReadJsonLines(const std::filesystem::path& pa
 inline std::vector<std::string> EventNames(const std::vector<nlohmann::json>& lines) {
     std::vector<std::string> names;
     for (const auto& j : lines) {
-        const std::string e = j.value("event", "");
-        if (e != "sdk_initialized" && e != "app_activated" && e != "user_property") names.push_back(e);
+        if (j.value("kind", "") == "event") names.push_back(j.value("event", ""));
     }
     return names;
 }

@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/storage/GeneralSettings.h"
+#include "tests/app/RunUpsling.h"
 #include "tests/engine/storage/TempPrefsDir.h"
 
 namespace {
@@ -33,9 +34,8 @@ pid_t Child(const std::string& path, void (*body)()) {
 }
 
 bool KilledBySigkill(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    const int status = upsling_test::Wait(pid, "the store's child process", 60);
+    return status >= 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 struct Reopened {

@@ -374,7 +374,7 @@ TEST(FloorConfigEditor, TestThisFloorPlaysItInAnotherProcessAndShowsThePassRate)
         run.Frames(1);
         usleep(100000);
     }
-    ASSERT_FALSE(editor.PlaytestRunning());
+    ASSERT_FALSE(editor.PlaytestRunning()) << "the playtest still runs after 60 s (the editor kills it on exit)";
     EXPECT_EQ(editor.PlaytestResult(), "Pass rate 100% (2/2)");
 
     editor.playtestProgram = "/no/such/upsling";

@@ -126,6 +126,29 @@ TEST_F(AudioTest, SwitchingSoundOffMutesTheMusicAndSilencesEffects) {
     EXPECT_TRUE(device.IsPlaying(0));
 }
 
+// Hidden, minimised or without focus the game is silent; back, it sounds as
+// its switch says, and the switch itself never changes on the way.
+TEST_F(AudioTest, TheBackgroundSilencesEverythingWithoutTouchingTheSwitch) {
+    AudioManager& audio = Make();
+    driver.Frames(1);  // started: the application's notifications reach it
+    driver.scene.BroadcastPause(true);
+    EXPECT_TRUE(device.Muted());
+    EXPECT_TRUE(device.IsMusicPlaying()) << "the track goes on where it was";
+    EXPECT_TRUE(AudioManager::SoundIsOnSetting());
+    driver.scene.BroadcastFocus(false);
+    driver.scene.BroadcastPause(false);
+    EXPECT_TRUE(device.Muted()) << "shown again but still without focus";
+    driver.scene.BroadcastFocus(true);
+    EXPECT_FALSE(device.Muted());
+    EXPECT_TRUE(audio.SoundEnabled());
+
+    audio.SetSoundEnabled(false);
+    driver.scene.BroadcastPause(true);
+    driver.scene.BroadcastPause(false);
+    EXPECT_FALSE(device.Muted());
+    EXPECT_TRUE(device.MusicMuted()) << "the switch still silences the music";
+}
+
 TEST_F(AudioTest, StartingWithSoundOffNeverStartsTheMusic) {
     AudioManager::SetSoundIsOnSetting(false);
     AudioManager& audio = Make();
