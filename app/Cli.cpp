@@ -1,6 +1,8 @@
 #include "app/Cli.h"
 
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +32,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/io/Paths.h"
+#include "engine/platform/Window.h"
 #include "upsling/Version.h"
 #include "app/RunClock.h"
 #include "app/Windowed.h"
@@ -87,6 +90,23 @@ const CLI::Validator NonNegative(
         return {};
     },
     "NUMBER >= 0");
+// A whole number from 0 to max, digits only: CLI11 would take a larger one
+// without a word (saturated or wrapped).
+CLI::Validator WholeUpTo(unsigned long long max) {
+    return CLI::Validator(
+        [max](std::string& text) -> std::string {
+            unsigned long long v = 0;
+            const char* end = text.data() + text.size();
+            const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+            if (text.empty() || ec != std::errc() || ptr != end || v > max)
+                return "must be a whole number from 0 to " + std::to_string(max) + " (got '" + text + "')";
+            return {};
+        },
+        "0.." + std::to_string(max));
+}
+// 10^12 frames of 1/60 s are over 500 years of play.
+constexpr unsigned long long MAX_FRAMES = 1000000000000ULL;
+
 // "540x960" -> 540, 960; false for anything else.
 bool ParseWindowSize(const std::string& text, int& width, int& height) {
     int w = 0, h = 0;
@@ -193,7 +213,7 @@ int RunHeadless(const Options& opt, game::GameScene& game, const StopSignals& si
     if (signals.Stopped()) engine::LogInfo("Stopped by signal {}; saving and ending the run", static_cast<int>(stopSignal));
     game.Shutdown();
     std::cout << game.SummaryLine(frames, exitReason) << std::endl;
-    return EXIT_OK;
+    return game.ProgressLost() ? engine::ToInt(ExitCode::NotSaved) : EXIT_OK;
 }
 
 // The data folder for this run: --assets, else the first candidate that
@@ -230,7 +250,7 @@ int RunCli(int argc, char** argv) {
     cli.add_flag("--debug", opt.debug, "Allow the debug overlay (right mouse button) in any build");
     auto* framesOpt = cli.add_option("--frames", opt.frames,
                                      "Stop after N frames (headless without --seconds or --floors: " +
-                                         std::to_string(HEADLESS_DEFAULT_FRAMES) + ")")->check(NonNegative);
+                                         std::to_string(HEADLESS_DEFAULT_FRAMES) + ")")->check(WholeUpTo(MAX_FRAMES));
     auto* secondsOpt = cli.add_option("--seconds", opt.seconds, "Stop after S seconds of unscaled game time (it runs on while an advert card holds the game clock still)")->check(NonNegative);
     auto* floorsOpt = cli.add_option("--floors", opt.floors, "Stop after N landings")->check(NonNegative);
     framesOpt->excludes(secondsOpt);
@@ -253,7 +273,8 @@ int RunCli(int argc, char** argv) {
     cli.add_option("--record", opt.record, "Write the run's pointer events to FILE in the --script format");
     auto* dataDirOpt = cli.add_option("--data-dir", opt.dataDir, "Persistent data folder (prefs, log, analytics)");
     cli.add_option("--assets", opt.assetsDir, "Game data folder")->check(CLI::ExistingDirectory);
-    cli.add_option("--seed", opt.seed, "Seed every random source (repeatable runs)")->check(NonNegative);
+    cli.add_option("--seed", opt.seed, "Seed every random source (repeatable runs)")
+        ->check(WholeUpTo(std::numeric_limits<unsigned long long>::max()));
     cli.add_option("--log-level", opt.logLevel, "debug, info, warning or error")
         ->check(CLI::IsMember({"debug", "info", "warning", "error"}));
     cli.add_flag("--offline", opt.offline, "Play as if the internet were unreachable");
@@ -371,9 +392,22 @@ int RunCli(int argc, char** argv) {
     if (!LockDataDir(dataDir, holder)) {
         std::cerr << "upsling: the data folder " << dataDir << " is in use by process " << holder
                   << "; close that game first (or pass another --data-dir)\n";
+        // A player who started it from a menu sees no terminal. A scripted
+        // run (with a limit) must end by itself, so it gets the line only.
+        if (!opt.headless && HasDisplay() && !opt.frames && !opt.seconds && !opt.floors) {
+            engine::ShowMessageWindow("Upsling", "Upsling is already running (process " + holder +
+                                                     ").\n\nClose that game first.");
+        }
         return EXIT_DATA;
     }
     engine::Log::Init(dataDir, level);
+#ifndef __EMSCRIPTEN__
+    // Last to go: the game and its store log as they close. (The page's game
+    // outlives this function.)
+    struct LogCloser {
+        ~LogCloser() { engine::Log::Shutdown(); }
+    } logCloser;
+#endif
     if (opt.seed) engine::Random::SeedGlobal(*opt.seed);
     else engine::Random::SeedGlobalFromClock();
 

@@ -240,7 +240,8 @@ int WindowedRun::Finish() {
     // The same last line as a headless run, so a windowed run can be checked too.
     std::cout << game.SummaryLine(frames, exitReason) << std::endl;
     // The screenshot was asked for: a run without it has failed.
-    return engine::ToInt(shotFailed ? engine::ExitCode::Data : engine::ExitCode::Ok);
+    if (shotFailed) return engine::ToInt(engine::ExitCode::Data);
+    return engine::ToInt(game.ProgressLost() ? engine::ExitCode::NotSaved : engine::ExitCode::Ok);
 }
 
 #ifdef __EMSCRIPTEN__

@@ -6,9 +6,10 @@
 #include <string_view>
 
 #include "game/floors/PackJson.h"
+#include "fuzz/Expand.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::string text = fuzz::Expand(data, size);
     const game::PackReadResult first = game::PackJson::Read(text);
     if (!first.pack || !first.problems.empty()) return 0;
     const game::PackReadResult again = game::PackJson::Read(game::PackJson::Write(*first.pack));

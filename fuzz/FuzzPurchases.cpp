@@ -6,9 +6,10 @@
 #include <string_view>
 
 #include "game/storage/PurchasedItems.h"
+#include "fuzz/Expand.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::string text = fuzz::Expand(data, size);
     const auto items = game::PurchasedItems::FromJson(text);
     if (!items) return 0;
     const auto again = game::PurchasedItems::FromJson(items->ToJson());

@@ -11,9 +11,10 @@
 
 #include "game/services/RemoteConfigService.h"
 #include "game/services/RemoteValue.h"
+#include "fuzz/Expand.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string body(reinterpret_cast<const char*>(data), size);
+    const std::string body = fuzz::Expand(data, size);
     const auto values = game::ParseRemoteConfigBody(body);
     if (!values) return 0;
     nlohmann::json texts = nlohmann::json::object();

@@ -11,6 +11,7 @@
 #include "game/scene/ObstaclePrefabs.h"
 #include "game/scene/PlayPrefabs.h"
 #include "game/visuals/VisualSettings.h"
+#include "fuzz/Expand.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void Check(const Result& result, const std::string& error) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::string text = fuzz::Expand(data, size);
     std::string error;
     Check(game::GameConfig::ReadValues(text, "game_config.json", error), error);
     error.clear();

@@ -9,6 +9,7 @@ enum class ExitCode : int {
     Problems = 1,  // a check ran and found problems (validate-packs), or a tool could not write its output
     Usage = 2,     // bad command line: nothing ran
     Data = 3,      // data the game needs is missing or damaged, or nothing to show it on (no display, no GL)
+    NotSaved = 4,  // the run ended with progress that could not be saved (full disk, read-only folder)
 };
 
 constexpr int ToInt(ExitCode code) { return static_cast<int>(code); }

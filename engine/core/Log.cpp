@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -13,6 +15,25 @@ namespace {
 LogCapture* currentCapture = nullptr;
 LogLevel minimumLevel = LogLevel::Info;
 bool echoToStderr = true;
+
+// Warnings and errors already written, with how often each came since. A
+// failure that repeats at every event is written once, then at its 10th,
+// 100th, 1000th... time with the count, and once more at shutdown.
+constexpr std::size_t MAX_TRACKED_LINES = 256;
+struct Repeat {
+    long long count = 1;
+    long long written = 1;  // the count when it was last written
+    LogLevel level = LogLevel::Warning;
+};
+std::unordered_map<std::string, Repeat>& Repeats() {
+    static std::unordered_map<std::string, Repeat> repeats;
+    return repeats;
+}
+
+bool PowerOfTen(long long n) {
+    while (n >= 10 && n % 10 == 0) n /= 10;
+    return n == 1;
+}
 
 spdlog::logger& Logger() {
     static std::shared_ptr<spdlog::logger> logger = [] {
@@ -40,7 +61,7 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
 
 namespace Log {
 
-void Init(const std::string& dataDir, LogLevel minLevel) {
+void Init(const std::string& dataDir, LogLevel minLevel, std::size_t maxFileBytes) {
     SetLevel(minLevel);
     auto& logger = Logger();
     auto& sinks = logger.sinks();
@@ -50,8 +71,9 @@ void Init(const std::string& dataDir, LogLevel minLevel) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     try {
-        auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(
-            (std::filesystem::path(dataDir) / "upsling.log").string(), false);
+        // upsling.log, then upsling.1.log, upsling.2.log... the oldest dropped.
+        auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
+            (std::filesystem::path(dataDir) / "upsling.log").string(), maxFileBytes, FILES_KEPT - 1);
         file->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
         sinks.push_back(file);
     } catch (const spdlog::spdlog_ex& e) {
@@ -80,12 +102,38 @@ void Write(LogLevel level, std::string_view message) {
         if (level < LogLevel::Error) return;
     }
     if (!echoToStderr || level < minimumLevel) return;
+    if (level >= LogLevel::Warning) {
+        auto& repeats = Repeats();
+        const auto it = repeats.find(std::string(message));
+        if (it != repeats.end()) {
+            Repeat& r = it->second;
+            if (!PowerOfTen(++r.count)) return;
+            r.written = r.count;
+            Logger().log(ToSpd(level), "(seen {} times) {}", r.count, message);
+            return;
+        }
+        if (repeats.size() < MAX_TRACKED_LINES) repeats.emplace(std::string(message), Repeat{1, 1, level});
+    }
     Logger().log(ToSpd(level), "{}", message);
+}
+
+void ReportRepeats() {
+    for (auto& [message, r] : Repeats()) {
+        if (r.count == r.written) continue;
+        Logger().log(ToSpd(r.level), "(seen {} times in all) {}", r.count, message);
+        r.written = r.count;
+    }
 }
 
 bool Wants(LogLevel level) { return currentCapture || (echoToStderr && level >= minimumLevel); }
 
+void Flush() { Logger().flush(); }
+
+void SetStderrEcho(bool on) { Logger().sinks().front()->set_level(on ? spdlog::level::trace : spdlog::level::off); }
+
 void Shutdown() {
+    ReportRepeats();
+    Repeats().clear();
     Logger().flush();
     auto& sinks = Logger().sinks();
     if (sinks.size() > 1) sinks.resize(1);

@@ -4,6 +4,7 @@
 // spdlog's sinks are themselves thread-safe, so a worker may log too.
 // Tests can capture lines with LogCapture to assert the game's fixed texts.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,14 +17,26 @@ namespace engine {
 enum class LogLevel { Debug = -1, Info = 0, Warning = 1, Error = 2 };
 
 namespace Log {
-// Opens the file sink in dataDir (created if needed). Safe to call again.
-void Init(const std::string& dataDir, LogLevel minLevel);
+// The file is rotated at this size; this many files are kept in all.
+inline constexpr std::size_t MAX_FILE_BYTES = 1024 * 1024;
+inline constexpr std::size_t FILES_KEPT = 3;
+// Opens the file sink in dataDir (created if needed): upsling.log, rotated to
+// upsling.1.log, upsling.2.log when it passes maxFileBytes. Safe to call again.
+void Init(const std::string& dataDir, LogLevel minLevel, std::size_t maxFileBytes = MAX_FILE_BYTES);
 void SetLevel(LogLevel minLevel);
 // Parses "debug" / "info" / "warning" / "error"; false for anything else.
 bool ParseLevel(std::string_view text, LogLevel& out);
 void Write(LogLevel level, std::string_view message);
 // False when a line of that level would go nowhere: it is then not even formatted.
 bool Wants(LogLevel level);
+// Writes out what the file sink holds (lines below warning wait for a flush).
+void Flush();
+// A warning or error written before is not written again but counted: at its
+// 10th, 100th... time it is written with the count, and this (called by
+// Shutdown) writes the final count of every line that came again since.
+void ReportRepeats();
+// Off: lines reach the file only (tests that write many).
+void SetStderrEcho(bool on);
 void Shutdown();
 }  // namespace Log
 

@@ -550,4 +550,12 @@ bool Window::SaveScreenshot(const std::string& path, std::string* error) const {
     return true;
 }
 
+bool ShowMessageWindow(const std::string& title, const std::string& text) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const bool shown =
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr) == 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return shown;
+}
+
 }  // namespace engine

@@ -170,4 +170,8 @@ private:
     std::uint64_t nextPresentCounter = 0;
 };
 
+// A small message window of the system's own with an OK button; returns once
+// it is closed. False when there is no display to show it on.
+bool ShowMessageWindow(const std::string& title, const std::string& text);
+
 }  // namespace engine

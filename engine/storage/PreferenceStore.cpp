@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "engine/core/Log.h"
@@ -56,6 +57,56 @@ bool HeaderIntact(const std::string& path) {
 bool IsDamageCode(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Below this much room the side files of the log cannot be made: a failure
+// to open them is the disk being full, not the folder being read-only.
+constexpr unsigned long long NEARLY_FULL_BYTES = 256 * 1024;
+
+bool NearlyFull(const std::string& path, unsigned long long below = NEARLY_FULL_BYTES) {
+    struct statvfs fs {};
+    const fs::path parent = fs::path(path).parent_path();
+    if (::statvfs(parent.empty() ? "." : parent.c_str(), &fs) != 0) return false;
+    return static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < below;
+}
+
+// Free space is looked at again after this many saves (a statvfs call).
+constexpr int SAVES_PER_SPACE_CHECK = 32;
+
+// What a failed open or commit means to the player.
+PreferenceStore::SaveProblem ProblemOf(int rc, const std::string& path) {
+    switch (rc & 0xff) {
+        case SQLITE_FULL: return PreferenceStore::SaveProblem::DiskFull;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+            return NearlyFull(path) ? PreferenceStore::SaveProblem::DiskFull : PreferenceStore::SaveProblem::ReadOnly;
+        case SQLITE_IOERR:
+            return NearlyFull(path) ? PreferenceStore::SaveProblem::DiskFull : PreferenceStore::SaveProblem::Unavailable;
+        default: return PreferenceStore::SaveProblem::Unavailable;
+    }
+}
+
+// Failures that reading without writing may get past: not a lock, not damage.
+bool WriteSideFailure(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR:
+        case SQLITE_FULL: return true;
+        default: return false;
+    }
+}
+
+// "file:" URI of a path, for the immutable open.
+std::string FileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+        else uri += c;
+    }
+    return uri + "?immutable=1";
 }
 
 std::string ErrorText(sqlite3* db, int rc) {
@@ -109,16 +160,23 @@ bool BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
 
 }  // namespace
 
-PreferenceStore::PreferenceStore(std::string path_, int busyTimeoutMs_)
-    : path(std::move(path_)), busyTimeoutMs(busyTimeoutMs_) {
+PreferenceStore::PreferenceStore(std::string path_, int busyTimeoutMs_, int reopenIntervalMs)
+    : path(std::move(path_)), busyTimeoutMs(busyTimeoutMs_), reopenInterval(reopenIntervalMs) {
     std::string reason;
     if (!Connect(reason)) {
+        problem = ProblemOf(lastCode, path);
         LogError("Preference store '{}' cannot be opened ({}); preferences are kept in memory until a save succeeds",
                  path, reason);
+    } else if (readOnly) {
+        problem = ProblemOf(lastCode, path);
     }
 }
 
 PreferenceStore::~PreferenceStore() {
+    if (failedInARow > 0) {
+        LogError("Preference store '{}': {} save(s) failed in a row; the last {} change(s) were not saved", path,
+                 failedInARow, PendingChangeCount());
+    }
     CloseDb();
 }
 
@@ -192,25 +250,58 @@ std::size_t PreferenceStore::PendingChangeCount() const {
 
 bool PreferenceStore::Save() {
     std::string reason;
-    if (!db && !Connect(reason)) {
-        LogError("Preference store '{}': could not save {} change(s) ({}); they stay in memory", path,
-                 PendingChangeCount(), reason);
-        return false;
+    if (!db || readOnly) {
+        if (db && PendingChangeCount() == 0) return true;
+        const auto now = std::chrono::steady_clock::now();
+        const bool waiting = readOnly || problem == SaveProblem::DiskFull || problem == SaveProblem::ReadOnly;
+        if (waiting && now < nextReopen) return SaveFailure(problem, lastReason);
+        nextReopen = now + reopenInterval;
+        // Rows already loaded stay: reconnecting only adds what is not held.
+        CloseDb();
+        if (!Connect(reason)) return SaveFailure(ProblemOf(lastCode, path), reason);
+        if (readOnly) return SaveFailure(ProblemOf(lastCode, path), lastReason);
     }
-    if (PendingChangeCount() == 0) return true;
+    if (PendingChangeCount() == 0) {
+        SaveSucceeded();
+        return true;
+    }
     bool committed = Commit(reason);
+    // A full disk may still take the commit once the log is folded into the
+    // file and cut back.
+    if (!committed && db && (lastCode & 0xff) == SQLITE_FULL) {
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        committed = Commit(reason);
+    }
     // Commit closes the connection when the file turned out damaged under us:
     // reconnecting moves it aside and writes everything we hold to a fresh one.
-    if (!committed && !db) committed = Connect(reason) && Commit(reason);
-    if (!committed) {
-        LogError("Preference store '{}': could not save {} change(s) ({}); they stay in memory", path,
-                 PendingChangeCount(), reason);
-        return false;
-    }
+    if (!committed && !db) committed = Connect(reason) && !readOnly && Commit(reason);
+    if (!committed) return SaveFailure(ProblemOf(lastCode, path), reason);
     for (auto& entry : pending) entry.second.dirty = false;
     pendingDeleteAll = false;
+    SaveSucceeded();
+    if (++savesSinceSpaceCheck >= SAVES_PER_SPACE_CHECK) FitLogToDisk();
     platform::PersistDataFolder();
     return true;
+}
+
+bool PreferenceStore::SaveFailure(SaveProblem why, const std::string& reason) {
+    ++failedSaves;
+    FitLogToDisk();
+    if (failedInARow++ == 0) {
+        LogError("Preference store '{}': could not save {} change(s) ({}); they stay in memory and later saves "
+                 "try again",
+                 path, PendingChangeCount(), reason);
+        problem = why;
+        SaveFailed.Raise(why, reason);
+    }
+    problem = why;
+    return false;
+}
+
+void PreferenceStore::SaveSucceeded() {
+    if (failedInARow > 0) LogInfo("Preference store '{}': saved again after {} failed save(s)", path, failedInARow);
+    failedInARow = 0;
+    problem = SaveProblem::None;
 }
 
 bool PreferenceStore::Commit(std::string& reason) {
@@ -275,14 +366,16 @@ bool PreferenceStore::Commit(std::string& reason) {
         if (stmt) sqlite3_reset(stmt);
     if (failed == SQLITE_OK) return true;
 
+    lastCode = failed;
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     if (IsDamageCode(failed)) CloseDb();
     return false;
 }
 
 bool PreferenceStore::Connect(std::string& reason) {
+    readOnly = false;
     Rows rows;
-    OpenResult result = TryOpen(rows, reason);
+    OpenResult result = TryOpen(rows, reason, OpenMode::ReadWrite);
     if (result == OpenResult::Damaged) {
         const std::string damage = reason;
         CloseDb();
@@ -299,57 +392,122 @@ bool PreferenceStore::Connect(std::string& reason) {
         pending.clear();
         for (const auto& [key, value] : values) pending.emplace(key, Change{value, true});
         rows.clear();
-        result = TryOpen(rows, reason);
+        result = TryOpen(rows, reason, OpenMode::ReadWrite);
         if (result == OpenResult::Damaged) reason = "fresh store unusable: " + reason;
+    }
+    if (result == OpenResult::Unavailable && WriteSideFailure(lastCode) && path != IN_MEMORY_PATH) {
+        // A folder we cannot write (or a disk with no room for the log's side
+        // files) still holds the player's progress: read it without them.
+        const int writeCode = lastCode;
+        const std::string writeReason = reason;
+        CloseDb();
+        rows.clear();
+        if (TryOpen(rows, reason, OpenMode::Immutable) == OpenResult::Ok) {
+            readOnly = true;
+        } else {
+            reason = writeReason;
+        }
+        lastCode = writeCode;
+        lastReason = writeReason;
+        result = readOnly ? OpenResult::Ok : OpenResult::Unavailable;
+    } else if (result == OpenResult::Ok && sqlite3_db_readonly(db, "main") == 1) {
+        // SQLite opens a file it may not write read-only without a word.
+        readOnly = true;
+        lastCode = SQLITE_READONLY;
+        lastReason = "the file or its folder is read-only";
     }
     if (result != OpenResult::Ok) {
         CloseDb();
         return false;
+    }
+    if (readOnly) {
+        LoadRows(rows);
+        // Said once: a save retrying the open is already counted as failed.
+        if (failedInARow == 0 && problem == SaveProblem::None)
+            LogError("Preference store '{}' is opened read-only ({}); progress is read but not saved until the file "
+                 "can be written",
+                 path, lastReason);
+        return true;
     }
     // Only a file found sound is switched over: a damaged one is moved aside
     // exactly as it was. Commits then go to the write-ahead log without a
     // sync each (see the header).
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // Folded back often and cut back after that: on a nearly full disk the log
+    // would otherwise grow into the last free bytes.
+    walPages = 0;
+    FitLogToDisk();
+    sqlite3_exec(db, fmt::format("PRAGMA journal_size_limit={}", WAL_SIZE_LIMIT).c_str(), nullptr, nullptr, nullptr);
     // Our writes always carry a valid kind (and loading checks every row):
     // unchecked, an upsert builds no temporary table for the list of kinds.
     sqlite3_exec(db, "PRAGMA ignore_check_constraints=ON", nullptr, nullptr, nullptr);
-    // Rows loaded late (after a blocked open) never override buffered writes.
-    if (!pendingDeleteAll) {
-        for (auto& [key, value] : rows) {
-            const auto queued = pending.find(key);
-            if (queued == pending.end() || !queued->second.dirty) values.insert_or_assign(key, std::move(value));
-        }
-    }
+    LoadRows(rows);
     return true;
 }
 
-PreferenceStore::OpenResult PreferenceStore::TryOpen(Rows& rows, std::string& reason) {
+void PreferenceStore::FitLogToDisk() {
+    savesSinceSpaceCheck = 0;
+    if (!db || readOnly || path == IN_MEMORY_PATH) return;
+    // Folding the log back costs a sync of both files (milliseconds), so it
+    // is done often only where the disk has little room for the log.
+    const int pages = NearlyFull(path, TIGHT_WAL_BELOW_FREE_BYTES) ? WAL_CHECKPOINT_PAGES : ROOMY_WAL_CHECKPOINT_PAGES;
+    if (pages == walPages) return;
+    sqlite3_exec(db, fmt::format("PRAGMA wal_autocheckpoint={}", pages).c_str(), nullptr, nullptr, nullptr);
+    walPages = pages;
+}
+
+void PreferenceStore::LoadRows(Rows& rows) {
+    // Rows loaded late (after a blocked open) never override buffered writes.
+    if (pendingDeleteAll) return;
+    for (auto& [key, value] : rows) {
+        const auto queued = pending.find(key);
+        if (queued == pending.end() || !queued->second.dirty) values.insert_or_assign(key, std::move(value));
+    }
+}
+
+PreferenceStore::OpenResult PreferenceStore::TryOpen(Rows& rows, std::string& reason, OpenMode mode) {
     auto fail = [&](int rc) {
         reason = ErrorText(db, rc);
+        lastCode = rc;
+        lastReason = reason;
         return IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
     };
 
-    if (path != IN_MEMORY_PATH) {
+    const bool immutable = mode == OpenMode::Immutable;
+    if (path != IN_MEMORY_PATH && !immutable) {
         std::error_code ec;
         const fs::path parent = fs::path(path).parent_path();
         if (!parent.empty()) fs::create_directories(parent, ec);
     }
     UseRecyclingSqliteHeap();
-    const int openRc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Immutable: no locks and no side files, for a file nothing can change
+    // while we read it (we cannot write beside it, and neither can a second game).
+    const int openRc =
+        immutable ? sqlite3_open_v2(FileUri(path).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                  : sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (openRc != SQLITE_OK) return fail(openRc);
     sqlite3_busy_timeout(db, busyTimeoutMs);
+    // A row that breaks the kind's CHECK is the loader's to drop, one row at a
+    // time; the integrity check would call the whole file damaged for it.
+    sqlite3_exec(db, "PRAGMA ignore_check_constraints=ON", nullptr, nullptr, nullptr);
 
 
     // A file that is not a database fails already here, with SQLITE_NOTADB.
     {
         Statement check(db, "PRAGMA integrity_check");
         if (!check.Ok()) return fail(check.PrepareCode());
-        const int rc = sqlite3_step(check.Get());
-        if (rc != SQLITE_ROW) return fail(rc);
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.Get(), 0));
-        std::string verdict = text ? text : "";
-        if (verdict != "ok") {
+        std::string verdict;
+        int rc;
+        while ((rc = sqlite3_step(check.Get())) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.Get(), 0));
+            const std::string_view line = text ? text : "";
+            // NULLs in a row are the loader's too.
+            if (line == "ok" || line.starts_with("NULL value in prefs.")) continue;
+            verdict += (verdict.empty() ? "" : ";") + std::string(line);
+        }
+        if (rc != SQLITE_DONE) return fail(rc);
+        if (!verdict.empty()) {
             // The report can run to many lines; its start says enough for the log.
             for (char& c : verdict) c = (c == '\n') ? ';' : c;
             if (verdict.size() > 160) verdict = verdict.substr(0, 160) + "...";
@@ -364,6 +522,7 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(Rows& rows, std::string& re
         Statement object(db, "SELECT type FROM sqlite_master WHERE name = 'prefs'");
         if (!object.Ok()) return fail(object.PrepareCode());
         const int orc = sqlite3_step(object.Get());
+        if (orc == SQLITE_DONE && (immutable || sqlite3_db_readonly(db, "main") == 1)) return OpenResult::Ok;
         if (orc == SQLITE_DONE) {
             const int crc = sqlite3_exec(db,
                                          "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL "
@@ -433,7 +592,7 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(Rows& rows, std::string& re
     }
     if (rc != SQLITE_DONE) return fail(rc);
     sqlite3_reset(s);
-    DropRows(db, path, badRows);
+    if (!immutable && sqlite3_db_readonly(db, "main") != 1) DropRows(db, path, badRows);
     return OpenResult::Ok;
 }
 

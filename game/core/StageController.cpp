@@ -8,6 +8,7 @@
 #include "game/floors/FloorPicker.h"
 #include "game/services/AnalyticsKeys.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/storage/CustomPrefs.h"
 #include "game/storage/GeneralSettings.h"
 #include "game/tools/CustomGUI.h"
 
@@ -42,7 +43,15 @@ void StageController::Init() {
 
 void StageController::NewLevel() {
     CurrentLevel += 1;
-    if (CurrentLevel == LevelsInStage) GeneralSettings::SetCurrentStage(GeneralSettings::CurrentStage() + 1);
+    if (CurrentLevel == LevelsInStage) {
+        GeneralSettings::SetCurrentStage(GeneralSettings::CurrentStage() + 1);
+        // Saved at once: a stage reached is progress a crash must not take back.
+        // The line comes after the save and reaches the file at once, so the
+        // log never names a stage the store does not hold.
+        CustomPrefs::Save();
+        engine::LogInfo("Stage {} reached", GeneralSettings::CurrentStage());
+        engine::Log::Flush();
+    }
     ProgressUpdated.Raise();
 }
 

@@ -53,6 +53,9 @@ public:
     // the rest is reported and ignored.
     static constexpr std::size_t MAX_LIST_ENTRIES = 10000;
     static constexpr std::size_t MAX_FLOORS = 100000;
+    // The largest pack read (the shipped ones are tens of kilobytes); larger
+    // texts, and texts nested deeper than any pack, are refused unparsed.
+    static constexpr std::size_t MAX_TEXT_BYTES = 16 * 1024 * 1024;
 
     static PackReadResult Read(std::string_view text);
 

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/io/JsonLimits.h"
 #include "game/floors/PackJson.h"
 
 namespace game {
@@ -297,8 +298,9 @@ private:
 
     // --- conversions: a bad value is reported and becomes the empty value.
 
+    // A null number is refused, not read as 0: a tool that lost a value
+    // must not pass for one that wrote a zero.
     float ToFloat(const Slot& slot, const Scalar& v) {
-        if (v.type == Scalar::Type::Null) return 0.0f;
         if (!v.IsNumber()) {
             Problem(slot, fmt::format("expected a number, got {}", v.TypeName()));
             return 0.0f;
@@ -319,7 +321,6 @@ private:
         constexpr auto lo = std::numeric_limits<int>::min();
         constexpr auto hi = std::numeric_limits<int>::max();
         switch (v.type) {
-            case Scalar::Type::Null: return 0;
             case Scalar::Type::Int:
                 if (v.i >= lo && v.i <= hi) return static_cast<int>(v.i);
                 Problem(slot, fmt::format("integer {} is out of range", v.i));
@@ -636,6 +637,12 @@ std::string ParseReason(std::string_view what) {
 
 PackReadResult PackJson::Read(std::string_view text) {
     PackReadResult result;
+    if (auto refused = engine::json_limits::Check(text, MAX_TEXT_BYTES)) {
+        PackProblem p;
+        p.reason = std::move(*refused);
+        result.problems.push_back(std::move(p));
+        return result;
+    }
     try {
         StreamReader reader(result.problems);
         if (!json::sax_parse(text.begin(), text.end(), &reader)) {

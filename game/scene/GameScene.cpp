@@ -21,10 +21,13 @@
 #include "game/core/AppManager.h"
 #include "game/core/GameScreen.h"
 #include "game/scene/EconomyPrefabs.h"
+#include "game/scene/NoticePrefabs.h"
 #include "game/scene/RunCounters.h"
 #include "game/scene/ShellPrefabs.h"
 #include "game/scene/SceneAssembly.h"
 #include "game/scene/ServicesAssembly.h"
+#include "game/services/AttributionManager.h"
+#include "game/services/MediationSettings.h"
 #include "game/services/RemoteConfigManager.h"
 #include "game/services/RemoteConfigService.h"
 #include "game/services/SimulatedMediationSdk.h"
@@ -98,6 +101,8 @@ int GameScene::Build(const SceneOptions& options) {
     const PrefabSettings& settings = *loaded;
     std::optional<ServicesSettings> services = LoadServicesSettings(error);
     if (!services) return DataError(error);
+    if (!AssetSingleton<MediationSettings>::Load(error) || !AssetSingleton<AttributionSettings>::Load(error))
+        return DataError(error);
     if (!options.remoteUrl.empty()) services->remoteConfigUrl = options.remoteUrl;
     if (!options.adOptions.empty() && !ParseAdOptions(options.adOptions, services->ads, error)) {
         return DataError("--ads: " + error);
@@ -229,6 +234,7 @@ int GameScene::Build(const SceneOptions& options) {
         tower->idleCountdown = false;
     }
     countersNode.SetActive(true);
+    saveNotice = &BuildSaveNotice(*scene);
     scene->ReserveForBuiltComponents();
     return 0;
 }
@@ -296,15 +302,20 @@ void GameScene::DetachOverlay() { CustomGUI::onHold = nullptr; }
 
 bool GameScene::PassPointer(const engine::PointerEvent& e) { return !debugAdverts || debugAdverts->TakePointer(e); }
 
+// The store logs its own failures, once for a run of them.
 void GameScene::SavePreferences() {
-    if (prefs && !prefs->Save()) engine::LogError("Preferences could not be saved");
+    if (prefs) prefs->Save();
 }
 
 void GameScene::Shutdown() {
     if (shutDown || !scene) return;
     shutDown = true;
     scene->BroadcastQuit();
-    if (prefs && !prefs->Save()) engine::LogError("Preferences could not be saved at exit");
+    if (prefs) prefs->Save();
+}
+
+bool GameScene::ProgressLost() const {
+    return prefs && prefs->Problem() != engine::PreferenceStore::SaveProblem::None && prefs->PendingChangeCount() > 0;
 }
 
 int RunValidatePacks(const std::vector<std::string>& files, std::ostream& out) {

@@ -27,6 +27,7 @@ class PreferenceStore;
 namespace game {
 
 class ColorTheme;
+class SaveNotice;
 class DebugGamePanel;
 class DebugMediation;
 class FloorConfigEditor;
@@ -121,6 +122,9 @@ public:
     void SavePreferences();
     // Orderly exit: the quit notification, then the store is saved.
     void Shutdown();
+    // After Shutdown: the last save failed, so changes of this run never reached the disk.
+    bool ProgressLost() const;
+    SaveNotice* GetSaveNotice() const { return saveNotice; }
 
 private:
     std::unique_ptr<engine::PlatformServices> ownPlatform;
@@ -141,6 +145,7 @@ private:
     std::unique_ptr<FloorEditorPanel> editorPanel;
     std::unique_ptr<DebugGamePanel> gamePanel;
     RunCounters* counters = nullptr;
+    SaveNotice* saveNotice = nullptr;
     std::unique_ptr<ShellParts> shell;
     std::unique_ptr<EconomyParts> economy;
     std::string errorFile, errorReason;

@@ -10,19 +10,10 @@ constexpr std::string_view FIRST_SESSION_KEY = "attribution_connected";
 constexpr std::string_view LOG_PREFIX = "===> DeferredDeeplinkCallback ---> ";
 }  // namespace
 
-bool AttributionSettings::FromJson(const nlohmann::json& j, AttributionSettings& out, std::string& error) {
-    if (!j.is_object()) {
-        error = "expected an object";
-        return false;
-    }
-    if (j.contains("apiKey")) {
-        if (!j["apiKey"].is_string()) {
-            error = "apiKey: expected a text";
-            return false;
-        }
-        out.apiKey = j["apiKey"].get<std::string>();
-    }
-    return true;
+const settings::Table<AttributionSettings>& SettingsFields(settings::Tag<AttributionSettings>) {
+    using S = AttributionSettings;
+    static const settings::Table<S> table{{settings::Bounded("apiKey", &S::apiKey)}};
+    return table;
 }
 
 AttributionSdk& AttributionSdk::GetInstance(const std::string& apiKey) {

@@ -9,14 +9,15 @@
 #include <string>
 
 #include "game/util/AssetSingleton.h"
+#include "game/util/Settings.h"
 #include "game/util/SingletonComponent.h"
 
 namespace game {
 
 struct AttributionSettings {
     std::string apiKey;  // a build setting; empty is passed on as it is
-    static bool FromJson(const nlohmann::json& j, AttributionSettings& out, std::string& error);
 };
+const settings::Table<AttributionSettings>& SettingsFields(settings::Tag<AttributionSettings>);
 
 class AttributionSdk {
 public:

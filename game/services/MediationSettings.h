@@ -4,9 +4,8 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "game/services/MediationSdk.h"
+#include "game/util/Settings.h"
 
 namespace game {
 
@@ -26,7 +25,11 @@ struct MediationSettings {
     BannerSettings bannerSettings;
 
     bool Has(MediationModule m) const { return (modules & static_cast<int>(m)) != 0; }
-    static bool FromJson(const nlohmann::json& j, MediationSettings& out, std::string& error);
 };
+
+// Read through the one settings reader: a wrong value refuses the file with
+// "<file>: <key>: <reason>", as every other data file does.
+const settings::Table<BannerSettings>& SettingsFields(settings::Tag<BannerSettings>);
+const settings::Table<MediationSettings>& SettingsFields(settings::Tag<MediationSettings>);
 
 }  // namespace game

@@ -9,45 +9,54 @@
 namespace game {
 
 namespace {
-bool Fail(std::string& error, std::string text) {
-    error = std::move(text);
-    return false;
-}
 void SendAnalytics(std::string_view name) {
     if (AnalyticsManager* analytics = AnalyticsManager::InstanceIfExist()) analytics->SendEvent(name, std::nullopt, nullptr);
 }
 }  // namespace
 
-bool MediationSettings::FromJson(const nlohmann::json& j, MediationSettings& out, std::string& error) {
-    if (!j.is_object()) {
-        error = "expected an object";
-        return false;
-    }
-    for (const auto& [key, value] : j.items()) {
-        if (key == "androidAppKey" || key == "iosAppKey") {
-            if (!value.is_string()) return Fail(error, key + ": expected a text");
-            (key == "androidAppKey" ? out.androidAppKey : out.iosAppKey) = value.get<std::string>();
-        } else if (key == "checkValidate" || key == "setAdaptersDebug") {
-            if (!value.is_boolean()) return Fail(error, key + ": expected true or false");
-            (key == "checkValidate" ? out.checkValidate : out.setAdaptersDebug) = value.get<bool>();
-        } else if (key == "modules") {
-            if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() > 15) {
-                return Fail(error, "modules: expected flags from 0 to 15 (1 rewarded video, 2 interstitial, 4 banner, 8 offer wall)");
-            }
-            out.modules = value.get<int>();
-        } else if (key == "bannerSettings") {
-            if (!value.is_object()) return Fail(error, "bannerSettings: expected {size, position}");
-            const int size = value.value("size", 1);
-            const int position = value.value("position", 2);
-            if (size < 1 || size > 5) return Fail(error, "bannerSettings.size: expected 1 to 5");
-            if (position < 1 || position > 2) return Fail(error, "bannerSettings.position: expected 1 (top) or 2 (bottom)");
-            out.bannerSettings.size = static_cast<BannerSize>(size);
-            out.bannerSettings.position = static_cast<BannerPosition>(position);
-        } else {
-            engine::LogWarning("MediationSettings: {}: unknown key, ignored", key);
-        }
-    }
+namespace {
+
+// An enumeration stored as its integer, within the values it has.
+template <class E, auto Member>
+bool ReadEnum(settings::Reader& r, const settings::Json& j, BannerSettings& out, const std::string& key, int lo,
+              int hi) {
+    int value = 0;
+    if (!r.Int(j, key, value, settings::Between(lo, hi))) return false;
+    out.*Member = static_cast<E>(value);
     return true;
+}
+
+}  // namespace
+
+const settings::Table<BannerSettings>& SettingsFields(settings::Tag<BannerSettings>) {
+    using S = BannerSettings;
+    static const settings::Table<S> table{{
+        // 1 banner, 2 large, 3 rectangle, 4 tablet, 5 smart.
+        settings::Custom<S>("size",
+                            [](settings::Reader& r, const settings::Json& j, S& out, const std::string& key) {
+                                return ReadEnum<BannerSize, &S::size>(r, j, out, key, 1, 5);
+                            }),
+        // 1 top, 2 bottom.
+        settings::Custom<S>("position",
+                            [](settings::Reader& r, const settings::Json& j, S& out, const std::string& key) {
+                                return ReadEnum<BannerPosition, &S::position>(r, j, out, key, 1, 2);
+                            }),
+    }};
+    return table;
+}
+
+const settings::Table<MediationSettings>& SettingsFields(settings::Tag<MediationSettings>) {
+    using S = MediationSettings;
+    static const settings::Table<S> table{{
+        settings::Bounded("androidAppKey", &S::androidAppKey),
+        settings::Bounded("iosAppKey", &S::iosAppKey),
+        settings::Bounded("checkValidate", &S::checkValidate),
+        settings::Bounded("setAdaptersDebug", &S::setAdaptersDebug),
+        // Flags: 1 rewarded video, 2 interstitial, 4 banner, 8 offer wall.
+        settings::Bounded("modules", &S::modules, settings::Between(0, 15)),
+        settings::Section<&S::bannerSettings>("bannerSettings"),
+    }};
+    return table;
 }
 
 NetworkMediation::NetworkMediation(MediationSdk& s, MediationSettings m, NetworkMediationTimings t,

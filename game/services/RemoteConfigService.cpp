@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/FileIO.h"
+#include "engine/io/JsonLimits.h"
 #include "engine/platform/PlatformServices.h"
 #include "game/services/HttpClient.h"
 
@@ -99,7 +100,8 @@ void RemoteConfigService::SetDefaults(const std::vector<RemoteValue>& list, std:
     std::map<std::string, std::string> cached;
     if (!settings.cachePath.empty()) {
         if (const auto text = engine::FileIO::ReadText(settings.cachePath)) {
-            const Json j = Json::parse(*text, nullptr, false);
+            const bool bounded = !engine::json_limits::Check(*text, MAX_BODY_BYTES);
+            const Json j = bounded ? Json::parse(*text, nullptr, false) : Json();
             if (j.is_object()) {
                 for (const auto& [key, value] : j.items()) {
                     if (value.is_string()) cached[key] = value.get<std::string>();
@@ -565,6 +567,8 @@ RemoteConfigService::Outcome RemoteConfigService::FetchHttp() {
 
 std::optional<std::map<std::string, std::string>> ParseRemoteConfigBody(const std::string& body,
                                                                        std::vector<std::string>* dropped) {
+    // Deeper than any set of remote values: refused before the tree is built.
+    if (engine::json_limits::Check(body, RemoteConfigService::MAX_BODY_BYTES)) return std::nullopt;
     const Json j = Json::parse(body, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return std::nullopt;
     std::map<std::string, std::string> values;

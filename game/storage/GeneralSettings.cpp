@@ -102,8 +102,22 @@ PurchasedItems& GeneralSettings::LoadPurchased() {
     if (!text.empty()) {
         purchased = PurchasedItems::FromJson(text);
         if (!purchased) {
-            engine::LogWarning("Preference '{}' is not a readable purchases record; replacing it with the default",
-                               purchaseKey);
+            // Never a silent reset: the text is kept aside as it was, and the
+            // record is rebuilt from every id it still holds, plus what every
+            // player owns from the start.
+            PurchasedItems rebuilt = PurchasedItems::Salvage(text);
+            const PurchasedItems defaults = DefaultPurchases();
+            for (auto it = defaults.skinIds.rbegin(); it != defaults.skinIds.rend(); ++it)
+                if (!Contains(rebuilt.skinIds, *it)) rebuilt.skinIds.insert(rebuilt.skinIds.begin(), *it);
+            for (auto it = defaults.themeIds.rbegin(); it != defaults.themeIds.rend(); ++it)
+                if (!Contains(rebuilt.themeIds, *it)) rebuilt.themeIds.insert(rebuilt.themeIds.begin(), *it);
+            CustomPrefs::SetString(damagedPurchaseKey, text, false);
+            engine::LogWarning("Preference '{}' is not a readable purchases record; kept it under '{}' and rebuilt "
+                               "it with {} skin(s) and {} theme(s) from what could be read",
+                               purchaseKey, damagedPurchaseKey, rebuilt.skinIds.size(), rebuilt.themeIds.size());
+            purchased = std::move(rebuilt);
+            WritePurchased();
+            CustomPrefs::Save();
         }
     }
     if (!purchased) {

@@ -28,6 +28,8 @@ public:
     static constexpr std::string_view giftIndexKey = "giftIndexKey";
     static constexpr std::string_view giftCollectTime = "giftCollectTime";
     static constexpr std::string_view purchaseKey = "purchaseKey";
+    // A purchases record that could not be read, kept as it was found.
+    static constexpr std::string_view damagedPurchaseKey = "purchaseKey.damaged";
     static constexpr std::string_view skinKey = "skinKey";
 
     static constexpr int InitialGemCount = 0;

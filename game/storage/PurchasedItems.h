@@ -19,6 +19,10 @@ struct PurchasedItems {
     // present is not an array of 32-bit integers. A missing member reads as
     // an empty list, as a field-by-field reader would leave it.
     static std::optional<PurchasedItems> FromJson(std::string_view text);
+    // What a damaged record still says: the 32-bit integers in the list after
+    // each member's name, up to its closing bracket or the end of a cut-off
+    // text; entries that are not integers are skipped. Never fails.
+    static PurchasedItems Salvage(std::string_view text);
 
     bool operator==(const PurchasedItems&) const = default;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/FileIO.h"
+#include "engine/io/JsonLimits.h"
 #include "engine/io/Paths.h"
 
 namespace game::settings {
@@ -54,6 +55,10 @@ bool Reader::OutOfRange(std::string_view key, std::string_view what, const Range
 void Reader::Unknown(std::string_view key) const { engine::LogWarning("{}: {}: unknown key, ignored", file, key); }
 
 std::optional<Json> Reader::Parse(std::string_view text) {
+    if (auto refused = engine::json_limits::Check(text, MAX_FILE_BYTES)) {
+        Fail("(text)", *refused);
+        return std::nullopt;
+    }
     Json root;
     try {
         root = Json::parse(text.begin(), text.end());

@@ -79,6 +79,8 @@ public:
     bool OutOfRange(std::string_view key, std::string_view what, const Range& range, double got);
     void Unknown(std::string_view key) const;
 
+    // Settings files are a few kilobytes; a larger or deeper text is refused unparsed.
+    static constexpr std::size_t MAX_FILE_BYTES = 1024 * 1024;
     // The text's top-level object; nothing, with the fault kept, otherwise.
     std::optional<Json> Parse(std::string_view text);
 

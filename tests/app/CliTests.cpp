@@ -126,13 +126,17 @@ TEST(Cli, BadUsageExitsWithTwo) {
                                    "--headless --seconds nan", "--headless --seconds inf", "--headless --frames 1 --seed -1",
                                    "--headless --frames 1 --screenshot x.png",
                                    "--window-size 540", "--window-size 0x960", "--window-size 540x960x2",
-                                   "--window-size 540by960"}) {
+                                   "--window-size 540by960",
+                                   // These were taken silently, saturated or wrapped round.
+                                   "--headless --frames 1 --seed 18446744073709551616",
+                                   "--headless --frames 99999999999999999999", "--headless --frames 1000000000001",
+                                   "--headless --frames 1e3"}) {
         EXPECT_EQ(Upsling(args + d).exitCode, 2) << args;
     }
     EXPECT_EQ(Upsling("--headless --frames 1 --data-dir ''").exitCode, 2) << "an empty data folder name";
     // The range message printed the largest double in full.
     const Outcome negative = Upsling("--headless --frames -1" + d);
-    EXPECT_NE(negative.err.find("0 or more"), std::string::npos) << negative.err;
+    EXPECT_NE(negative.err.find("a whole number from 0 to 1000000000000"), std::string::npos) << negative.err;
     EXPECT_LT(negative.err.size(), 300u) << negative.err;
     const Outcome help = Upsling("--help");
     EXPECT_EQ(help.exitCode, 0);
@@ -202,6 +206,32 @@ TEST(Cli, ASecondGameOnTheSameDataFolderNamesTheHolderAndExitsWithThree) {
     ::close(fd);
     EXPECT_EQ(Upsling("--headless --frames 1 --data-dir " + data.path.string()).exitCode, 0)
         << "the lock goes with its process";
+}
+
+// A second game started from a menu had only its stderr line, which no one
+// sees: it shows a message window of the system's own.
+TEST(Cli, ASecondWindowedGameSaysSoInAMessageWindow) {
+    if (std::system("command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null") != 0)
+        GTEST_SKIP() << "needs xvfb-run and xwininfo (x11-utils)";
+    TempDir data;
+    const int fd = ::open((data.path / "upsling.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    // The game waits on the window; the script looks for it for up to 20 s, then ends the game.
+    const fs::path script = data.path / "look.sh";
+    std::ofstream(script) << UPSLING_BINARY << " --data-dir " << data.path.string() << " &\n"
+                          << "p=$!\n"
+                          << "for i in $(seq 200); do\n"
+                          << "  if xwininfo -root -tree | grep -q '\"Upsling\"'; then echo shown; break; fi\n"
+                          << "  kill -0 $p 2>/dev/null || break\n"
+                          << "  sleep 0.1\n"
+                          << "done\n"
+                          << "kill -9 $p 2>/dev/null\n"
+                          << "wait $p\n";
+    const Outcome r = upsling_test::RunUpslingShell("sh " + script.string(), "xvfb-run -a ");
+    ::close(fd);
+    EXPECT_NE(r.out.find("shown"), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.err.find("in use by process"), std::string::npos) << r.err;
 }
 
 // A stale DISPLAY let SDL fall back to an invisible driver: the game "ran"

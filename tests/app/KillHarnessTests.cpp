@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <filesystem>
@@ -52,6 +54,20 @@ long long QueryInt(sqlite3* db, const char* key, long long fallback) {
     return value;
 }
 
+// The highest stage the game's log says was reached (each line is written
+// just after that stage was saved).
+long long HighestStageLogged(const fs::path& log) {
+    std::ifstream in(log);
+    long long highest = 1;
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto at = line.find("Stage ");
+        if (at == std::string::npos || line.find(" reached", at) == std::string::npos) continue;
+        highest = std::max(highest, std::atoll(line.c_str() + at + 6));
+    }
+    return highest;
+}
+
 using upsling_test::Spawn;
 
 TEST(KillHarness, StoreSurvivesTwentyKillsAndProgressNeverGoesBack) {
@@ -71,6 +87,7 @@ TEST(KillHarness, StoreSurvivesTwentyKillsAndProgressNeverGoesBack) {
         sqlite3_close(db);
     }
     ASSERT_GT(seen.gems, 0) << "the orderly run saved no gems: the harness would test nothing";
+    ASSERT_GT(HighestStageLogged(data / "upsling.log"), 1) << "no stage reached: the stage check would test nothing";
     for (int kill = 0; kill < 20; ++kill) {
         const pid_t pid = Spawn({UPSLING_BINARY, "--headless", "--bot", "--seconds", "100000", "--seed",
                                  std::to_string(kill + 1), "--data-dir", data.string()});
@@ -87,6 +104,7 @@ TEST(KillHarness, StoreSurvivesTwentyKillsAndProgressNeverGoesBack) {
         sqlite3_close(db);
         EXPECT_GE(now.gems, seen.gems) << "gems went back after kill " << kill;
         EXPECT_GE(now.stage, seen.stage) << "stage went back after kill " << kill;
+        EXPECT_GE(now.stage, HighestStageLogged(data / "upsling.log")) << "a stage reached was lost by kill " << kill;
         seen = now;
     }
     for (const auto& entry : fs::directory_iterator(data)) {

@@ -117,14 +117,13 @@ inline int Wait(pid_t pid, const std::string& what, int seconds = SPAWN_DEADLINE
     return WaitUntil(pid, std::chrono::steady_clock::now() + std::chrono::seconds(seconds), what);
 }
 
-// Runs `upsling args` through the shell, wrapper before the binary (e.g.
-// "xvfb-run -a "); killed, with a failure, after `seconds`.
-inline Outcome RunUpsling(const std::string& args, const std::string& wrapper = "",
-                          int seconds = SPAWN_DEADLINE_SECONDS) {
+// Runs a shell command line (one that starts the game itself) with wrapper
+// before it (e.g. "xvfb-run -a "); killed, with a failure, after `seconds`.
+inline Outcome RunUpslingShell(const std::string& args, const std::string& wrapper = "",
+                               int seconds = SPAWN_DEADLINE_SECONDS) {
     const std::filesystem::path errPath = std::filesystem::temp_directory_path() /
         (UniqueName("upsling-stderr-") + ".txt");
-    const std::string cmd =
-        OwnDisplaySearch(wrapper) + std::string(UPSLING_BINARY) + " " + args + " 2>" + errPath.string();
+    const std::string cmd = OwnDisplaySearch(wrapper) + args + " 2>" + errPath.string();
     Outcome r;
     int fds[2];
     if (::pipe(fds) != 0) {
@@ -165,6 +164,12 @@ inline Outcome RunUpsling(const std::string& args, const std::string& wrapper = 
     std::error_code ec;
     std::filesystem::remove(errPath, ec);
     return r;
+}
+
+// Runs `upsling args` the same way.
+inline Outcome RunUpsling(const std::string& args, const std::string& wrapper = "",
+                          int seconds = SPAWN_DEADLINE_SECONDS) {
+    return RunUpslingShell(std::string(UPSLING_BINARY) + " " + args, wrapper, seconds);
 }
 
 // A fresh folder under the system's temporary folder, removed with its contents.

@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include "engine/core/Log.h"
+#include "tests/engine/storage/SmallDisk.h"
 #include "tests/engine/storage/TempPrefsDir.h"
 
 namespace {
@@ -20,6 +21,7 @@ namespace {
 using engine::LogCapture;
 using engine::LogLevel;
 using engine::PreferenceStore;
+using upsling_test::SmallDisk;
 using upsling_test::TempPrefsDir;
 
 // A second connection to the same file, as another process would hold it.
@@ -480,5 +482,200 @@ TEST_F(PreferenceStoreTest, SavesGoToTheWriteAheadLogAndAreReadableAtOnceByAnoth
                   gems == 3 ? std::vector<std::string>{} : std::vector<std::string>{"s" + std::to_string(gems)});
     }
 }
+
+}  // namespace
+
+namespace {
+
+// --- A row the table's own rules refuse --------------------------------------
+
+// Written past the CHECK on kind, as a damaged or hand-edited file would hold
+// it: the integrity check flags the table, but the row alone is at fault.
+TEST_F(PreferenceStoreTest, ARowOfUnknownKindUnderTheStoresOwnSchemaCostsOnlyThatRow) {
+    {
+        auto store = Open();
+        store->SetInt("gems", 15);
+        store->SetInt("c_stage", 2);
+        ASSERT_TRUE(store->Save());
+    }
+    {
+        RawDb raw(temp.PrefsPath());
+        ASSERT_EQ(raw.Exec("PRAGMA ignore_check_constraints=ON; INSERT INTO prefs VALUES ('odd', 'bool', 1)"),
+                  SQLITE_OK);
+        ASSERT_EQ(raw.Exec("PRAGMA ignore_check_constraints=OFF"), SQLITE_OK);
+        EXPECT_NE(raw.Column("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    }
+    LogCapture cap;
+    auto store = Open();
+    EXPECT_TRUE(temp.FilesStartingWith("prefs.sqlite.damaged").empty());
+    EXPECT_EQ(store->GetInt("gems", 0), 15);
+    EXPECT_EQ(store->GetInt("c_stage", 1), 2);
+    EXPECT_FALSE(store->HasKey("odd"));
+    EXPECT_TRUE(cap.Contains(LogLevel::Warning, "unknown kind 'bool'"));
+    EXPECT_EQ(cap.Count(LogLevel::Error), 0);
+}
+
+// --- A full disk -------------------------------------------------------------
+
+class PreferenceStoreSmallDiskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    }
+    // Reopened at every save: the test frees the disk at once.
+    std::unique_ptr<PreferenceStore> Open() { return std::make_unique<PreferenceStore>(disk.PrefsPath(), 50, 0); }
+
+    SmallDisk disk{512};
+};
+
+// With 100 KB free the log, folded back every thousand pages, filled the disk
+// after about twenty saves and every later save failed.
+TEST_F(PreferenceStoreSmallDiskTest, With100KBFreeTheLogStaysSmallAndEverySaveSucceeds) {
+    auto store = Open();
+    store->SetInt("gemsVal", 0);
+    ASSERT_TRUE(store->Save());
+    disk.Fill(100 * 1024);
+    std::uintmax_t largest = 0;
+    for (int i = 0; i < 600; ++i) {
+        store->SetInt("gemsVal", i);
+        store->SetInt("floors_count_per_death", i % 40);
+        store->SetString("purchaseKey", Pattern(200 + static_cast<std::size_t>(i % 300)));
+        ASSERT_TRUE(store->Save()) << "save " << i << " with " << disk.FreeBytes() << " bytes free";
+        std::error_code ec;
+        largest = std::max<std::uintmax_t>(largest, std::filesystem::file_size(disk.PrefsPath() + "-wal", ec));
+    }
+    // A frame is a page and its 24-byte header; the bound is passed by at most one commit.
+    const std::uintmax_t bound = 32 + (PreferenceStore::WAL_CHECKPOINT_PAGES + 4) * (4096 + 24);
+    EXPECT_LE(largest, bound);
+    store.reset();
+    EXPECT_EQ(Open()->GetInt("gemsVal", 0), 599);
+}
+
+TEST_F(PreferenceStoreSmallDiskTest, AFullDiskKeepsEveryChangeInMemoryTellsOnceAndSavesWhenThereIsRoomAgain) {
+    auto store = Open();
+    for (int i = 0; i < 40; ++i) store->SetString("early" + std::to_string(i), Pattern(300));
+    store->SetInt("gemsVal", 45);
+    ASSERT_TRUE(store->Save());
+
+    int raised = 0;
+    PreferenceStore::SaveProblem raisedWith = PreferenceStore::SaveProblem::None;
+    store->SaveFailed.Subscribe([&](PreferenceStore::SaveProblem why, const std::string&) {
+        ++raised;
+        raisedWith = why;
+    });
+    disk.Fill(0);
+    LogCapture cap;
+    int failed = 0;
+    for (int i = 0; i < 300; ++i) {
+        store->SetInt("gemsVal", 46 + i);
+        store->SetString("late" + std::to_string(i % 30), Pattern(400 + static_cast<std::size_t>(i)));
+        failed += store->Save() ? 0 : 1;
+    }
+    ASSERT_GT(failed, 250) << "the disk did not fill: the test proves nothing";
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(raisedWith, PreferenceStore::SaveProblem::DiskFull);
+    EXPECT_EQ(store->Problem(), PreferenceStore::SaveProblem::DiskFull);
+    EXPECT_EQ(cap.Count(LogLevel::Error), 1) << "one line for the whole run of failures";
+    EXPECT_EQ(store->GetInt("gemsVal", 0), 345);
+
+    disk.Free();
+    cap.Clear();
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(store->Problem(), PreferenceStore::SaveProblem::None);
+    EXPECT_TRUE(cap.Contains(LogLevel::Info, "saved again after " + std::to_string(failed) + " failed save(s)"));
+    store.reset();
+
+    auto reopened = Open();
+    EXPECT_EQ(reopened->GetInt("gemsVal", 0), 345);
+    EXPECT_EQ(reopened->GetString("early7", ""), Pattern(300));
+    EXPECT_EQ(reopened->GetString("late29", ""), Pattern(400 + 299));
+}
+
+TEST_F(PreferenceStoreSmallDiskTest, WithNoRoomForTheLogsSideFilesTheStoredProgressIsStillRead) {
+    {
+        auto store = Open();
+        store->SetInt("gemsVal", 7525);
+        store->SetInt("c_stage", 96);
+        ASSERT_TRUE(store->Save());
+    }
+    disk.Fill(0);
+    LogCapture cap;
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("gemsVal", 0), 7525);
+    EXPECT_EQ(store->GetInt("c_stage", 1), 96);
+    EXPECT_TRUE(store->IsReadOnly());
+    EXPECT_EQ(store->Problem(), PreferenceStore::SaveProblem::DiskFull);
+    store->SetInt("gemsVal", 7526);
+    EXPECT_FALSE(store->Save());
+    EXPECT_EQ(store->GetInt("gemsVal", 0), 7526);
+
+    disk.Free();
+    EXPECT_TRUE(store->Save());
+    EXPECT_FALSE(store->IsReadOnly());
+    store.reset();
+    EXPECT_EQ(Open()->GetInt("gemsVal", 0), 7526);
+}
+
+// --- A read-only folder ------------------------------------------------------
+
+struct ReadOnlyCase {
+    const char* name;
+    bool logLeftBehind;  // killed while open: the log and its index stay beside the file
+};
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
+
+class PreferenceStoreReadOnlyTest : public PreferenceStoreSmallDiskTest,
+                                    public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(PreferenceStoreReadOnlyTest, StoredProgressIsReadAndSavesFailWithoutLosingChanges) {
+    TempPrefsDir elsewhere{"prefs-ro-source"};
+    {
+        PreferenceStore source(elsewhere.PrefsPath());
+        source.SetInt("gemsVal", 15);
+        source.SetInt("c_stage", 2);
+        ASSERT_TRUE(source.Save());
+        const auto copy = [&](const char* side) {
+            std::error_code ec;
+            std::filesystem::copy_file(elsewhere.PrefsPath() + side, disk.PrefsPath() + side, ec);
+            return !ec;
+        };
+        if (GetParam().logLeftBehind) {
+            ASSERT_TRUE(copy("") && copy("-wal") && copy("-shm"));
+        }
+    }
+    if (!GetParam().logLeftBehind) {
+        std::filesystem::copy_file(elsewhere.PrefsPath(), disk.PrefsPath());
+    }
+    ASSERT_TRUE(disk.SetReadOnly(true));
+
+    LogCapture cap;
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("gemsVal", 0), 15);
+    EXPECT_EQ(store->GetInt("c_stage", 1), 2);
+    EXPECT_TRUE(store->IsReadOnly());
+    EXPECT_EQ(store->Problem(), PreferenceStore::SaveProblem::ReadOnly);
+    EXPECT_TRUE(cap.Contains(LogLevel::Error, "read-only"));
+    for (int i = 0; i < 20; ++i) {
+        store->SetInt("gemsVal", 16 + i);
+        EXPECT_FALSE(store->Save());
+    }
+    EXPECT_EQ(store->GetInt("gemsVal", 0), 35);
+    EXPECT_EQ(store->FailedSaveCount(), 20u);
+    EXPECT_LE(cap.Count(LogLevel::Error), 2) << "the open and the first failed save, not one line a save";
+    store.reset();
+
+    ASSERT_TRUE(disk.SetReadOnly(false));
+    auto writable = Open();
+    EXPECT_FALSE(writable->IsReadOnly());
+    EXPECT_EQ(writable->GetInt("gemsVal", 0), 15);
+    writable->SetInt("gemsVal", 16);
+    EXPECT_TRUE(writable->Save());
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, PreferenceStoreReadOnlyTest,
+                         ::testing::Values(ReadOnlyCase{"ClosedCleanly", false}, ReadOnlyCase{"LogLeftBehind", true}),
+                         [](const ::testing::TestParamInfo<ReadOnlyCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

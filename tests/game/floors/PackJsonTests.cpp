@@ -208,12 +208,14 @@ TEST(PackJsonReadTest, UnknownKeysAreIgnoredAndARepeatedKeyKeepsItsLastValue) {
     EXPECT_EQ(f.obst[0].view, nullptr);
 }
 
-TEST(PackJsonReadTest, NullEntriesInLists) {
+TEST(PackJsonReadTest, NullEntriesInListsAndNullNumbers) {
     const auto r = PackJson::Read(R"({"floors": [null, {"obst": [null], "spawners": [{"steps": {"wp": [null, {"x": 2}], "vel": [null]}}]}]})");
     ASSERT_TRUE(r.pack);
-    ASSERT_EQ(r.problems.size(), 2u) << AllProblems(r);
+    ASSERT_EQ(r.problems.size(), 3u) << AllProblems(r);
     EXPECT_EQ(FormatProblem("p", r.problems[0]), "p: floor 0: expected an object, got null");
     EXPECT_EQ(FormatProblem("p", r.problems[1]), "p: floor 1: obst[0]: expected an object, got null");
+    // A number that is null is refused, not read as 0.
+    EXPECT_EQ(FormatProblem("p", r.problems[2]), "p: floor 1: spawners[0].steps.vel[0]: expected a number, got null");
     ASSERT_EQ(r.pack->FloorCount(), 2);
     const auto& steps = *FloorAt(r, 1).spawners.at(0).steps;
     EXPECT_EQ(steps.wp, (std::vector<engine::Vec2>{{0.0f, 0.0f}, {2.0f, 0.0f}})) << "a null point is the origin";

@@ -164,25 +164,29 @@ TEST_F(GeneralSettingsTest, FirstPurchasesReadWritesTheDefaultRecordWithoutFlush
     EXPECT_FALSE(store->HasKey("purchaseKey"));
 }
 
-TEST_F(GeneralSettingsTest, UnreadablePurchasesAreReplacedByTheDefaultRecord) {
-    const std::vector<std::string> texts = {
-        "not json at all",
-        R"({"skinIds":[1,2],"themeIds":[3)",
-        R"([0,8])",
-        R"(null)",
-        R"({"skinIds":"0","themeIds":[0]})",
-        R"({"skinIds":[1.5],"themeIds":[0]})",
-        R"({"skinIds":[99999999999],"themeIds":[0]})",
+// A damaged record is kept aside as it was and rebuilt from every id it still
+// holds (with what every player owns from the start), never reset to the default.
+TEST_F(GeneralSettingsTest, UnreadablePurchasesAreKeptAsideAndRebuiltFromWhatCanBeRead) {
+    const std::vector<std::pair<std::string, PurchasedItems>> cases = {
+        {"not json at all", {{0}, {0, 8}}},
+        {R"({"skinIds":[0,1,2],"themeIds":[0,8,3,)", {{0, 1, 2}, {0, 8, 3}}},
+        {R"({"skinIds":[0,4,6],"themeIds":[0,8,5,1)", {{0, 4, 6}, {0, 8, 5}}},  // the cut-off 1 may be 12
+        {R"({"skinIds":[3,"x",7,1.5,99999999999],"themeIds":{}})", {{0, 3, 7}, {0, 8}}},
+        {R"({"themeIds":[2,8],"skinIds":"0"})", {{0}, {0, 2, 8}}},
+        {R"([0,8])", {{0}, {0, 8}}},
+        {R"(null)", {{0}, {0, 8}}},
     };
-    for (const auto& text : texts) {
+    for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);
         store->SetString("purchaseKey", text);
+        store->DeleteKey("purchaseKey.damaged");
         GeneralSettings::ResetCacheForTests();
         engine::LogCapture cap;
-        EXPECT_EQ(GeneralSettings::Purchased().themeIds, (std::vector<int>{0, 8}));
-        EXPECT_EQ(GeneralSettings::Purchased().skinIds, std::vector<int>{0});
-        EXPECT_EQ(store->GetString("purchaseKey", ""), DEFAULT_PURCHASES_JSON);
-        EXPECT_TRUE(cap.Contains(engine::LogLevel::Warning, "purchaseKey"));
+        EXPECT_EQ(GeneralSettings::Purchased(), expected);
+        EXPECT_EQ(store->GetString("purchaseKey.damaged", ""), text);
+        EXPECT_EQ(PurchasedItems::FromJson(store->GetString("purchaseKey", "")), expected) << "rewritten readable";
+        EXPECT_EQ(store->PendingChangeCount(), 0u) << "the rebuilt record is saved at once";
+        EXPECT_TRUE(cap.Contains(engine::LogLevel::Warning, "purchaseKey.damaged"));
     }
 }
 

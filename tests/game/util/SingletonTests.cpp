@@ -78,15 +78,11 @@ TEST_F(SingletonFixture, InstanceIfExistNeverCreates) {
 
 struct TestAsset {
     int value = 5;
-    static bool FromJson(const nlohmann::json& j, TestAsset& out, std::string& error) {
-        if (!j.contains("value") || !j["value"].is_number_integer()) {
-            error = "value: expected an integer";
-            return false;
-        }
-        out.value = j["value"].get<int>();
-        return true;
-    }
 };
+const settings::Table<TestAsset>& SettingsFields(settings::Tag<TestAsset>) {
+    static const settings::Table<TestAsset> table{{settings::Bounded("value", &TestAsset::value)}};
+    return table;
+}
 
 TEST(AssetSingleton, LoadsByTypeNameOrFallsBackToDefaultsWithAWarning) {
     const auto dir = std::filesystem::temp_directory_path() / upsling_test::UniqueName("upsling-asset-");
@@ -111,8 +107,11 @@ TEST(AssetSingleton, LoadsByTypeNameOrFallsBackToDefaultsWithAWarning) {
     {
         engine::LogCapture cap;
         std::ofstream(dir / "resources" / "TestAsset.json") << R"({"value": "nine"})";
+        std::string error;
+        EXPECT_FALSE(AssetSingleton<TestAsset>::Load(error));
+        EXPECT_EQ(error, (dir / "resources" / "TestAsset.json").string() + ": value: expected an integer, got string");
         EXPECT_EQ(AssetSingleton<TestAsset>::Instance().value, 5);
-        EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, "TestAsset: value: expected an integer"));
+        EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, "TestAsset.json: value: expected an integer"));
     }
     AssetSingleton<TestAsset>::ResetForTests();
     engine::Paths::SetAssetsPath(oldAssets);
