@@ -32,9 +32,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/io/Paths.h"
-#include "engine/platform/Window.h"
 #include "upsling/Version.h"
 #include "app/RunClock.h"
+#include "app/VideoModule.h"
 #include "app/Windowed.h"
 #include "game/bot/AutoPlayer.h"
 #include "game/bot/PointerRecorder.h"
@@ -395,8 +395,10 @@ int RunCli(int argc, char** argv) {
         // A player who started it from a menu sees no terminal. A scripted
         // run (with a limit) must end by itself, so it gets the line only.
         if (!opt.headless && HasDisplay() && !opt.frames && !opt.seconds && !opt.floors) {
-            engine::ShowMessageWindow("Upsling", "Upsling is already running (process " + holder +
-                                                     ").\n\nClose that game first.");
+            std::string error;
+            if (const VideoEntry* video = LoadVideo(exe, error)) {
+                video->showMessage("Upsling", "Upsling is already running (process " + holder + ").\n\nClose that game first.");
+            }
         }
         return EXIT_DATA;
     }
@@ -417,6 +419,18 @@ int RunCli(int argc, char** argv) {
                      "  upsling --headless --seconds 30\n"
                      "or start a virtual display: xvfb-run -a upsling\n";
         return EXIT_DATA;
+    }
+
+    // The window layer before the scene, whose sound it brings.
+    const VideoEntry* video = nullptr;
+    if (!opt.headless) {
+        std::string error;
+        video = LoadVideo(exe, error);
+        if (!video) {
+            std::cerr << "upsling: cannot open a window: " << error
+                      << "\nWatch a headless run instead: upsling --headless --seconds 30\n";
+            return EXIT_DATA;
+        }
     }
 
     if (opt.debug) game::CustomDebug::Enable = true;
@@ -451,7 +465,7 @@ int RunCli(int argc, char** argv) {
             windowed.screenshot = opt.screenshot;
     windowed.fixedStep = opt.fixedStep;
             const std::string logPath = (std::filesystem::path(dataDir) / "upsling.log").string();
-            RunErrorWindow(windowed, game.ErrorFile(), game.ErrorReason(), logPath);
+            video->runErrorWindow(windowed, game.ErrorFile(), game.ErrorReason(), logPath);
         }
         return status;
     }
@@ -491,7 +505,7 @@ int RunCli(int argc, char** argv) {
         windowed.title = design ? "Upsling floor designer" : "Upsling floor editor";
     }
     if (!opt.windowSize.empty()) ParseWindowSize(opt.windowSize, windowed.width, windowed.height);
-    return finish(RunWindowed(windowed, game));
+    return finish(video->runWindowed(windowed, game));
 }
 
 }  // namespace upsling

@@ -23,6 +23,7 @@
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/GeneratedTextures.h"
 #include "engine/ui/gl/UiRenderer.h"
 #include "game/scene/ErrorScreen.h"
 #include "game/scene/GameScene.h"
@@ -140,6 +141,8 @@ int WindowedRun::Open() {
                   << ").\nInstall the DejaVu fonts: sudo apt-get install fonts-dejavu-core\n";
         return engine::ToInt(engine::ExitCode::Data);
     }
+    // Pictures only a window shows (the shop's tiles), drawn while the first screens play.
+    engine::GeneratedTextures::DrawLaterInBackground();
     overlay.AttachWindow(window.NativeWindow(), window.GlContext());
     game.AttachOverlay(overlay);
     overlay.SetDrawCallCounter([this] { return renderer.DrawCalls() + ui.DrawCalls(); });
@@ -234,6 +237,7 @@ int WindowedRun::Finish() {
                         frames, 1000.0 * frameCpuSeconds / static_cast<double>(frames), 1000.0 * firstFrameSeconds,
                         perFrame(drawCalls), perFrame(triangles));
     }
+    engine::GeneratedTextures::StopDrawing();
     game.Shutdown();
     game.DetachOverlay();
     overlay.DetachWindow();

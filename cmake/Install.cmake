@@ -1,6 +1,7 @@
 # Installing and packaging: `cmake --install` lays the game out as a desktop
 # program expects it, and CPack turns that layout into a Debian package.
 #   <prefix>/bin/upsling               (/usr/games/upsling in the Debian package)
+#   <prefix>/lib/upsling/upsling-video.so   the window layer, opened for a window only
 #   <prefix>/share/upsling/            the game data (assets/)
 #   <prefix>/share/applications/com.upsling.game.desktop
 #   <prefix>/share/icons/hicolor/<n>x<n>/apps/upsling.png
@@ -13,6 +14,9 @@
 include(GNUInstallDirs)
 
 install(TARGETS upsling RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A module, not a library to link against: readable, not executable.
+install(TARGETS upsling_video_module LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/upsling
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 # The READMEs are for designers working in the source tree.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/upsling
         PATTERN "*.md" EXCLUDE)
@@ -105,8 +109,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageGamesDir.cmake)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the executable links (objdump -p: NEEDED), plus what it
-# loads at run time: the GL library through libepoxy and the font.
+# The libraries the executable and its window module link (objdump -p:
+# NEEDED), plus what they load at run time: the GL library through libepoxy,
+# fontconfig when the font is not at the package's place, and the font.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libepoxy0, libgl1, libegl1, \
 libbullet3.24, libsqlite3-0, libspdlog1.10, libfmt9, libfontconfig1, libstb0, fonts-dejavu-core")

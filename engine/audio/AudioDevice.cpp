@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <SDL.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -12,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/audio/AudioOutput.h"
 #include "engine/core/BackgroundWork.h"
 #include "engine/core/Log.h"
 
@@ -26,7 +26,7 @@ float SafeVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) 
 
 struct AudioDevice::Chunk {
     std::uint64_t clipId = 0;
-    std::vector<Uint8> pcm;  // stereo S16 at the device's rate; the mixer reads it in place
+    std::vector<std::uint8_t> pcm;  // stereo S16 at the device's rate; the mixer reads it in place
     std::size_t frames = 0;
 };
 
@@ -35,36 +35,28 @@ AudioDevice::AudioDevice(int effectChannels)
 
 AudioDevice::~AudioDevice() { Close(); }
 
+namespace {
+AudioOutput*& Installed() {
+    static AudioOutput* output = nullptr;
+    return output;
+}
+}  // namespace
+
+void InstallAudioOutput(AudioOutput* output) { Installed() = output; }
+AudioOutput* InstalledAudioOutput() { return Installed(); }
+
 bool AudioDevice::DefaultAttempt(bool dummy, std::string& error) {
-    if (dummy) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    // SDL reads the driver at init only; the override would otherwise stay for
-    // the process and send every later device to the dummy driver at once.
-    if (dummy) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    if (!initialised) {
-        error = SDL_GetError();
+    AudioOutput* out = InstalledAudioOutput();
+    if (!out) {
+        error = "no sound layer is loaded";
         return false;
     }
-    SDL_AudioSpec want{};
-    want.freq = AudioClip::DEFAULT_RATE;
-    want.format = AUDIO_S16SYS;
-    want.channels = DEVICE_CHANNELS;
-    want.samples = 1024;
-    want.callback = [](void* self, Uint8* stream, int bytes) {
-        static_cast<Mixer*>(self)->Mix(reinterpret_cast<std::int16_t*>(stream),
-                                       static_cast<std::size_t>(bytes) / (sizeof(std::int16_t) * DEVICE_CHANNELS));
-    };
-    want.userdata = &mixer;
-    // No changes allowed: SDL converts to whatever the hardware takes, so the
-    // mixer always adds up 16-bit stereo at our rate.
-    device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (device == 0) {
-        error = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    SDL_PauseAudioDevice(device, 0);
-    return true;
+    device = out->Open(dummy, mixer, error);
+    return device != 0;
+}
+
+void AudioDevice::StopSoundSystem() {
+    if (AudioOutput* out = InstalledAudioOutput()) out->Stop();
 }
 
 namespace {
@@ -134,17 +126,18 @@ AudioDevice::Output AudioDevice::OpenNow() {
     bool dummy = false;
     if (!opened) {
         LogWarning("No audio device ({}): running silent", firstError);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        StopSoundSystem();
         opened = attempt(true, secondError);
         dummy = true;
     }
     if (!opened) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        StopSoundSystem();
         output = Output::Silent;
         LogInfo("The dummy audio driver failed too ({}; first: {})", secondError, firstError);
         return output;
     }
-    const char* driver = SDL_GetCurrentAudioDriver();
+    const AudioOutput* out = InstalledAudioOutput();
+    const char* driver = out ? out->Driver() : nullptr;
     output = dummy || (driver && std::strcmp(driver, "dummy") == 0) ? Output::Dummy : Output::Device;
     if (output == Output::Device) {
         LogInfo("Audio device open: {} driver, {} Hz, {} channels{}", driver ? driver : "unknown",
@@ -167,11 +160,10 @@ void AudioDevice::Close() {
         openLater.reset();
     }
     if (device != 0) {
-        SDL_CloseAudioDevice(device);  // the callback has returned for good
+        if (AudioOutput* out = InstalledAudioOutput()) out->Close(device);  // the callback has returned for good
         device = 0;
         for (int v = 0; v < mixer.VoiceCount(); ++v) mixer.Stop(v);
         chunks.clear();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     output = Output::Closed;
 }
@@ -180,27 +172,18 @@ const AudioDevice::Chunk* AudioDevice::ChunkFor(const AudioClip& clip) {
     for (auto& c : chunks) {
         if (c->clipId == clip.Id()) return c.get();
     }
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.Channels()), clip.SampleRate(), AUDIO_S16SYS,
-                          DEVICE_CHANNELS, AudioClip::DEFAULT_RATE) < 0) {
-        LogError("Audio clip '{}' cannot be converted for the device: {}", clip.Name(), SDL_GetError());
-        return nullptr;
-    }
     auto c = std::make_unique<Chunk>();
     c->clipId = clip.Id();
     const std::size_t bytes = clip.Samples().size() * sizeof(std::int16_t);
-    c->pcm.resize(bytes * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
+    c->pcm.resize(bytes);
     if (bytes > 0) std::memcpy(c->pcm.data(), clip.Samples().data(), bytes);
-    std::size_t outBytes = bytes;
-    if (cvt.needed) {
-        cvt.buf = c->pcm.data();
-        cvt.len = static_cast<int>(bytes);
-        if (SDL_ConvertAudio(&cvt) < 0) {
-            LogError("Audio clip '{}' cannot be converted for the device: {}", clip.Name(), SDL_GetError());
-            return nullptr;
-        }
-        outBytes = static_cast<std::size_t>(cvt.len_cvt);
+    AudioOutput* out = InstalledAudioOutput();
+    std::string error = "no sound layer is loaded";
+    if (!out || !out->ToDeviceFormat(c->pcm, clip.Channels(), clip.SampleRate(), error)) {
+        LogError("Audio clip '{}' cannot be converted for the device: {}", clip.Name(), error);
+        return nullptr;
     }
+    const std::size_t outBytes = c->pcm.size();
     c->frames = outBytes / (sizeof(std::int16_t) * DEVICE_CHANNELS);
     chunks.push_back(std::move(c));
     return chunks.back().get();
@@ -208,15 +191,16 @@ const AudioDevice::Chunk* AudioDevice::ChunkFor(const AudioClip& clip) {
 
 // The mixer is shared with the audio thread.
 struct AudioDevice::Locked {
-    explicit Locked(SDL_AudioDeviceID id) : id(id) {
-        if (id) SDL_LockAudioDevice(id);
+    explicit Locked(std::uint32_t id) : id(id), out(id ? InstalledAudioOutput() : nullptr) {
+        if (out) out->Lock(id);
     }
     ~Locked() {
-        if (id) SDL_UnlockAudioDevice(id);
+        if (out) out->Unlock(id);
     }
     Locked(const Locked&) = delete;
     Locked& operator=(const Locked&) = delete;
-    SDL_AudioDeviceID id;
+    std::uint32_t id;
+    AudioOutput* out;
 };
 
 AudioDevice::Channel* AudioDevice::Effect(int channel) {

@@ -100,6 +100,7 @@ private:
     bool Real() const { return (output == Output::Device || output == Output::Dummy) && !openLater; }
     Output OpenNow();
     bool DefaultAttempt(bool dummy, std::string& error);
+    static void StopSoundSystem();
     Channel* Effect(int channel);
     const Channel* Effect(int channel) const;
 
@@ -114,7 +115,7 @@ private:
     bool musicMuted = false;
     OpenAttempt openAttempt;
     std::vector<std::unique_ptr<Chunk>> chunks;
-    std::uint32_t device = 0;  // SDL_AudioDeviceID; 0 when no SDL device is open
+    std::uint32_t device = 0;  // the AudioOutput's device; 0 when none is open
     Mixer mixer;
 };
 

@@ -44,10 +44,11 @@ public:
     bool autoToggle = true;
 
     // SDL_Window* and its SDL_GLContext, current on this thread. False (and
-    // the overlay stays headless) if the backends cannot start.
+    // the overlay stays headless) if the backends cannot start. Defined with
+    // the window layer (DebugOverlayWindow.cpp), which headless runs never load.
     bool AttachWindow(void* sdlWindow, void* glContext);
     void DetachWindow();
-    bool Windowed() const { return windowed; }
+    bool Windowed() const { return backend != nullptr; }
     // Raw SDL events for ImGui; true when the overlay is visible and wants it.
     bool ProcessEvent(const SDL_Event& e);
 
@@ -69,6 +70,9 @@ public:
     float StatsBottom() const { return statsBottom; }
     static constexpr float STATS_X = 8.0f;
     static constexpr float STATS_Y = 8.0f;
+    // Where the stats window's top sits, as a fraction of the display's height
+    // (the top margin STATS_Y at least): below a game's own top controls.
+    float statsTopFraction = 0.0f;
 
     using Callback = std::function<void()>;
     EventToken AddCallback(Callback callback) { return callbacks.Subscribe(std::move(callback)); }
@@ -95,6 +99,14 @@ public:
     // True while the callbacks of some overlay are running.
     static bool InImGuiPass() { return inPass; }
 
+    // What a window adds: ImGui's SDL and GL backends and the mouse button.
+    struct Backend {
+        void (*newFrame)();
+        void (*render)();
+        void (*shutdown)();
+        bool (*switchPressed)();  // the secondary mouse button, polled
+    };
+
 private:
     void DrawStats();
 
@@ -105,7 +117,7 @@ private:
 #endif
     ImGuiContext* context = nullptr;
     float statsBottom = 60.0f;
-    bool windowed = false;
+    const Backend* backend = nullptr;  // null: headless
     bool visible = false;
     bool switchHeld = false;
     bool wantMouse = false;

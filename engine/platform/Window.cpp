@@ -135,6 +135,12 @@ bool Window::Open(std::string& error) {
         return false;
     }
     sdlVideoInit = true;
+    if (settings.width < MIN_WINDOW_WIDTH || settings.height < MIN_WINDOW_HEIGHT) {
+        LogWarning("window {}x{} is below the smallest size; opening at least {}x{}", settings.width, settings.height,
+                   MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
+        settings.width = std::max(settings.width, MIN_WINDOW_WIDTH);
+        settings.height = std::max(settings.height, MIN_WINDOW_HEIGHT);
+    }
 
     // Hidden until it has its size and place, so it never shows up twice.
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
@@ -194,6 +200,7 @@ bool Window::Open(std::string& error) {
 #endif
 
     fullscreen = false;
+    SDL_SetWindowMinimumSize(window, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
     PlaceAtOpening();
     SDL_ShowWindow(window);
     if (settings.placement && settings.placement->fullscreen) SetFullscreen(true);
@@ -235,12 +242,7 @@ void Window::Close() {
     }
 }
 
-void Window::PlaceAtOpening() {
-    if (!settings.fitDisplay && !settings.placement) {
-        SDL_GetWindowPosition(window, &windowedRect.x, &windowedRect.y);
-        SDL_GetWindowSize(window, &windowedRect.width, &windowedRect.height);
-        return;
-    }
+std::vector<IntRect> Window::UsableAreas() const {
     std::vector<IntRect> usable;
     const int displays = SDL_GetNumVideoDisplays();
     for (int i = 0; i < displays; ++i) {
@@ -251,15 +253,58 @@ void Window::PlaceAtOpening() {
     // window belongs.
     const int own = SDL_GetWindowDisplayIndex(window);
     if (own > 0 && own < static_cast<int>(usable.size())) std::swap(usable[0], usable[static_cast<std::size_t>(own)]);
-    WindowBorders borders;
+    return usable;
+}
+
+void Window::PlaceAtOpening() {
+    if (!settings.fitDisplay && !settings.placement) {
+        SDL_GetWindowPosition(window, &windowedRect.x, &windowedRect.y);
+        SDL_GetWindowSize(window, &windowedRect.width, &windowedRect.height);
+        return;
+    }
     // Unknown before the window manager has framed the window on some
-    // systems (then zero, and the frame may overlap a panel by its height).
-    SDL_GetWindowBordersSize(window, &borders.top, &borders.left, &borders.bottom, &borders.right);
-    std::optional<WindowPlacement> saved = settings.placement;
-    const IntRect r = OpeningRect(usable, borders, saved);
+    // systems (then zero): CheckPlacement places it again once they are known.
+    SDL_GetWindowBordersSize(window, &placedBorders.top, &placedBorders.left, &placedBorders.bottom,
+                             &placedBorders.right);
+    const IntRect r = OpeningRect(UsableAreas(), placedBorders, settings.placement);
     SDL_SetWindowSize(window, r.width, r.height);
     SDL_SetWindowPosition(window, r.x, r.y);
     windowedRect = r;
+    placementChecks = PLACEMENT_CHECK_FRAMES;
+    placementFixes = 0;
+}
+
+void Window::CheckPlacement() {
+    if (placementChecks <= 0 || !window || fullscreen) return;
+    --placementChecks;
+    WindowBorders now;
+    if (SDL_GetWindowBordersSize(window, &now.top, &now.left, &now.bottom, &now.right) != 0) return;
+    if (now.top == 0 && now.left == 0 && now.bottom == 0 && now.right == 0) return;  // no frame (yet)
+    if (placementFixes >= MAX_PLACEMENT_FIXES) {
+        placementChecks = 0;
+        return;
+    }
+    if (now.top != placedBorders.top || now.left != placedBorders.left || now.bottom != placedBorders.bottom ||
+        now.right != placedBorders.right) {
+        // The frame is known now: the window with it must fit the work area.
+        placedBorders = now;
+        const IntRect r = OpeningRect(UsableAreas(), now, settings.placement);
+        SDL_SetWindowSize(window, r.width, r.height);
+        SDL_SetWindowPosition(window, r.x, r.y);
+        windowedRect = r;
+        ++placementFixes;
+        return;
+    }
+    // The place is the client area's: a window manager that took it for the
+    // frame's put the client lower by the title bar. Put it back, once or twice.
+    IntRect at;
+    SDL_GetWindowPosition(window, &at.x, &at.y);
+    if (at.x != windowedRect.x || at.y != windowedRect.y) {
+        SDL_SetWindowPosition(window, windowedRect.x, windowedRect.y);
+        ++placementFixes;
+        return;
+    }
+    placementChecks = 0;
 }
 
 void Window::RememberWindowedRect() {
@@ -358,6 +403,7 @@ void Window::PollEvents() {
         OnRawEvent.Raise(e);
         Handle(e);
     }
+    CheckPlacement();
 }
 
 void Window::Handle(const SDL_Event& e) {

@@ -135,6 +135,8 @@ private:
     void RefreshDrawableSize();
     void RememberWindowedRect();
     void PlaceAtOpening();
+    void CheckPlacement();  // after the frame is known: fit it to the work area, undo a title-bar shift
+    std::vector<IntRect> UsableAreas() const;
     Vec2 ToPixels(float windowX, float windowY) const;  // window points -> play-area pixels
     Vec2 FingerToPixels(float x, float y) const;        // SDL's 0-1 touch position -> play-area pixels
     bool InPlayArea(Vec2 p) const;
@@ -157,6 +159,11 @@ private:
     int windowHeight = 0;
     IntRect playArea;
     IntRect windowedRect;  // last size and place while neither fullscreen nor maximised
+    WindowBorders placedBorders;  // the frame the opening place allowed for
+    static constexpr int PLACEMENT_CHECK_FRAMES = 120;
+    static constexpr int MAX_PLACEMENT_FIXES = 3;
+    int placementChecks = 0;
+    int placementFixes = 0;
     bool fullscreen = false;
     bool quitRequested = false;
     bool focused = true;

@@ -28,6 +28,9 @@ struct IntRect {
 
 inline constexpr int PORTRAIT_WIDTH = 9;  // the play area's aspect, width:height
 inline constexpr int PORTRAIT_HEIGHT = 16;
+// The smallest client area a window may have: a thumbnail of the 9:16 play area still readable.
+inline constexpr int MIN_WINDOW_WIDTH = 180;
+inline constexpr int MIN_WINDOW_HEIGHT = 320;
 
 // The largest rectangle of aspect aw:ah inside width × height, centred
 // (x, y from the outer rectangle's corner). Empty when the outer one is.
@@ -68,7 +71,8 @@ struct WindowBorders {
 
 // The largest portrait client rectangle that, with its borders, fits the
 // usable area, centred in it. Never smaller than minimum on either side.
-inline IntRect LargestPortraitWindow(const IntRect& usable, const WindowBorders& borders, int minimumWidth = 180) {
+inline IntRect LargestPortraitWindow(const IntRect& usable, const WindowBorders& borders,
+                                     int minimumWidth = MIN_WINDOW_WIDTH) {
     const int innerWidth = usable.width - borders.left - borders.right;
     const int innerHeight = usable.height - borders.top - borders.bottom;
     IntRect r = FitAspect(innerWidth, innerHeight);
@@ -81,21 +85,33 @@ inline IntRect LargestPortraitWindow(const IntRect& usable, const WindowBorders&
     return r;
 }
 
-// Where to open: the saved placement when its size fits one display's usable
-// area and its title bar lies on it (a monitor unplugged or a resolution
-// lowered since the last start would otherwise leave the window out of
-// reach); else the largest portrait window on the first display.
+// A client rectangle moved (not resized) so that it and its frame lie inside
+// the usable area, where it fits.
+inline IntRect InsideUsable(IntRect r, const IntRect& u, const WindowBorders& b) {
+    const int minX = u.x + b.left, maxX = u.x + u.width - b.right - r.width;
+    const int minY = u.y + b.top, maxY = u.y + u.height - b.bottom - r.height;
+    if (maxX >= minX) r.x = r.x < minX ? minX : (r.x > maxX ? maxX : r.x);
+    if (maxY >= minY) r.y = r.y < minY ? minY : (r.y > maxY ? maxY : r.y);
+    return r;
+}
+
+// Where to open: the saved placement (a client area) when its size fits one
+// display's usable area and its title bar lies on it (a monitor unplugged or
+// a resolution lowered since the last start would otherwise leave the window
+// out of reach), moved inside that area with its frame; else the largest
+// portrait window on the first display. A saved size under the minimum is
+// not kept.
 inline IntRect OpeningRect(const std::vector<IntRect>& usableAreas, const WindowBorders& borders,
                            const std::optional<WindowPlacement>& saved) {
     if (usableAreas.empty()) return saved ? saved->rect : IntRect{0, 0, 540, 960};
-    if (saved && saved->rect.width > 0 && saved->rect.height > 0) {
+    if (saved && saved->rect.width >= MIN_WINDOW_WIDTH && saved->rect.height >= MIN_WINDOW_HEIGHT) {
         const IntRect& s = saved->rect;
         for (const IntRect& u : usableAreas) {
             const bool fits = s.width + borders.left + borders.right <= u.width &&
                               s.height + borders.top + borders.bottom <= u.height;
             // The middle of the window's top edge must be on this display.
             const bool reachable = u.Contains(static_cast<float>(s.x) + static_cast<float>(s.width) / 2.0f, static_cast<float>(s.y));
-            if (fits && reachable) return s;
+            if (fits && reachable) return InsideUsable(s, u, borders);
         }
     }
     return LargestPortraitWindow(usableAreas.front(), borders);

@@ -200,6 +200,17 @@ Gradient::Gradient(std::vector<ColorKey> colorKeys_, std::vector<AlphaKey> alpha
     std::stable_sort(alphaKeys.begin(), alphaKeys.end(), [](const AlphaKey& a, const AlphaKey& b) { return a.time < b.time; });
 }
 
+void Gradient::SetStartColor(const Color& c) {
+    if (colorKeys.empty()) {
+        colorKeys.push_back({c, 0.0f});
+        return;
+    }
+    colorKeys.front() = {c, 0.0f};
+    // Where the constructor's stable sort would put it: after the keys before time 0.
+    const auto later = std::find_if(colorKeys.begin() + 1, colorKeys.end(), [](const ColorKey& k) { return !(k.time < 0.0f); });
+    std::rotate(colorKeys.begin(), colorKeys.begin() + 1, later);
+}
+
 Gradient Gradient::Constant(const Color& c) { return Gradient({{c, 0.0f}, {c, 1.0f}}, {{c.a, 0.0f}, {c.a, 1.0f}}); }
 
 Gradient Gradient::TwoColors(const Color& from, const Color& to) {
@@ -384,8 +395,15 @@ float Camera::Aspect() const {
 Mat4 Camera::ViewMatrix() const {
     // Pose without scale: a scaled camera node must not zoom the view.
     const Node& n = GetNode();
-    const Mat4 pose = glm::translate(Mat4(1.0f), n.Position()) * glm::mat4_cast(n.Rotation());
-    return glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(pose);
+    const Vec3 position = n.Position();
+    const Quat rotation = n.Rotation();
+    if (viewMade && position == viewPosition && rotation == viewRotation) return view;
+    const Mat4 pose = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation);
+    view = glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(pose);
+    viewPosition = position;
+    viewRotation = rotation;
+    viewMade = true;
+    return view;
 }
 
 Mat4 Camera::ProjectionMatrix() const {

@@ -145,7 +145,9 @@ private:
     MaterialPropertyBlock properties;
 };
 
-enum class MeshKind : std::uint8_t { Sphere, Cube, Quad, Skin };
+// Arrow: a flat arrow pointing up +y from its base at the origin to its tip at
+// y = 1, one unit wide at its head, facing -z like the quad.
+enum class MeshKind : std::uint8_t { Sphere, Cube, Quad, Skin, Arrow };
 
 class MeshRenderer final : public Renderer {
 public:
@@ -216,6 +218,9 @@ public:
     Color Evaluate(float t) const;
     const std::vector<ColorKey>& ColorKeys() const { return colorKeys; }
     const std::vector<AlphaKey>& AlphaKeys() const { return alphaKeys; }
+    // The first colour key becomes c at time 0 (one is added when there is
+    // none), the keys kept in time order; allocates nothing once a key exists.
+    void SetStartColor(const Color& c);
 
 private:
     std::vector<ColorKey> colorKeys;
@@ -331,6 +336,12 @@ public:
 private:
     void Unregister();
     Scene* registeredIn = nullptr;
+    // The view of the pose it was last made for: every floor label projects
+    // through it each frame while the camera moves at most once.
+    mutable Vec3 viewPosition{0.0f};
+    mutable Quat viewRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Mat4 view{1.0f};
+    mutable bool viewMade = false;
 };
 
 }  // namespace engine

@@ -11,9 +11,9 @@
 
 namespace engine {
 
-Node::Node(Scene& s, std::string n) : scene(&s), name(std::move(n)) {}
+Node::Node(Scene& s, std::string n) : scene(&s), name(std::move(n)) { ++shapeChanges; }
 
-Node::~Node() = default;
+Node::~Node() { ++shapeChanges; }
 
 void Node::SetLayer(int value) {
     assert(value >= 0 && value < 32 && "layers are 0-31");
@@ -55,6 +55,7 @@ Node* Node::Find(std::string_view path) const {
 void Node::SetActive(bool value) {
     if (activeSelf == value) return;
     activeSelf = value;
+    ++shapeChanges;
     RefreshActive();
 }
 
@@ -101,6 +102,7 @@ void Node::PropagateDeactivation() {
 
 void Node::Attach(Component& c) {
     c.node = this;
+    ++shapeChanges;
     if (!activeInHierarchy) return;
     c.created = true;
     c.OnCreate();
@@ -125,6 +127,7 @@ void Node::SetParent(Node* newParent, bool worldPoseStays) {
     siblings.erase(it);
     target->children.push_back(std::move(self));
     parent = target;
+    ++shapeChanges;
     PoseChanged();
 
     if (worldPoseStays) {
@@ -151,8 +154,13 @@ void Node::MarkSubtreeDirty() {
 }
 
 void Node::RefreshWorld() const {
-    const Mat4 local =
-        glm::translate(Mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) * glm::scale(Mat4(1.0f), localScale);
+    // translate * rotate * scale, written out: the products' other terms are
+    // exact zeros and ones, so this is the same matrix for a fifth of the work.
+    Mat4 local = glm::mat4_cast(localRotation);
+    local[0] *= localScale.x;
+    local[1] *= localScale.y;
+    local[2] *= localScale.z;
+    local[3] = Vec4(localPosition, 1.0f);
     // The scene's hidden root is never moved: its children's world pose is their local one.
     if (parent && parent->parent) {
         world = parent->LocalToWorld() * local;

@@ -29,6 +29,10 @@ public:
     Node& operator=(const Node&) = delete;
 
     Scene& GetScene() const { return *scene; }
+    // Counts every change of any tree's shape (nodes made or destroyed,
+    // reparented, switched on or off, components added), so code that walks a
+    // subtree can keep what it found while this stays the same.
+    static std::uint64_t ShapeChanges() { return shapeChanges; }
     const std::string& Name() const { return name; }
     void SetName(std::string value) { name = std::move(value); }
     int Layer() const { return layer; }
@@ -149,6 +153,7 @@ private:
     mutable Quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable Vec3 worldScale{1.0f};
     mutable std::uint32_t poseVersion = 0;
+    static inline std::uint64_t shapeChanges = 0;
     mutable bool worldDirty = true;
     int layer = 0;
     bool activeSelf = true;

@@ -290,6 +290,7 @@ void Scene::FlushDestroys() {
                 auto& list = c->node->components;
                 auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
                 if (it != list.end()) list.erase(it);
+                ++Node::shapeChanges;
             }
         }
         if (!destroyQueue.empty()) {

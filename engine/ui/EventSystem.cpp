@@ -35,6 +35,12 @@ const Node* PressableFrom(const Node* hit) {
     return FirstWith<IPointerClickHandler>(hit);
 }
 
+// Buttons and toggles take clicks; a full-screen gesture catcher does not.
+bool IsControl(const Node* n) {
+    const Node* pressable = PressableFrom(n);
+    return pressable && HasLiveHandler<IPointerClickHandler>(*pressable);
+}
+
 template <typename T, typename TargetVec>
 void Collect(const Node* n, TargetVec& out) {
     out.clear();
@@ -80,6 +86,8 @@ void EventSystem::Forget(PointerHandler* handler) {
 
 Graphic* EventSystem::Raycast(const Vec2& screenPoint) const {
     Graphic* top = nullptr;
+    Graphic* near = nullptr;  // a control's graphic within hitSlop, drawn above `top`
+    float nearDistance = 0.0f;
     if (!IsFinite(screenPoint)) return nullptr;
     for (Canvas* canvas : Canvas::InDrawOrder(GetNode().GetScene())) {
         const Vec2 point = screenPoint / canvas->ScaleFactor();
@@ -93,12 +101,25 @@ Graphic* EventSystem::Raycast(const Vec2& screenPoint) const {
                 const float det = m[0][0] * m[1][1] - m[1][0] * m[0][1];
                 if (!(std::abs(det) > 1e-12f)) continue;
                 const Vec2 local = TransformPoint2D(glm::inverse(m), point);
-                if (s.layout.rect.Contains(local)) top = g;
+                if (s.layout.rect.Contains(local)) {
+                    top = g;
+                    near = nullptr;  // covered where the finger is
+                    continue;
+                }
+                if (!(hitSlop > 0.0f)) continue;
+                // Measured in canvas units, so a scaled control gets the same margin.
+                const Vec2 edge = glm::clamp(local, s.layout.rect.Min(), s.layout.rect.Max());
+                const float distance = glm::distance(point, TransformPoint2D(m, edge));
+                if (distance <= hitSlop && (!near || distance < nearDistance) && IsControl(&n)) {
+                    near = g;
+                    nearDistance = distance;
+                }
             }
             return true;
         };
         ui_detail::WalkCanvas(*canvas, visit);
     }
+    if (near && !(top && IsControl(&top->GetNode()))) return near;
     return top;
 }
 

@@ -6,7 +6,11 @@
 //   Down  raycast at the point: the topmost raycast-target Graphic under it
 //         (higher canvases first, then later siblings and deeper children),
 //         skipping inactive nodes, disabled graphics and subtrees under a
-//         CanvasGroup that does not block raycasts. From the graphic's node
+//         CanvasGroup that does not block raycasts. Unless that graphic
+//         belongs to a control (a node with an IPointerClickHandler), the
+//         nearest control graphic drawn above it within hitSlop canvas units
+//         of the point takes the press instead: a finger that lands just
+//         beside a button presses it. From the graphic's node
 //         up, the first node with an IPointerDownHandler (else with an
 //         IPointerClickHandler) is pressed; the first with an IDragHandler
 //         will get the drags.
@@ -32,12 +36,15 @@ class Graphic;
 
 class EventSystem : public Component {
 public:
+    float hitSlop = 0.0f;  // canvas units around a control's rectangle that still hit it
+
     void OnEnable() override;
     void OnDisable() override;
 
     // What OnPointer calls; tests may call it directly.
     void HandlePointer(const PointerEvent& e);
-    // The topmost raycast target under a screen point, or null.
+    // The topmost raycast target under a screen point (or the nearest
+    // control's within hitSlop, as above), or null.
     Graphic* Raycast(const Vec2& screenPoint) const;
     bool IsPointerOverUi(const Vec2& screenPoint) const { return Raycast(screenPoint) != nullptr; }
     bool GestureActive() const { return pressed; }

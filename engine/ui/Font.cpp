@@ -1,8 +1,10 @@
 #include "engine/ui/Font.h"
 
 #ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #endif
+#include <type_traits>
 #include <stb_truetype.h>
 
 #include <algorithm>
@@ -719,30 +721,68 @@ const std::string& FindWithFontconfig(bool) {
     return none;
 }
 #else
+// fontconfig is opened only here, when the package's files are missing or
+// damaged: a start that finds them (every headless run) never loads it.
+struct Fontconfig {
+    decltype(&FcInit) init = nullptr;
+    decltype(&FcFini) fini = nullptr;
+    decltype(&FcNameParse) nameParse = nullptr;
+    decltype(&FcConfigSubstitute) configSubstitute = nullptr;
+    decltype(&FcDefaultSubstitute) defaultSubstitute = nullptr;
+    decltype(&FcFontMatch) fontMatch = nullptr;
+    decltype(&FcPatternGetString) getString = nullptr;
+    decltype(&FcPatternGetInteger) getInteger = nullptr;
+    decltype(&FcPatternDestroy) destroy = nullptr;
+
+    // Null when the library or one of its functions is missing.
+    static const Fontconfig* Open() {
+        static Fontconfig fc;
+        static bool tried = false;
+        static bool ok = false;
+        if (tried) return ok ? &fc : nullptr;
+        tried = true;
+        void* lib = ::dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            LogWarning("fontconfig cannot be loaded: {}", ::dlerror());
+            return nullptr;
+        }
+        const auto get = [lib](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
+            return fn != nullptr;
+        };
+        ok = get(fc.init, "FcInit") && get(fc.fini, "FcFini") && get(fc.nameParse, "FcNameParse") &&
+             get(fc.configSubstitute, "FcConfigSubstitute") && get(fc.defaultSubstitute, "FcDefaultSubstitute") &&
+             get(fc.fontMatch, "FcFontMatch") && get(fc.getString, "FcPatternGetString") &&
+             get(fc.getInteger, "FcPatternGetInteger") && get(fc.destroy, "FcPatternDestroy");
+        if (!ok) LogWarning("fontconfig lacks a function the font search needs");
+        return ok ? &fc : nullptr;
+    }
+};
+
 // fontconfig may answer with another family when DejaVu is missing; only a
 // DejaVu Sans answer is taken, since layouts were made for its metrics.
-std::string MatchDejaVu(bool bold) {
+std::string MatchDejaVu(const Fontconfig& fc, bool bold) {
     std::string result;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(bold ? "DejaVu Sans:bold" : "DejaVu Sans:regular"));
+    FcPattern* pattern = fc.nameParse(reinterpret_cast<const FcChar8*>(bold ? "DejaVu Sans:bold" : "DejaVu Sans:regular"));
     if (!pattern) return result;
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    fc.configSubstitute(nullptr, pattern, FcMatchPattern);
+    fc.defaultSubstitute(pattern);
     FcResult res = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &res);
+    FcPattern* match = fc.fontMatch(nullptr, pattern, &res);
     if (match) {
         FcChar8* file = nullptr;
         FcChar8* family = nullptr;
         int weight = 0;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-            FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
-            FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch &&
+        if (fc.getString(match, FC_FILE, 0, &file) == FcResultMatch &&
+            fc.getString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+            fc.getInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch &&
             std::string_view(reinterpret_cast<const char*>(family)) == "DejaVu Sans" &&
             (weight >= FC_WEIGHT_BOLD) == bold) {
             result = reinterpret_cast<const char*>(file);
         }
-        FcPatternDestroy(match);
+        fc.destroy(match);
     }
-    FcPatternDestroy(pattern);
+    fc.destroy(pattern);
     return result;
 }
 
@@ -753,10 +793,11 @@ const std::string& FindWithFontconfig(bool bold) {
     static bool asked = false;
     if (!asked) {
         asked = true;
-        if (FcInit()) {
-            found[0] = MatchDejaVu(false);
-            found[1] = MatchDejaVu(true);
-            FcFini();
+        const Fontconfig* fc = Fontconfig::Open();
+        if (fc && fc->init()) {
+            found[0] = MatchDejaVu(*fc, false);
+            found[1] = MatchDejaVu(*fc, true);
+            fc->fini();
         }
     }
     return found[bold ? 1 : 0];

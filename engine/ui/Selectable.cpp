@@ -6,7 +6,22 @@
 
 namespace engine {
 
-bool Selectable::IsInteractable() const { return interactable && CanvasGroup::InteractableAt(GetNode()); }
+bool Selectable::IsInteractable() const {
+    if (!interactable) return false;
+    if (!groupsFound || groupsShape != Node::ShapeChanges()) {
+        groupsAbove.clear();
+        for (const Node* n = &GetNode(); n; n = n->Parent()) {
+            if (const auto* g = n->GetComponent<CanvasGroup>()) groupsAbove.push_back(g);
+        }
+        groupsShape = Node::ShapeChanges();
+        groupsFound = true;
+    }
+    // As CanvasGroup::InteractableAt answers.
+    for (const CanvasGroup* g : groupsAbove) {
+        if (g->Enabled() && !g->interactable) return false;
+    }
+    return true;
+}
 
 Graphic* Selectable::Target() {
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
@@ -19,8 +34,16 @@ void Selectable::ApplyTint() {
     else if (pressed) tint = pressedColor;
     if (Graphic* g = Target()) g->tint = tint;
     if (!tintChildren) return;
-    tinted.clear();
-    GetNode().GetComponentsInChildren<Graphic>(tinted);
+    // The walk below is the cost: done again only when the tree changed shape.
+    const bool shapeKept = tintedFound && tintedShape == Node::ShapeChanges();
+    if (shapeKept && tint == lastTint) return;
+    if (!shapeKept) {
+        tinted.clear();
+        GetNode().GetComponentsInChildren<Graphic>(tinted);
+        tintedShape = Node::ShapeChanges();
+        tintedFound = true;
+    }
+    lastTint = tint;
     for (Graphic* g : tinted) g->tint = tint;
 }
 

@@ -9,6 +9,7 @@
 // or disabledColor; while pressed the node is also scaled by pressedScale
 // around its pivot, and its scale is put back on release.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -17,6 +18,7 @@
 
 namespace engine {
 
+class CanvasGroup;
 class Graphic;
 
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
@@ -29,7 +31,11 @@ public:
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     float pressedScale = 1.0f;  // x and y while pressed; 1 = no change
 
-    Selectable() { tinted.reserve(8); }  // room for the icon and label: the first tint in play allocates nothing
+    // Room for the icon and label and the groups above: the first tint in play allocates nothing.
+    Selectable() {
+        tinted.reserve(8);
+        groupsAbove.reserve(8);
+    }
 
     bool IsInteractable() const;
     bool IsPressed() const { return pressed; }
@@ -54,7 +60,16 @@ private:
     void SetPressed(bool value);
     bool pressed = false;
     Vec3 restScale{1.0f};
-    std::vector<Graphic*> tinted;  // scratch, reused
+    // The graphics below, as found at Node::ShapeChanges() == tintedShape.
+    std::vector<Graphic*> tinted;
+    std::uint64_t tintedShape = 0;
+    // The groups on the way up, as found at Node::ShapeChanges() == groupsShape:
+    // asked every frame, walked again only when a tree changed shape.
+    mutable std::vector<const CanvasGroup*> groupsAbove;
+    mutable std::uint64_t groupsShape = 0;
+    mutable bool groupsFound = false;
+    bool tintedFound = false;
+    Color lastTint{-1.0f};
 };
 
 }  // namespace engine

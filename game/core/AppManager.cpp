@@ -152,6 +152,9 @@ void AppManager::OnBack() {
         }
         return;
     }
+    for (const std::function<bool()>& close : closeOnBack) {
+        if (close && close()) return;
+    }
     if (menu->IsOpened()) {
         if (quit) quit();
         return;

@@ -43,6 +43,9 @@ public:
     int updateIntervalInternetReachability = 15;  // frames
     // The platform's reachability; null reads as not reachable.
     std::function<NetworkReachability()> internetReachability;
+    // Screens over the menu that Escape closes before it would quit (the shop,
+    // the records): each closes its screen and answers true when it was open.
+    std::vector<std::function<bool()>> closeOnBack;
     // Asked to leave the application (Back on the open menu).
     std::function<void()> quit;
     // What Confirm presses: the first of these that is on screen and takes input.

@@ -191,6 +191,8 @@ void Ball::ManualExplode() {
 void Ball::Die() {
     if (AudioManager* audio = AudioManager::Instance()) audio->Gameover();
     isDead = true;
+    // Stopped before the ball leaves: a trail still emitting would draw its jump out of view.
+    trail->emitting = false;
     trigger->Reset();
     sphereCollider->SetEnabled(false);
     explosion->Explode();
@@ -216,15 +218,13 @@ void Ball::ColorTheme_OnApplyColorPreset(const ColorPreset& preset) {
 }
 
 void Ball::Recolor(engine::ParticleSystem& effect, const engine::Color& color) {
-    std::vector<engine::ParticleSystem*> systems;
+    // Reused from death to death (main thread): a death allocates nothing once it has grown.
+    static std::vector<engine::ParticleSystem*> systems;
+    systems.clear();
     effect.GetNode().GetComponentsInChildren<engine::ParticleSystem>(systems, true);
     for (engine::ParticleSystem* system : systems) {
         system->startColor = color;
-        if (!system->colorOverLifetimeEnabled) continue;
-        std::vector<engine::Gradient::ColorKey> keys = system->colorOverLifetime.ColorKeys();
-        if (keys.empty()) keys.push_back({color, 0.0f});
-        else keys.front() = {color, 0.0f};
-        system->colorOverLifetime = engine::Gradient(std::move(keys), system->colorOverLifetime.AlphaKeys());
+        if (system->colorOverLifetimeEnabled) system->colorOverLifetime.SetStartColor(color);
     }
 }
 

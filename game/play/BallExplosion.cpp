@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
 #include "engine/scene/Node.h"
 #include "game/floors/ObjectContainer.h"
 
@@ -25,6 +26,7 @@ void BallExplosion::Explode() {
         // Pooled fragments are out of the physics world (a dozen parked bodies
         // on one spot would make a pair each with every other, every step).
         if (auto* collider = fragment.GetComponent<engine::Collider>()) collider->SetEnabled(true);
+        if (auto* look = fragment.GetComponent<engine::MeshRenderer>()) look->SetEnabled(true);
         fragment.SetPosition(GetNode().Position());
         const float r = random.Range(scaleFrom, scaleTo);
         fragment.SetLocalScale(engine::Vec3(r));
@@ -47,6 +49,8 @@ void BallExplosion::Clean() {
     for (engine::RigidBody* body : rbs) {
         body->SetKinematic(true);
         if (auto* collider = body->GetNode().GetComponent<engine::Collider>()) collider->SetEnabled(false);
+        // Parked at the pool's spot, which is in view: a shown fragment would hang there.
+        if (auto* look = body->GetNode().GetComponent<engine::MeshRenderer>()) look->SetEnabled(false);
         particlesContainer->UnUseItem(body->GetNode());
     }
     rbs.clear();

@@ -99,7 +99,7 @@ private:
 
 // ---- the reward popup ----
 
-RewardCollectPopup& MakeRewardPopup(engine::Scene& scene, const RewardPopupSettings& s) {
+RewardCollectPopup& MakeRewardPopup(engine::Scene& scene, const RewardPopupSettings& s, ColorTheme* theme) {
     engine::Node& canvas = MakeCanvas(scene, nullptr, "RewardCanvas", REWARD_CANVAS_ORDER);
     engine::Node& root = Child(canvas, "RewardCollectPopup");
     Fill(root);
@@ -131,6 +131,8 @@ RewardCollectPopup& MakeRewardPopup(engine::Scene& scene, const RewardPopupSetti
     engine::Node& bonus = Child(body, "Bonus");
     popup.bonusRt = &Place(bonus, Vec2(0.5f), Vec2(0.0f, 60.0f), Vec2(900.0f, 300.0f));
     popup.bonusLabel = &Label(bonus, "Text", Vec2(0.5f), Vec2(0.0f), Vec2(900.0f, 260.0f), 220.0f, "+ 0", ACCENT);
+    // Over the theme-tinted backdrop: the theme's HUD colour reads on every theme, the accent does not.
+    if (theme) theme->hud.push_back({popup.bonusLabel, 1.0f});
     body.SetActive(false);
 
     engine::Node& flash = Child(root, "Flash");
@@ -171,9 +173,10 @@ GiftButton& MakeGift(engine::Node& buttonNode, const ShopSettings& s) {
 
 // ---- the shop ----
 
-ShopItemBtn& MakeTile(engine::Node& parent, const std::vector<engine::Icon>& locks) {
+// A tile of `cell` canvas units: the picture above, the price or text along the bottom.
+ShopItemBtn& MakeTile(engine::Node& parent, const std::vector<engine::Icon>& locks, float cell) {
     engine::Node& node = Child(parent, "Tile");
-    Place(node, Vec2(0.5f, 1.0f), Vec2(0.0f), Vec2(280.0f));
+    Place(node, Vec2(0.5f, 1.0f), Vec2(0.0f), Vec2(cell));
     auto& back = node.AddComponent<engine::Image>();
     back.sprite = engine::Sprite::Rounded(40.0f);
     back.color = TILE;
@@ -181,27 +184,33 @@ ShopItemBtn& MakeTile(engine::Node& parent, const std::vector<engine::Icon>& loc
     button.pressedScale = 0.95f;
     auto& tile = node.AddComponent<ShopItemBtn>();
     for (const engine::Icon icon : locks) tile.lockSprites.push_back(engine::Sprite::FromIcon(icon));
-    tile.img = &Picture(node, "Picture", Vec2(0.5f), Vec2(0.0f, 0.0f), Vec2(230.0f), engine::Sprite{});
-    tile.lockImg = &Picture(node, "Lock", Vec2(0.5f), Vec2(0.0f, 30.0f), Vec2(120.0f),
-                            engine::Sprite::FromIcon(Icon::Lock), Color(1.0f, 1.0f, 1.0f, 0.8f));
+    const float pad = cell * 0.06f;
+    tile.img = &Picture(node, "Picture", Vec2(0.5f), Vec2(0.0f, cell * 0.1f), Vec2(cell * 0.66f), engine::Sprite{});
+    tile.lockImg = &Picture(node, "Lock", Vec2(0.5f), Vec2(0.0f, cell * 0.1f), Vec2(cell * 0.36f),
+                            engine::Sprite::FromIcon(Icon::Lock), Color(1.0f, 1.0f, 1.0f, 0.9f));
+    // One size for every price: the widest, "15000", fits beside its gem.
     engine::Node& price = Child(node, "Price");
-    Place(price, Vec2(0.5f, 0.0f), Vec2(0.0f, 55.0f), Vec2(240.0f, 70.0f));
-    Picture(price, "Gem", Vec2(0.5f), Vec2(-70.0f, 0.0f), Vec2(52.0f), engine::Sprite::Shape(engine::SpriteShape::Gem),
-            GEM);
-    tile.priceTag = &Label(price, "Text", Vec2(0.5f), Vec2(30.0f, 0.0f), Vec2(150.0f, 64.0f), 58.0f, "0", WHITE,
-                           engine::TextAnchor::MiddleCenter);
+    Place(price, Vec2(0.5f, 0.0f), Vec2(0.0f, pad), Vec2(cell - 2.0f * pad, cell * 0.22f));
+    engine::Image& priceGem = Picture(price, "Gem", Vec2(0.5f), Vec2(-70.0f, 0.0f), Vec2(cell * 0.16f),
+                                      engine::Sprite::Shape(engine::SpriteShape::Gem), GEM);
+    tile.priceIcon = priceGem.GetComponent<engine::RectTransform>();
+    tile.priceGap = cell * 0.05f;
+    tile.priceTag = &Label(price, "Text", Vec2(0.5f), Vec2(0.0f), Vec2(cell * 0.66f, cell * 0.2f), cell * 0.18f, "0",
+                           WHITE, engine::TextAnchor::MiddleLeft);
+    tile.priceTag->shrinkToFit = false;
     tile.priceLabel = &price;
     engine::Node& str = Child(node, "Text");
-    Place(str, Vec2(0.5f, 0.0f), Vec2(0.0f, 55.0f), Vec2(250.0f, 70.0f));
-    tile.strTag = &Label(str, "Text", Vec2(0.5f), Vec2(0.0f), Vec2(240.0f, 64.0f), 54.0f, "", ACCENT);
+    Place(str, Vec2(0.5f, 0.0f), Vec2(0.0f, pad), Vec2(cell - 2.0f * pad, cell * 0.22f));
+    tile.strTag = &Label(str, "Text", Vec2(0.5f), Vec2(0.0f), Vec2(cell - 2.0f * pad, cell * 0.2f), cell * 0.18f, "",
+                         ACCENT);
     tile.strLabel = &str;
     engine::Node& select = Child(node, "Selected");
-    Place(select, Vec2(1.0f, 1.0f), Vec2(10.0f, 10.0f), Vec2(84.0f));
+    Place(select, Vec2(1.0f, 1.0f), Vec2(-8.0f, -8.0f), Vec2(cell * 0.28f));
     auto& mark = select.AddComponent<engine::Image>();
     mark.sprite = engine::Sprite::Shape(engine::SpriteShape::Circle);
     mark.color = ACCENT;
     mark.raycastTarget = false;
-    Picture(select, "Check", Vec2(0.5f), Vec2(0.0f), Vec2(52.0f), engine::Sprite::FromIcon(Icon::Check), INK);
+    Picture(select, "Check", Vec2(0.5f), Vec2(0.0f), Vec2(cell * 0.18f), engine::Sprite::FromIcon(Icon::Check), INK);
     tile.selectImg = &select;
     select.SetActive(false);
     return tile;
@@ -210,7 +219,7 @@ ShopItemBtn& MakeTile(engine::Node& parent, const std::vector<engine::Icon>& loc
 // A tab header: its selected look (accent) and its plain look, each with the caption.
 void MakeTab(engine::Node& parent, std::string_view name, float x, std::string_view caption, engine::Node*& selected,
              engine::Node*& plain, engine::Button*& button) {
-    button = &MakeButton(parent, name, Vec2(0.5f, 1.0f), Vec2(x, -470.0f), Vec2(440.0f, 120.0f),
+    button = &MakeButton(parent, name, Vec2(0.5f, 1.0f), Vec2(x, -445.0f), Vec2(440.0f, 110.0f),
                          engine::Sprite::Rounded(44.0f), Color(1.0f, 1.0f, 1.0f, 0.0f));
     engine::Node& node = button->GetNode();
     for (int look = 0; look < 2; ++look) {
@@ -234,9 +243,14 @@ Shop& MakeShop(engine::Scene& scene, const ShopSettings& s, const EconomyWiring&
     shop.tower = w.tower;
     shop.ball = w.ball;
     shop.theme = w.theme;
-    // Four rows end above the banner strip at the bottom of the screen.
-    shop.cellSize = Vec2(256.0f);
-    shop.cellGap = 26.0f;
+    // Four rows end above the banner strip at the bottom of the screen, with room to spare.
+    const float cell = 222.0f;
+    shop.cellSize = Vec2(cell);
+    shop.cellGap = 20.0f;
+    // Opaque: nothing of the menu shows through (the tint above it is translucent).
+    engine::Node& base = Child(root, "Base");
+    Fill(base);
+    base.AddComponent<engine::Image>().color = Color(0.02f, 0.03f, 0.08f, 1.0f);
     engine::Node& back = Child(root, "Background");
     Fill(back);
     shop.background = &back.AddComponent<engine::Image>();
@@ -250,12 +264,7 @@ Shop& MakeShop(engine::Scene& scene, const ShopSettings& s, const EconomyWiring&
     shadeImg.raycastTarget = false;
 
     // Everything follows the notch offset, the grid included.
-    engine::Node& safe = Child(root, "SafeArea");
-    safe.AddComponent<engine::RectTransform>();
-    safe.AddComponent<engine::SafeArea>();
-    engine::Node& top = Child(safe, "TopGroup");
-    Fill(top);
-    top.AddComponent<TopOffset>();
+    engine::Node& top = ui_build::TopGroup(root);
 
     engine::Button& close = MakeButton(top, EconomyNames::CLOSE, Vec2(0.0f, 1.0f), Vec2(50.0f, -50.0f), Vec2(130.0f),
                                        engine::Sprite::Shape(engine::SpriteShape::Circle), WHITE);
@@ -273,11 +282,17 @@ Shop& MakeShop(engine::Scene& scene, const ShopSettings& s, const EconomyWiring&
     Label(coins.GetNode(), "Text", Vec2(0.5f), Vec2(0.0f), Vec2(120.0f, 70.0f), 44.0f, "+50");
     coins.onClick.Subscribe([&shop] { shop.DebugCoins(); });
 #endif
-    Label(top, "Title", Vec2(0.5f, 1.0f), Vec2(0.0f, -80.0f), Vec2(600.0f, 150.0f), 120.0f, "SHOP");
-    shop.gemsLabel = &GemCount(top, "Gems", Vec2(1.0f, 1.0f), Vec2(-50.0f, -80.0f), 70.0f);
+    // Rows from the top: close and title, the balance (a row of its own, so seven
+    // digits stay clear of the title), the rewarded button, the tabs, the grid.
+    Label(top, "Title", Vec2(0.5f, 1.0f), Vec2(0.0f, -45.0f), Vec2(500.0f, 140.0f), 110.0f, "SHOP");
+    // The count ends a little right of the middle and grows to the left.
+    shop.gemsLabel = &GemCount(top, "Gems", Vec2(0.5f, 1.0f), Vec2(84.0f, -200.0f), 64.0f);
+    if (engine::Node* gems = shop.gemsLabel->GetNode().Parent()) {
+        if (auto* rt = gems->GetComponent<engine::RectTransform>()) rt->pivot = Vec2(1.0f, 1.0f);
+    }
 
-    engine::Button& rewarded = MakeButton(top, EconomyNames::REWARDED, Vec2(0.5f, 1.0f), Vec2(0.0f, -290.0f),
-                                          Vec2(560.0f, 140.0f), engine::Sprite::Rounded(60.0f), ACCENT);
+    engine::Button& rewarded = MakeButton(top, EconomyNames::REWARDED, Vec2(0.5f, 1.0f), Vec2(0.0f, -300.0f),
+                                          Vec2(560.0f, 120.0f), engine::Sprite::Rounded(56.0f), ACCENT);
     rewarded.GetNode().AddComponent<engine::CanvasGroup>();
     Picture(rewarded.GetNode(), "Video", Vec2(0.5f), Vec2(-170.0f, 0.0f), Vec2(90.0f),
             engine::Sprite::FromIcon(Icon::Video), INK);
@@ -300,7 +315,7 @@ Shop& MakeShop(engine::Scene& scene, const ShopSettings& s, const EconomyWiring&
     themesTab->onClick.Subscribe([&shop] { shop.OnThemeTabClick(); });
 
     engine::Node& grid = Child(top, "Grid");
-    Place(grid, Vec2(0.5f, 1.0f), Vec2(0.0f, -580.0f), Vec2(1000.0f, 1300.0f));
+    Place(grid, Vec2(0.5f, 1.0f), Vec2(0.0f, -580.0f), Vec2(1000.0f, 4.0f * cell + 3.0f * shop.cellGap));
     shop.skinTab = &Child(grid, "SkinTab");
     Fill(*shop.skinTab);
     shop.themeTab = &Child(grid, "ThemeTab");
@@ -311,12 +326,12 @@ Shop& MakeShop(engine::Scene& scene, const ShopSettings& s, const EconomyWiring&
     engine::Node& pools = Child(root, "Pools");
     pools.SetActive(false);
     shop.btnPool = &Child(pools, "SkinPool").AddComponent<ObjectContainer>([&shop, locks](engine::Node& p) -> engine::Node& {
-        ShopItemBtn& tile = MakeTile(p, locks);
+        ShopItemBtn& tile = MakeTile(p, locks, shop.cellSize.x);
         tile.GetComponent<engine::Button>()->onClick.Subscribe([&shop, &tile] { shop.OnShopItemClick(&tile); });
         return tile.GetNode();
     });
     shop.themePool = &Child(pools, "ThemePool").AddComponent<ObjectContainer>([&shop, locks](engine::Node& p) -> engine::Node& {
-        ShopItemBtn& tile = MakeTile(p, locks);
+        ShopItemBtn& tile = MakeTile(p, locks, shop.cellSize.x);
         tile.GetComponent<engine::Button>()->onClick.Subscribe([&shop, &tile] { shop.OnThemeItemClick(&tile); });
         return tile.GetNode();
     });
@@ -346,7 +361,7 @@ Shop& MakeShop(engine::Scene& scene, const ShopSettings& s, const EconomyWiring&
 
 EconomyParts BuildEconomy(engine::Scene& scene, const ShopSettings& settings, const EconomyWiring& w) {
     EconomyParts parts;
-    RewardCollectPopup& reward = MakeRewardPopup(scene, settings.reward);
+    RewardCollectPopup& reward = MakeRewardPopup(scene, settings.reward, w.theme);
     parts.reward = &reward;
     if (GameFX* fx = GameFX::Instance()) {
         fx->rewardCollect = [&reward](int value, std::function<void()> callback) {
@@ -387,7 +402,15 @@ EconomyParts BuildEconomy(engine::Scene& scene, const ShopSettings& settings, co
         if (auto* button = w.shopButton->GetComponent<engine::Button>()) button->interactable = true;
         if (menu) menu->shopButton = &pulse;
     }
-    if (w.menuTop && menu) menu->gemsLabel = &GemCount(*w.menuTop, "Gems", Vec2(1.0f, 1.0f), Vec2(-210.0f, -82.0f), 64.0f);
+    if (w.menuTop && menu) {
+        menu->gemsLabel = &GemCount(*w.menuTop, "Gems", Vec2(1.0f, 1.0f), Vec2(GEM_COUNTER_RIGHT, GEM_COUNTER_TOP), 64.0f);
+        // Painted as the HUD's counter is, so the crossfade between the two shows one.
+        if (w.theme) {
+            w.theme->hud.push_back({menu->gemsLabel, 1.0f});
+            if (engine::Node* icon = menu->gemsLabel->GetNode().Parent()->Find("Gem"))
+                w.theme->hud.push_back({icon->GetComponent<engine::Image>(), 1.0f});
+        }
+    }
 
     Shop& shop = MakeShop(scene, settings, w);
     parts.shop = &shop;

@@ -21,6 +21,9 @@
 #include "game/core/AppManager.h"
 #include "game/core/GameScreen.h"
 #include "game/scene/EconomyPrefabs.h"
+#include "game/core/MenuScreen.h"
+#include "game/scene/RecordsPrefabs.h"
+#include "game/services/HouseAdverts.h"
 #include "game/scene/NoticePrefabs.h"
 #include "game/scene/RunCounters.h"
 #include "game/scene/ShellPrefabs.h"
@@ -43,6 +46,12 @@
 #include "game/tools/FloorEditor.h"
 #include "game/tools/FloorEditorPanel.h"
 #include "game/visuals/ColorTheme.h"
+#include "game/visuals/CoverFade.h"
+#include "game/ui/GamePopupManager.h"
+#include "game/ui/RecordsScreen.h"
+#include "game/ui/RewardCollectPopup.h"
+#include "game/ui/Shop.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/tools/PackValidator.h"
 #include "engine/debug/DebugOverlay.h"
 #include "game/visuals/Score.h"
@@ -164,6 +173,8 @@ int GameScene::Build(const SceneOptions& options) {
     gamePanel->tower = tower;
     gamePanel->theme = theme;
 
+    // The floor editors show the floor being edited, not adverts over it.
+    if (houseAdverts && (options.design || options.editPack >= 0)) houseAdverts->hideBanner = true;
     if (options.design) {
         // One floor at a time on the sling line of the active floor; no run, no tower.
         const ScreenConfig screen = tower->GetScreenConfig();
@@ -220,6 +231,33 @@ int GameScene::Build(const SceneOptions& options) {
     money.theme = parts.theme;
     money.presets = &settings.themes;
     economy = std::make_unique<EconomyParts>(BuildEconomy(*scene, settings.shop, money));
+    RecordsWiring records;
+    records.tower = tower;
+    records.game = shell->game;
+    records.score = parts.score;
+    records.leaderboardButton = shell->menuTop ? shell->menuTop->Find(ButtonNames::LEADERBOARD) : nullptr;
+    recordsScreen = BuildRecords(*scene, records).screen;
+    // Escape leaves the shop or the records for the menu rather than quitting from under them.
+    shell->app->closeOnBack.push_back([this] {
+        if (!recordsScreen || !recordsScreen->IsOpen()) return false;
+        recordsScreen->Close();
+        return true;
+    });
+    shell->app->closeOnBack.push_back([menu = shell->menu, shop = economy->shop] {
+        if (!shop || !shop->GetNode().ActiveInHierarchy()) return false;
+        menu->OnShopCloseClick();
+        return true;
+    });
+    if (parts.worldTexts) {
+        const GamePopupManager* popups = shell->popups;
+        const Shop* shop = economy->shop;
+        const RewardCollectPopup* reward = economy->reward;
+        parts.worldTexts->covered = [this, popups, shop, reward] {
+            return (popups && popups->ActivePopup()) || (shop && shop->GetNode().ActiveInHierarchy()) ||
+                   (reward && reward->canvasGroup && reward->canvasGroup->GetNode().ActiveInHierarchy()) ||
+                   (recordsScreen && recordsScreen->IsOpen());
+        };
+    }
 
     engine::Node& countersNode = scene->CreateNode("RunCounters");
     countersNode.SetActive(false);
@@ -229,6 +267,10 @@ int GameScene::Build(const SceneOptions& options) {
     counters->popups = shell->popups;
     counters->floorsLimit = options.floorsLimit;
     if (editor) {
+        // The editor plays the floors at once: no menu over them, the game's top bar instead.
+        shell->menu->Close();
+        shell->menu->GetNode().SetActive(false);
+        shell->game->OpenTopControls();
         shell->game->tutorialOnFirstRun = false;
         editor->game = shell->game;
         tower->idleCountdown = false;
@@ -267,6 +309,8 @@ RunSummary GameScene::Summary() const {
 }
 
 void GameScene::AttachOverlay(engine::DebugOverlay& overlay) {
+    // Under the top controls (the sound and pause buttons), not on them.
+    overlay.statsTopFraction = 0.17f;
     // The editors' panels live in the overlay: it is always on for them.
     if (editorPanel) {
         overlay.SetAllowed(true);

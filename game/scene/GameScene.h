@@ -40,6 +40,7 @@ class SimulatedMediationSdk;
 class Tower;
 struct EconomyParts;
 struct ShellParts;
+class RecordsScreen;
 
 struct SceneOptions {
     int floorsLimit = -1;  // stop after this many landings; -1: never
@@ -105,6 +106,7 @@ public:
     engine::PlatformServices* Platform() const { return platform; }
     SimulatedMediationSdk* AdSdk() const { return adSdk.get(); }
     HouseAdverts* GetHouseAdverts() const { return houseAdverts; }
+    RecordsScreen* GetRecordsScreen() const { return recordsScreen; }
     RunSummary Summary() const;
     // The last stdout line of every run: the summary with the loop's frame
     // count, game time so far and why the loop stopped.
@@ -145,6 +147,7 @@ private:
     std::unique_ptr<FloorEditorPanel> editorPanel;
     std::unique_ptr<DebugGamePanel> gamePanel;
     RunCounters* counters = nullptr;
+    RecordsScreen* recordsScreen = nullptr;
     SaveNotice* saveNotice = nullptr;
     std::unique_ptr<ShellParts> shell;
     std::unique_ptr<EconomyParts> economy;

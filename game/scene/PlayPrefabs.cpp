@@ -156,6 +156,7 @@ engine::Node& MakeFragment(engine::Node& parent, const PlayPrefabSettings& s) {
     renderer.mesh = engine::MeshKind::Sphere;
     static const std::shared_ptr<engine::Material> material = engine::Material::Create("BallFragment");
     renderer.SetSharedMaterial(material);
+    renderer.SetEnabled(false);  // hidden while parked in the pool
     auto& collider = node.AddComponent<engine::SphereCollider>();
     collider.SetRadius(s.fragmentRadius);
     auto& body = node.AddComponent<engine::RigidBody>();
@@ -231,12 +232,13 @@ Ball& MakeBall(engine::Node& parent, const PlayPrefabSettings& s) {
 
 engine::Node& MakeAimArrow(engine::Node& parent, const PlayPrefabSettings& s) {
     engine::Node& node = parent.CreateChild("AimArrow");
-    // The shaft starts at the ball and grows away from it as the arrow's y scale grows.
+    // The shaft starts at the ball and grows away from it as the arrow's y scale
+    // grows; it widens into its head.
     engine::Node& shape = node.CreateChild("Shape");
-    shape.SetLocalPosition(engine::Vec3(0.0f, 1.2f, 0.0f));
+    shape.SetLocalPosition(engine::Vec3(0.0f, 0.45f, 0.0f));
     shape.SetLocalScale(engine::Vec3(1.0f, 1.5f, 1.0f));
     auto& renderer = shape.AddComponent<engine::MeshRenderer>();
-    renderer.mesh = engine::MeshKind::Quad;
+    renderer.mesh = engine::MeshKind::Arrow;
     renderer.SetSharedMaterial(MakeMaterial("AimArrow", engine::ShaderKind::Unlit, s.arrowColor));
     AimArrow& arrow = node.AddComponent<AimArrow>();
     arrow.minScale = s.arrowMinScale;

@@ -5,6 +5,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerHandlers.h"
@@ -24,6 +25,7 @@
 #include "game/ui/GamePopupManager.h"
 #include "game/visuals/Background.h"
 #include "game/visuals/ColorTheme.h"
+#include "game/visuals/CoverFade.h"
 #include "game/visuals/EffectPrefabs.h"
 #include "game/visuals/GameFX.h"
 #include "game/visuals/Score.h"
@@ -104,7 +106,18 @@ SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, 
     settings.play.mirrorLineMaterial->SetColor("_Color", settings.play.mirrorLineColor);
     theme.lines.push_back({settings.play.lineMaterial, settings.play.lineColor.a});
     theme.lines.push_back({settings.play.mirrorLineMaterial, settings.play.mirrorLineColor.a});
-    MakeGameFX(scene, settings.effects);
+    // World texts give way to the HUD along the same line as the floor numbers.
+    MakeGameFX(scene, settings.effects,
+               HudLine{settings.visuals.levelIndicator.hudClearance, settings.visuals.levelIndicator.hudFade});
+    // World texts step back while a popup or the shop covers the field (the shell says when).
+    parts.worldTexts = &scene.CreateNode("WorldTextCover").AddComponent<CoverFade>();
+    for (engine::Node* canvas : {settings.labelCanvas, scene.FindNode("FxCanvas")}) {
+        if (!canvas) continue;
+        auto& group = canvas->AddComponent<engine::CanvasGroup>();
+        group.blocksRaycasts = false;
+        group.interactable = false;
+        parts.worldTexts->groups.push_back(&group);
+    }
     MakeAudio(scene, nullptr, settings.audio, audio);
     GamePopupManager& popups = Dormant(scene, "Popups").AddComponent<GamePopupManager>();
     parts.popups = &popups;
@@ -127,7 +140,8 @@ SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, 
     ui.AddComponent<engine::Canvas>();
     ui.AddComponent<engine::CanvasScaler>();
     ui.AddComponent<engine::RectTransform>();
-    ui.AddComponent<engine::EventSystem>();
+    // A finger that lands just beside a button presses it rather than starting a run.
+    ui.AddComponent<engine::EventSystem>().hitSlop = settings.shell.buttonHitSlop;
     parts.canvas = &ui;
     engine::Node& panel = ui.CreateChild("InputPanel");
     engine::RectTransform& panelRect = panel.AddComponent<engine::RectTransform>();

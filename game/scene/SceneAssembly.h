@@ -18,6 +18,8 @@ class Scene;
 
 namespace game {
 
+class CoverFade;
+
 class Ball;
 class ColorTheme;
 class CrystalController;
@@ -47,6 +49,7 @@ struct SceneParts {
     ColorTheme* theme = nullptr;
     GamePopupManager* popups = nullptr;  // dormant until the shell wires its popups
     TopControls topControls;             // the game screen's top bar (score, stage bar, pause)
+    CoverFade* worldTexts = nullptr;     // hides world texts under popups once told what covers them
 };
 
 // audio: the sound device, owned by the caller; null for silence.

@@ -9,6 +9,7 @@
 #include "game/services/AnalyticsManager.h"
 #include "game/services/AttributionManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Icons.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -76,7 +77,9 @@ HouseAdverts& MakeHouseAdverts(engine::Scene& scene, SimulatedMediationSdk& sdk)
     card.AddComponent<engine::Image>().color = engine::Color(0.06f, 0.08f, 0.16f, 0.97f);  // catches every touch
     engine::Node& panel = card.CreateChild("Panel");
     Anchored(panel, engine::Vec2(0.5f), engine::Vec2(0.0f, 80.0f), engine::Vec2(860.0f, 860.0f));
+    // The popups' look: a rounded panel, a round white close button with the close icon.
     auto& panelImage = panel.AddComponent<engine::Image>();
+    panelImage.sprite = engine::Sprite::Rounded(64.0f);
     panelImage.color = engine::Color(0.16f, 0.22f, 0.42f, 1.0f);
     panelImage.raycastTarget = false;
     engine::Node& badge = card.CreateChild("Badge");
@@ -92,13 +95,20 @@ HouseAdverts& MakeHouseAdverts(engine::Scene& scene, SimulatedMediationSdk& sdk)
     Anchored(countdown, engine::Vec2(0.5f), engine::Vec2(0.0f, -260.0f), engine::Vec2(760.0f, 120.0f));
     view.countdown = &Label(countdown, 64.0f, accent);
     engine::Node& close = card.CreateChild(std::string(ButtonNames::ADVERT_CLOSE));
-    Anchored(close, engine::Vec2(1.0f), engine::Vec2(-60.0f, -140.0f), engine::Vec2(200.0f, 200.0f));
+    // On the panel's top right corner, wherever the screen's height puts the panel.
+    Anchored(close, engine::Vec2(0.5f), engine::Vec2(400.0f, 480.0f), engine::Vec2(150.0f, 150.0f));
     auto& closeImage = close.AddComponent<engine::Image>();
-    closeImage.color = engine::Color(0.9f, 0.25f, 0.3f, 1.0f);
-    close.AddComponent<engine::Button>().onClick.Subscribe([&view] { view.Close(); });
-    engine::Node& closeLabel = close.CreateChild("Label");
-    Stretch(closeLabel);
-    Label(closeLabel, 96.0f, ink).text = "X";
+    closeImage.sprite = engine::Sprite::Shape(engine::SpriteShape::Circle);
+    closeImage.color = engine::Color(1.0f);
+    auto& closeButton = close.AddComponent<engine::Button>();
+    closeButton.pressedScale = 0.93f;
+    closeButton.onClick.Subscribe([&view] { view.Close(); });
+    engine::Node& closeIcon = close.CreateChild("Icon");
+    Anchored(closeIcon, engine::Vec2(0.5f), engine::Vec2(0.0f), engine::Vec2(80.0f, 80.0f));
+    auto& icon = closeIcon.AddComponent<engine::Image>();
+    icon.sprite = engine::Sprite::FromIcon(engine::Icon::Close);
+    icon.color = engine::Color(0.13f, 0.14f, 0.2f, 1.0f);
+    icon.raycastTarget = false;
     view.card = &card;
     view.closeButton = &close;
     card.SetActive(false);

@@ -28,6 +28,7 @@
 #include "game/ui/RewardedButton.h"
 #include "game/ui/UIEmptyGraphic.h"
 #include "game/scene/UiBuild.h"
+#include "game/visuals/ColorTheme.h"
 #include "game/visuals/VisualPrefabs.h"
 
 namespace game {
@@ -51,6 +52,13 @@ engine::Text& Label(engine::Node& parent, std::string_view name, Vec2 anchor, Ve
                     std::string_view text, Color color = WHITE, bool bold = true) {
     return ui_build::Label(parent, name, anchor, position, size, fontSize, text, color,
                            engine::TextAnchor::MiddleCenter, bold);
+}
+
+// A text on the field or on a popup's backdrop: painted with the theme's HUD
+// colour (at the text's own opacity), which every theme keeps readable there.
+engine::Text& Themed(ColorTheme* theme, engine::Text& text) {
+    if (theme) theme->hud.push_back({&text, text.color.a});
+    return text;
 }
 
 engine::Image& IconImage(engine::Node& parent, Icon icon, Color color, float size) {
@@ -127,16 +135,7 @@ Popup MakePopup(engine::Node& canvas, std::string_view name, float duration) {
     return p;
 }
 
-// The group of a screen's top controls: follows the notch offset.
-engine::Node& TopGroup(engine::Node& parent) {
-    engine::Node& safe = Child(parent, "SafeArea");
-    safe.AddComponent<engine::RectTransform>();
-    safe.AddComponent<engine::SafeArea>();
-    engine::Node& top = Child(safe, "TopGroup");
-    Fill(top);
-    top.AddComponent<TopOffset>();
-    return top;
-}
+using ui_build::TopGroup;
 
 }  // namespace
 
@@ -192,9 +191,9 @@ ShellParts BuildShell(engine::Scene& scene, const ShellWiring& w) {
     menu.theme = w.theme;
     menu.camera = w.camera;
     engine::Node& menuTop = TopGroup(menuRoot);
-    Label(menuTop, "Title", Vec2(0.5f, 1.0f), Vec2(0.0f, -230.0f), Vec2(1000.0f, 230.0f), 200.0f, "UPSLING");
-    menu.bestLabel = &Label(menuTop, "Best", Vec2(0.5f, 1.0f), Vec2(0.0f, -450.0f), Vec2(800.0f, 90.0f), 64.0f, "BEST 0",
-                            Color(1.0f, 1.0f, 1.0f, 0.85f));
+    Themed(w.theme, Label(menuTop, "Title", Vec2(0.5f, 1.0f), Vec2(0.0f, -230.0f), Vec2(1000.0f, 230.0f), 200.0f, "UPSLING"));
+    menu.bestLabel = &Themed(w.theme, Label(menuTop, "Best", Vec2(0.5f, 1.0f), Vec2(0.0f, -450.0f), Vec2(800.0f, 90.0f), 64.0f, "BEST 0",
+                            Color(1.0f, 1.0f, 1.0f, 0.85f)));
     CustomToggle* menuSound = nullptr;
     engine::Toggle& soundToggle =
         MakeToggle(menuTop, ButtonNames::SOUND, Vec2(0.0f, 1.0f), Vec2(50.0f, -50.0f), 130.0f, Icon::SoundOn,
@@ -237,7 +236,7 @@ ShellParts BuildShell(engine::Scene& scene, const ShellWiring& w) {
     auto& tipGroup = tipBody.AddComponent<engine::CanvasGroup>();
     tipGroup.alpha = 0.0f;
     tipGroup.blocksRaycasts = false;
-    Label(tipBody, "Text", Vec2(0.5f), Vec2(0.0f), Vec2(700.0f, 110.0f), 64.0f, "DRAG TO PLAY");
+    Themed(w.theme, Label(tipBody, "Text", Vec2(0.5f), Vec2(0.0f), Vec2(700.0f, 110.0f), 64.0f, "DRAG TO PLAY"));
     auto& tip = tipRoot.AddComponent<FadeView>();
     tip.canvasGroup = &tipGroup;
     tip.duration = tuning.dragTip.duration;
@@ -252,7 +251,7 @@ ShellParts BuildShell(engine::Scene& scene, const ShellWiring& w) {
     Popup pause = MakePopup(popupCanvas, "PausePopup", tuning.pauseFade);
     PausePopup& pauseContent = pause.body->AddComponent<PausePopup>();
     pauseContent.background = pause.backdrop;
-    Label(*pause.body, "Title", Vec2(0.5f), Vec2(0.0f, 430.0f), Vec2(900.0f, 180.0f), 150.0f, "PAUSED");
+    Themed(w.theme, Label(*pause.body, "Title", Vec2(0.5f), Vec2(0.0f, 430.0f), Vec2(900.0f, 180.0f), 150.0f, "PAUSED"));
     engine::Button& resume = MakeButton(*pause.body, ButtonNames::RESUME, Vec2(0.5f), Vec2(0.0f, 120.0f), Vec2(280.0f),
                                         Icon::Play, ACCENT, WHITE);
     resume.onClick.Subscribe([&game] { game.OnPausePopupResumeClick(); });
@@ -280,19 +279,19 @@ ShellParts BuildShell(engine::Scene& scene, const ShellWiring& w) {
     result.canvasGroup = over.group;
     engine::Node& overTop = TopGroup(*over.body);
     gameover.highScoreLabel =
-        &Label(overTop, "Best", Vec2(0.5f, 1.0f), Vec2(0.0f, -60.0f), Vec2(700.0f, 90.0f), 64.0f, "BEST 0");
+        &Themed(w.theme, Label(overTop, "Best", Vec2(0.5f, 1.0f), Vec2(0.0f, -60.0f), Vec2(700.0f, 90.0f), 64.0f, "BEST 0"));
     engine::Toggle& overSound = MakeToggle(overTop, ButtonNames::SOUND, Vec2(1.0f, 1.0f), Vec2(-50.0f, -50.0f), 130.0f,
                                            Icon::SoundOn, Icon::SoundOff, gameover.soundToggle);
     overSound.onValueChanged.Subscribe([&gameover](bool on) { gameover.OnSoundToggleClick(on); });
     engine::Node& centre = Child(*over.body, "Center");
     result.centerControls = &Place(centre, Vec2(0.5f), Vec2(0.0f, 0.0f), Vec2(1000.0f, 1400.0f));
-    Label(centre, "ScoreCaption", Vec2(0.5f), Vec2(0.0f, 600.0f), Vec2(800.0f, 80.0f), 60.0f, "SCORE",
-          Color(1.0f, 1.0f, 1.0f, 0.7f));
-    result.scoreLabel = &Label(centre, "Score", Vec2(0.5f), Vec2(0.0f, 460.0f), Vec2(900.0f, 220.0f), 210.0f, "0");
+    Themed(w.theme, Label(centre, "ScoreCaption", Vec2(0.5f), Vec2(0.0f, 600.0f), Vec2(800.0f, 80.0f), 60.0f, "SCORE",
+          Color(1.0f, 1.0f, 1.0f, 0.7f)));
+    result.scoreLabel = &Themed(w.theme, Label(centre, "Score", Vec2(0.5f), Vec2(0.0f, 460.0f), Vec2(900.0f, 220.0f), 210.0f, "0"));
     result.stageProgressLabel =
-        &Label(centre, "Progress", Vec2(0.5f), Vec2(0.0f, 290.0f), Vec2(600.0f, 110.0f), 96.0f, "0%");
-    Label(centre, "ProgressCaption", Vec2(0.5f), Vec2(0.0f, 210.0f), Vec2(800.0f, 60.0f), 44.0f, "OF THIS STAGE",
-          Color(1.0f, 1.0f, 1.0f, 0.7f));
+        &Themed(w.theme, Label(centre, "Progress", Vec2(0.5f), Vec2(0.0f, 290.0f), Vec2(600.0f, 110.0f), 96.0f, "0%"));
+    Themed(w.theme, Label(centre, "ProgressCaption", Vec2(0.5f), Vec2(0.0f, 210.0f), Vec2(800.0f, 60.0f), 44.0f, "OF THIS STAGE",
+          Color(1.0f, 1.0f, 1.0f, 0.7f)));
     // The revive offer: the button inside its shrinking ring.
     engine::Node& offer = Child(centre, "ReviveOffer");
     Place(offer, Vec2(0.5f), Vec2(0.0f, -110.0f), Vec2(380.0f));
@@ -317,7 +316,7 @@ ShellParts BuildShell(engine::Scene& scene, const ShellWiring& w) {
         MakeButton(offer, ButtonNames::REVIVE, Vec2(0.5f), Vec2(0.0f), Vec2(270.0f), Icon::Video, ACCENT, WHITE);
     revive.GetNode().AddComponent<RewardedButton>();
     revive.onClick.Subscribe([&game] { game.OnGameoverPopupResurectClick(); });
-    Label(offer, "ReviveLabel", Vec2(0.5f), Vec2(0.0f, -250.0f), Vec2(600.0f, 80.0f), 60.0f, "REVIVE");
+    Themed(w.theme, Label(offer, "ReviveLabel", Vec2(0.5f), Vec2(0.0f, -250.0f), Vec2(600.0f, 80.0f), 60.0f, "REVIVE"));
     offer.SetActive(false);
     engine::Button& restart = MakeButton(*over.body, ButtonNames::RESTART, Vec2(0.5f, 0.0f), Vec2(0.0f, 200.0f),
                                          Vec2(200.0f), Icon::Restart);
@@ -343,10 +342,10 @@ ShellParts BuildShell(engine::Scene& scene, const ShellWiring& w) {
     resurrect.pulseInterval = tuning.resurrect.pulseInterval;
     resurrect.easeUp = tuning.resurrect.easeUp;
     resurrect.easeDown = tuning.resurrect.easeDown;
-    Label(*res.body, "Title", Vec2(0.5f), Vec2(0.0f, 560.0f), Vec2(900.0f, 160.0f), 130.0f, "CONTINUE?");
-    resurrect.scoreLabel = &Label(*res.body, "Score", Vec2(0.5f), Vec2(0.0f, 380.0f), Vec2(800.0f, 180.0f), 170.0f, "0");
+    Themed(w.theme, Label(*res.body, "Title", Vec2(0.5f), Vec2(0.0f, 560.0f), Vec2(900.0f, 160.0f), 130.0f, "CONTINUE?"));
+    resurrect.scoreLabel = &Themed(w.theme, Label(*res.body, "Score", Vec2(0.5f), Vec2(0.0f, 380.0f), Vec2(800.0f, 180.0f), 170.0f, "0"));
     resurrect.highScoreLabel =
-        &Label(*res.body, "Best", Vec2(0.5f), Vec2(0.0f, 250.0f), Vec2(800.0f, 80.0f), 60.0f, "0", ACCENT);
+        &Themed(w.theme, Label(*res.body, "Best", Vec2(0.5f), Vec2(0.0f, 250.0f), Vec2(800.0f, 80.0f), 60.0f, "0", ACCENT));
     engine::Node& resOffer = Child(*res.body, "Offer");
     Place(resOffer, Vec2(0.5f), Vec2(0.0f, -100.0f), Vec2(380.0f));
     auto& resRingBack = resOffer.AddComponent<engine::Image>();
@@ -371,7 +370,7 @@ ShellParts BuildShell(engine::Scene& scene, const ShellWiring& w) {
     auto& denyBack = deny.AddComponent<engine::Image>();
     denyBack.sprite = engine::Sprite::Rounded(40.0f);
     denyBack.color = SOFT;
-    Label(deny, "Text", Vec2(0.5f), Vec2(0.0f), Vec2(480.0f, 100.0f), 56.0f, "NO THANKS");
+    Themed(w.theme, Label(deny, "Text", Vec2(0.5f), Vec2(0.0f), Vec2(480.0f, 100.0f), 56.0f, "NO THANKS"));
     engine::Button& denyButton = deny.AddComponent<engine::Button>();
     denyButton.pressedScale = 0.95f;
     denyButton.onClick.Subscribe([&resurrect] { resurrect.Close(); });

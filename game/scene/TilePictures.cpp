@@ -1,12 +1,9 @@
 #include "game/scene/TilePictures.h"
 
 #include <algorithm>
-#include <functional>
-#include <future>
 #include <optional>
 #include <string>
 
-#include "engine/core/BackgroundWork.h"
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/render/MeshPicture.h"
@@ -105,46 +102,25 @@ engine::PixelImage DrawThemePicture(const ColorPreset& p, int size) {
     return image;
 }
 
-struct TilePictureBatch::Job {
-    std::function<engine::PixelImage()> draw;
-    std::promise<engine::PixelImage> done;
-};
-
 TilePictureBatch::TilePictureBatch() = default;
+TilePictureBatch::~TilePictureBatch() = default;
 
-TilePictureBatch::~TilePictureBatch() {
-    if (jobs.empty()) return;
-    // Kept until the next batch or the end of the process, whose exit waits for it.
-    static std::future<void> worker;
-    if (worker.valid()) worker.wait();
-    // Without threads the pictures are drawn once the first frame is on screen.
-    worker = engine::StartBackground([work = std::move(jobs)]() mutable {
-        for (Job& job : work) {
-            try {
-                job.done.set_value(job.draw());
-            } catch (...) {
-                job.done.set_value({});  // no picture rather than a crash in the shop
-            }
-        }
-    }, engine::WithoutThreads::AfterFirstFrame);
-}
-
-// Files are read here, on the scene's thread; the worker only draws.
+// Only whether the model is there is asked now; reading and parsing it (most
+// of a picture's cost before drawing) waits for the drawing, which a run
+// without a window never asks for.
 engine::Sprite TilePictureBatch::Skin(int skinId, const ColorPreset& look) {
-    std::optional<SkinShape> shape = ReadSkin(skinId, look);
-    if (!shape) return engine::Sprite::Shape(engine::SpriteShape::Circle);
+    if (engine::Resources::Find("skins/" + std::to_string(skinId)).empty()) {
+        engine::LogWarning("Shop: no picture for skin {}: no model", skinId);
+        return engine::Sprite::Shape(engine::SpriteShape::Circle);
+    }
     const std::string name = "tiles/skin-" + std::to_string(skinId);
-    Job& job = jobs.emplace_back();
-    job.draw = [shape = std::move(*shape)] { return DrawSkin(shape, TILE_PICTURE_SIZE); };
-    engine::GeneratedTextures::PutPending(name, job.done.get_future());
+    engine::GeneratedTextures::PutLater(name, [skinId, look] { return DrawSkinPicture(skinId, look, TILE_PICTURE_SIZE); });
     return engine::Sprite::FromTexture(name);
 }
 
 engine::Sprite TilePictureBatch::Theme(int index, const ColorPreset& preset) {
     const std::string name = "tiles/theme-" + std::to_string(index);
-    Job& job = jobs.emplace_back();
-    job.draw = [preset] { return DrawThemePicture(preset, TILE_PICTURE_SIZE); };
-    engine::GeneratedTextures::PutPending(name, job.done.get_future());
+    engine::GeneratedTextures::PutLater(name, [preset] { return DrawThemePicture(preset, TILE_PICTURE_SIZE); });
     return engine::Sprite::FromTexture(name);
 }
 

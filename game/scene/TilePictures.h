@@ -19,23 +19,19 @@ inline constexpr int TILE_PICTURE_SIZE = 160;  // pixels
 engine::PixelImage DrawSkinPicture(int skinId, const ColorPreset& look, int size = TILE_PICTURE_SIZE);
 engine::PixelImage DrawThemePicture(const ColorPreset& preset, int size = TILE_PICTURE_SIZE);
 
-// The shop's pictures are drawn on one worker while the game starts (they
-// cost more than the rest of the scene together); each is registered at once
-// and the first draw that needs one waits for it.
+// The shop's pictures cost more than the rest of the scene together: each is
+// registered as the work that draws it (engine::GeneratedTextures::PutLater),
+// so a run without a window draws none and a window draws them on a worker.
 class TilePictureBatch {
 public:
     TilePictureBatch();
-    ~TilePictureBatch();  // starts the worker
+    ~TilePictureBatch();
     TilePictureBatch(const TilePictureBatch&) = delete;
     TilePictureBatch& operator=(const TilePictureBatch&) = delete;
 
     // A circle when the skin has no model.
     engine::Sprite Skin(int skinId, const ColorPreset& look);
     engine::Sprite Theme(int index, const ColorPreset& preset);
-
-private:
-    struct Job;
-    std::vector<Job> jobs;
 };
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 // Small builders the screen prefabs share: a child node, a rect placed at an
-// anchor or stretched over its parent, a label that fits its box, and the
-// palette the screens are drawn in. Main thread; scene assembly only.
+// anchor or stretched over its parent, a label that fits its box, a top
+// control group, and the palette the screens are drawn in. Main thread; scene assembly only.
 
 #include <string>
 #include <string_view>
@@ -9,7 +9,9 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
+#include "game/ui/IphoneXOffset.h"
 
 namespace game::ui_build {
 
@@ -54,6 +56,17 @@ inline engine::Text& Label(engine::Node& parent, std::string_view name, engine::
     label.shrinkToFit = true;
     label.minFontSize = fontSize * 0.4f;
     return label;
+}
+
+// The group of a screen's top controls: inside the safe area, following the notch offset.
+inline engine::Node& TopGroup(engine::Node& parent) {
+    engine::Node& safe = Child(parent, "SafeArea");
+    safe.AddComponent<engine::RectTransform>();
+    safe.AddComponent<engine::SafeArea>();
+    engine::Node& top = Child(safe, "TopGroup");
+    Fill(top);
+    top.AddComponent<TopOffset>();
+    return top;
 }
 
 }  // namespace game::ui_build

@@ -58,7 +58,8 @@ void HouseAdverts::Update() {
 void HouseAdverts::Refresh() {
     using Card = SimulatedMediationSdk::Card;
     const Card showing = sdk->Showing();
-    if (banner->ActiveSelf() != sdk->BannerVisible()) banner->SetActive(sdk->BannerVisible());
+    const bool bannerShown = sdk->BannerVisible() && !hideBanner;
+    if (banner->ActiveSelf() != bannerShown) banner->SetActive(bannerShown);
     if (card->ActiveSelf() != (showing != Card::None)) card->SetActive(showing != Card::None);
     if (showing == Card::None) {
         shownKind = -1;

@@ -31,6 +31,7 @@ public:
     engine::Text* title = nullptr;
     engine::Text* countdown = nullptr;
     engine::Node* closeButton = nullptr;
+    bool hideBanner = false;  // the floor editors show no banner over what is being edited
     engine::Node* banner = nullptr;
     engine::PlatformServices* platform = nullptr;  // scene-set; optional: the overlay's internet switch
 

@@ -62,8 +62,12 @@ void TopOffset::Update() {
     const IphoneXOffset* x = IphoneXOffset::Instance();
     auto* rt = GetComponent<engine::RectTransform>();
     if (!based || !x || !rt) return;
-    const int offset = x->Offset();
-    rt->anchoredPosition = basePosition - engine::Vec2(0.0f, offset > 0 ? static_cast<float>(offset) : 0.0f);
+    const float scale = engine::RectTransformUtility::CanvasScaleFactor(*rt);
+    const float inset = engine::IsFinite(engine::Screen::safeArea.top) && scale > 0.0f
+                            ? std::max(0.0f, engine::Screen::safeArea.top / scale)
+                            : 0.0f;
+    const float offset = std::max(0.0f, static_cast<float>(x->Offset()) - inset);
+    rt->anchoredPosition = basePosition - engine::Vec2(0.0f, offset);
 }
 
 }  // namespace game

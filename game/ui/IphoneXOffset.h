@@ -52,7 +52,9 @@ private:
 };
 
 // Keeps a top control group `Offset` units below where the scene placed it,
-// following the offset as it changes.
+// following the offset as it changes. Inside a SafeArea (every top group of
+// the game is) the notch is already cleared by the safe area: only what the
+// offset asks beyond the top inset is added, so a notch is not counted twice.
 class TopOffset : public engine::Component {
 public:
     void OnCreate() override;

@@ -44,6 +44,7 @@ const Table<ShellSettings>& SettingsFields(Tag<ShellSettings>) {
     static const Table<S> table{{
         Row("topControlsFade", &S::topControlsFade, 0.25f, Between(0, 10)),
         Row("pauseFade", &S::pauseFade, 0.2f, Between(0, 10)),
+        Row("buttonHitSlop", &S::buttonHitSlop, 60.0f, Between(0, 300)),
         Section<&S::dragTip>("dragTip"),
         Section<&S::resultTimer>("resultTimer"),
         Section<&S::resurrect>("resurrect"),

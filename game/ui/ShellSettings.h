@@ -1,7 +1,7 @@
 #pragma once
 // assets/scene/shell.json: the timings of the menu, the top controls and the
-// popups (fades, countdowns, the revive popup's pulse). Read by the one
-// settings reader.
+// popups (fades, countdowns, the revive popup's pulse) and the buttons' hit
+// margin. Read by the one settings reader.
 
 #include <optional>
 #include <string>
@@ -36,6 +36,7 @@ struct ShellSettings {
     ShellSettings();
     float topControlsFade{};  // seconds
     float pauseFade{};        // seconds
+    float buttonHitSlop{};    // canvas units around a button that still press it
     FadeTiming dragTip;
     CountdownSettings resultTimer;
     RevivePopupSettings resurrect;

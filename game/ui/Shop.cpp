@@ -86,6 +86,11 @@ void Shop::OnEnable() {
     OnSkinsTabClick();
 }
 
+void Shop::Update() {
+    // The next video loads after the last one has closed, with the shop still open.
+    if (rewardedButton && rewardedButton->Enabled() != (hasRewardedVideo && hasRewardedVideo())) RefreshRewarded();
+}
+
 void Shop::RefreshRewarded() {
     if (rewardedButton) rewardedButton->IsActive(hasRewardedVideo && hasRewardedVideo());
 }

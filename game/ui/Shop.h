@@ -88,6 +88,7 @@ public:
 
     void Init(std::function<void()> gemViewUpd);
     void OnEnable() override;
+    void Update() override;  // the rewarded button follows the wrapper's answer while the shop is open
 
     void OnShopItemClick(ShopItemBtn* btn);
     void OnThemeItemClick(ShopItemBtn* btn);

@@ -2,6 +2,7 @@
 
 #include "engine/scene/Node.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 namespace game {
@@ -18,7 +19,7 @@ void ShopItemBtn::Init(int id, const engine::Sprite& sprite, int price, const st
     picture = sprite;
     if (img) img->sprite = sprite;
     IsLocked = isLocked;
-    Show(img ? &img->GetNode() : nullptr, !isLocked);
+    ShowPicture(isLocked);
     Show(lockImg ? &lockImg->GetNode() : nullptr, isLocked);
     if (!isLocked) {
         Show(priceLabel, false);
@@ -39,7 +40,26 @@ void ShopItemBtn::Init(int id, const engine::Sprite& sprite, int price, const st
     if (lockImg && !lockSprites.empty()) lockImg->sprite = lockSprites[0];
     Show(priceLabel, true);
     if (priceTag) priceTag->SetNumber(price);
+    PlacePrice();
     Show(strLabel, false);
+}
+
+void ShopItemBtn::ShowPicture(bool locked) {
+    if (!img) return;
+    img->GetNode().SetActive(true);
+    img->color = locked ? lockedTint : engine::Color(1.0f);
+}
+
+void ShopItemBtn::PlacePrice() {
+    if (!priceTag || !priceIcon) return;
+    auto* text = priceTag->GetRectTransform();
+    if (!text) return;
+    const float icon = priceIcon->sizeDelta.x;
+    const float width = priceTag->PreferredSize().x;
+    const float left = -(icon + priceGap + width) * 0.5f;
+    priceIcon->anchoredPosition.x = left + icon * 0.5f;
+    text->pivot = engine::Vec2(0.0f, 0.5f);
+    text->anchoredPosition.x = left + icon + priceGap;
 }
 
 void ShopItemBtn::Select() {
@@ -54,7 +74,7 @@ void ShopItemBtn::Deselect() {
 
 void ShopItemBtn::Unlock() {
     IsLocked = false;
-    Show(img ? &img->GetNode() : nullptr, true);
+    ShowPicture(false);
     Show(lockImg ? &lockImg->GetNode() : nullptr, false);
     Show(priceLabel, false);
     Show(strLabel, false);

@@ -1,19 +1,22 @@
 #pragma once
-// One tile of the shop: a skin or a theme. Locked, it shows a lock picture
-// and either its price in gems or, for the two special skins, a text; owned,
-// it shows the item's picture; the item in use carries a selection mark.
+// One tile of the shop: a skin or a theme. Locked, it shows the item's
+// picture dimmed under a lock picture and either its price in gems or, for
+// the two special skins, a text; owned, it shows the item's picture in full;
+// the item in use carries a selection mark.
 // The shop reacts to its taps (onClick, wired by the scene). Main thread.
 
 #include <string>
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Sprite.h"
 
 namespace engine {
 class Image;
 class Node;
+class RectTransform;
 class Text;
 }  // namespace engine
 
@@ -38,6 +41,11 @@ public:
     engine::Node* strLabel = nullptr;
     engine::Text* priceTag = nullptr;
     engine::Text* strTag = nullptr;
+    // The gem before the price: the two are centred as one group, a gap apart.
+    engine::RectTransform* priceIcon = nullptr;
+    float priceGap = 14.0f;
+    // A locked item's picture: a dim preview of what the gems would buy.
+    engine::Color lockedTint{0.32f, 0.33f, 0.4f, 0.85f};
 
     const engine::Sprite& Texture() const { return picture; }
 
@@ -48,6 +56,8 @@ public:
 
 private:
     engine::Sprite picture;
+    void ShowPicture(bool locked);
+    void PlacePrice();
 };
 
 }  // namespace game

@@ -48,11 +48,13 @@ engine::RectTransform& Banner(engine::Node& frame, const char* name, float fontS
 }
 
 // A rising label or image: a screen element kept over a world position.
-engine::Node& WorldElement(engine::Node& parent, const char* name, engine::Vec2 size) {
+engine::Node& WorldElement(engine::Node& parent, const char* name, engine::Vec2 size, HudLine hud) {
     engine::Node& node = parent.CreateChild(name);
     Rect(node, engine::Vec2(0.0f), size);
     node.AddComponent<engine::CanvasGroup>().blocksRaycasts = false;
-    node.AddComponent<WorldAnchor>();
+    auto& anchor = node.AddComponent<WorldAnchor>();
+    anchor.hudClearance = hud.clearance;
+    anchor.hudFade = hud.fade;
     return node;
 }
 
@@ -103,7 +105,7 @@ GameFX::BurstLook Look(const BurstSettings& s) {
 
 }  // namespace
 
-GameFX& MakeGameFX(engine::Scene& scene, const EffectSettings& s) {
+GameFX& MakeGameFX(engine::Scene& scene, const EffectSettings& s, HudLine hud) {
     Curver::MAX_POINTS = s.maxCurvePoints;
 
     engine::Node& root = scene.CreateNode("GameFX");
@@ -158,18 +160,18 @@ GameFX& MakeGameFX(engine::Scene& scene, const EffectSettings& s) {
     fx.hurryGroup->blocksRaycasts = false;
 
     const float bonusSize = s.bonusFontSize, fatSize = s.fatBonusFontSize, gemSize = s.gemImageSize;
-    fx.bonusPool = &Pool(canvas, "BonusPool", [bonusSize](engine::Node& p) -> engine::Node& {
-        engine::Node& n = WorldElement(p, "Bonus", engine::Vec2(400.0f, bonusSize * 1.3f));
+    fx.bonusPool = &Pool(canvas, "BonusPool", [bonusSize, hud](engine::Node& p) -> engine::Node& {
+        engine::Node& n = WorldElement(p, "Bonus", engine::Vec2(400.0f, bonusSize * 1.3f), hud);
         Label(n, bonusSize, "");
         return n;
     }, s.bonusPrefill);
-    fx.fatBonusPool = &Pool(canvas, "FatBonusPool", [fatSize](engine::Node& p) -> engine::Node& {
-        engine::Node& n = WorldElement(p, "FatBonus", engine::Vec2(500.0f, fatSize * 1.3f));
+    fx.fatBonusPool = &Pool(canvas, "FatBonusPool", [fatSize, hud](engine::Node& p) -> engine::Node& {
+        engine::Node& n = WorldElement(p, "FatBonus", engine::Vec2(500.0f, fatSize * 1.3f), hud);
         Label(n, fatSize, "");
         return n;
     }, s.bonusPrefill);
-    fx.gemImgPool = &Pool(canvas, "GemImagePool", [gemSize](engine::Node& p) -> engine::Node& {
-        engine::Node& n = WorldElement(p, "GemImage", engine::Vec2(gemSize));
+    fx.gemImgPool = &Pool(canvas, "GemImagePool", [gemSize, hud](engine::Node& p) -> engine::Node& {
+        engine::Node& n = WorldElement(p, "GemImage", engine::Vec2(gemSize), hud);
         auto& img = n.AddComponent<engine::Image>();
         img.sprite = engine::Sprite::Shape(engine::SpriteShape::Gem);
         img.color = engine::Color(0.45f, 0.95f, 1.0f, 1.0f);  // the gem counter's colour
@@ -177,7 +179,7 @@ GameFX& MakeGameFX(engine::Scene& scene, const EffectSettings& s) {
         return n;
     }, s.gemImagePrefill);
 
-    engine::Node& hint = WorldElement(canvas, "TutorialHint", engine::Vec2(1000.0f, s.tutorialFontSize * 1.4f));
+    engine::Node& hint = WorldElement(canvas, "TutorialHint", engine::Vec2(1000.0f, s.tutorialFontSize * 1.4f), hud);
     Label(hint, s.tutorialFontSize, s.tutorialText.c_str());
     fx.tutorial = hint.GetComponent<WorldAnchor>();
     fx.tutorial->position = GameFX::PARKING;

@@ -18,6 +18,13 @@ class GameFX;
 
 inline constexpr int FX_CANVAS_ORDER = 5;
 
-GameFX& MakeGameFX(engine::Scene& scene, const EffectSettings& settings);
+// Where the HUD covers the top of the screen: world texts (bonus labels, gem
+// images, the tutorial hint) fade out there. Zero clearance: they never do.
+struct HudLine {
+    float clearance = 0.0f;  // canvas units from the top
+    float fade = 0.0f;       // canvas units below it over which they fade back in
+};
+
+GameFX& MakeGameFX(engine::Scene& scene, const EffectSettings& settings, HudLine hud = {});
 
 }  // namespace game

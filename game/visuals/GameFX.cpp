@@ -266,8 +266,10 @@ engine::Routine GameFX::StageCoroutine() {
     if (preStageSwipeDelay > 0.0f) co_await engine::Seconds(preStageSwipeDelay);
     stageParts[0] = StartRoutine(SlideStageCoroutine(stageFirstView, leftAnchor, rightAnchor, true, stageLift));
     if (stageValDelay > 0.0f) co_await engine::Seconds(stageValDelay);
+    // The number follows the title in from the same side and both leave together,
+    // so the two words never drift apart.
     stageParts[1] =
-        StartRoutine(SlideStageCoroutine(stageSecondView, rightAnchor, leftAnchor, false, stageLift + stageSecondOffset));
+        StartRoutine(SlideStageCoroutine(stageSecondView, leftAnchor, rightAnchor, true, stageLift + stageSecondOffset));
 }
 
 engine::Routine GameFX::SlideStageCoroutine(engine::RectTransform* rt, engine::RectTransform* from,
@@ -279,7 +281,7 @@ engine::Routine GameFX::SlideStageCoroutine(engine::RectTransform* rt, engine::R
     const float s = swipeRight ? 1.0f : -1.0f;
     const engine::Vec2 widthOffset(s * rt->Size().x * 0.5f, 0.0f);
     co_await MoveRtCoroutine(rt, fromPos - widthOffset + yOffset, midPoint + yOffset, slideInTime, slideInEase);
-    const float idle = swipeRight ? stageIdle : stageIdle - stageValDelay;
+    const float idle = rt == stageFirstView ? stageIdle : stageIdle - stageValDelay;
     if (idle > 0.0f) co_await engine::Seconds(idle);
     co_await MoveRtCoroutine(rt, midPoint + yOffset, toPos + widthOffset + yOffset, slideOutTime, slideOutEase);
     rt->GetNode().SetActive(false);
@@ -291,6 +293,8 @@ engine::CanvasGroup* GameFX::ShowHurry() {
     // A fade-out still waiting from the last warning must not hide the new label.
     StopRoutine(hurryHide);
     StopRoutine(hurrySlide);
+    // One message at a time: the tutorial hint gives way to the warning.
+    if (tutorial && tutorialFade && tutorial->GetNode().ActiveInHierarchy()) tutorialFade->SetBeginState(0.0f);
     hurrySlide = StartRoutine(HurrySlide(hurrySlideRt));
     return hurryGroup;
 }

@@ -12,6 +12,7 @@
 #include "game/visuals/ColorTheme.h"
 #include "game/visuals/ScaleTween.h"
 #include "game/visuals/Score.h"
+#include "game/visuals/WorldAnchor.h"
 
 namespace game {
 
@@ -70,12 +71,14 @@ void LevelIndicator::LateUpdate() {
     rect->anchorMin = rect->anchorMax = engine::Vec2(0.0f);
     rect->anchoredPosition = engine::Vec2(screen.x, screen.y) / scale;
     label->GetNode().SetLocalScale(GetNode().LocalScale());
+    if (bannerClearance > 0.0f) {
+        // The same fade with the banner's top edge as the line, seen from below.
+        label->color.a *= WorldAnchor::ClearVisibility(rect->anchoredPosition.y - bannerClearance, hudFade);
+    }
     if (hudClearance > 0.0f) {
         const float canvasTop = static_cast<float>(engine::Screen::height) / scale;
         const float labelTop = rect->anchoredPosition.y + rect->sizeDelta.y * GetNode().LocalScale().y;
-        const float below = (canvasTop - hudClearance) - labelTop;  // how far under the HUD's edge
-        const float visible = hudFade > 0.0f ? std::clamp(below / hudFade, 0.0f, 1.0f) : (below >= 0.0f ? 1.0f : 0.0f);
-        label->color.a *= visible;
+        label->color.a *= WorldAnchor::HudVisibility(labelTop, canvasTop, hudClearance, hudFade);
     }
 }
 

@@ -33,6 +33,9 @@ public:
     // below, so it never sits on the gem count or the stage bar. 0: never.
     float hudClearance = 0.0f;
     float hudFade = 0.0f;
+    // Canvas units from the bottom that the banner strip covers: a number whose
+    // bottom edge is within them fades out the same way. 0: never.
+    float bannerClearance = 0.0f;
 
     int Number() const { return number; }
     void SetNumber(int value);

@@ -1,6 +1,9 @@
 #include "game/visuals/VisualPrefabs.h"
 
+#include <algorithm>
+#include <cmath>
 #include <future>
+#include <string>
 
 #include "engine/core/BackgroundWork.h"
 #include "engine/audio/AudioDevice.h"
@@ -9,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GeneratedTextures.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -167,36 +171,50 @@ Background& MakeBackground(engine::Node& cameraNode, engine::Node& backCanvas, c
     bg.fogImg->raycastTarget = false;
     fog.AddComponent<Fog>();
 
-    // The new-floor and warning pulse: a glowing frame along the four edges.
+    // The new-floor and warning pulse: one soft glow along the four edges,
+    // fading inward, its corners no brighter than its sides.
     engine::Node& frame = Child(backCanvas, "PulseCanvas");
     frame.AddComponent<engine::RectTransform>().Stretch();
     bg.pulseCanvas = &frame.AddComponent<engine::CanvasGroup>();
     bg.pulseCanvas->alpha = 0.0f;
     bg.pulseCanvas->blocksRaycasts = false;
-    const float w = s.pulseEdgeWidth;
-    struct Edge {
-        const char* name;
-        engine::Vec2 anchorMin, anchorMax, pivot, size;
-    };
-    const Edge edges[] = {
-        {"Top", {0, 1}, {1, 1}, {0.5f, 1}, {0, w}},
-        {"Bottom", {0, 0}, {1, 0}, {0.5f, 0}, {0, w}},
-        {"Left", {0, 0}, {0, 1}, {0, 0.5f}, {w, 0}},
-        {"Right", {1, 0}, {1, 1}, {1, 0.5f}, {w, 0}},
-    };
-    for (const Edge& e : edges) {
-        engine::Node& img = Child(frame, e.name);
-        auto& rt = img.AddComponent<engine::RectTransform>();
-        rt.anchorMin = e.anchorMin;
-        rt.anchorMax = e.anchorMax;
-        rt.pivot = e.pivot;
-        rt.sizeDelta = e.size;
-        auto& image = img.AddComponent<engine::Image>();
-        image.raycastTarget = false;
-        bg.pulseImgs.push_back(&image);
-    }
+    const std::string vignette = "PulseVignette" + std::to_string(static_cast<int>(s.pulseEdgeWidth));
+    if (!engine::GeneratedTextures::Find(vignette)) engine::GeneratedTextures::Put(vignette, EdgeVignette(s.pulseEdgeWidth));
+    engine::Node& img = Child(frame, "Vignette");
+    img.AddComponent<engine::RectTransform>().Stretch();
+    auto& image = img.AddComponent<engine::Image>();
+    image.sprite = engine::Sprite::FromTexture(vignette);
+    image.raycastTarget = false;
+    bg.pulseImgs.push_back(&image);
     frame.SetActive(false);
     return bg;
+}
+
+engine::PixelImage EdgeVignette(float edgeWidth) {
+    // One texel every 4 canvas units of the 1080x1920 reference, stretched over the screen.
+    constexpr int W = 270, H = 480;
+    constexpr float UNIT = 4.0f;
+    engine::PixelImage image;
+    image.width = W;
+    image.height = H;
+    image.rgba.assign(static_cast<std::size_t>(W) * H * 4, 255);
+    const float width = std::max(edgeWidth, 1.0f);
+    // Strong at the edge, gone `width` units in, with a soft shoulder.
+    const auto fall = [width](float d) {
+        const float t = std::clamp(1.0f - d / width, 0.0f, 1.0f);
+        return t * t * (3.0f - 2.0f * t);
+    };
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const float dx = (static_cast<float>(std::min(x, W - 1 - x)) + 0.5f) * UNIT;
+            const float dy = (static_cast<float>(std::min(y, H - 1 - y)) + 0.5f) * UNIT;
+            // The nearer edge's glow: a corner is as bright as an edge, never twice.
+            const float a = std::max(fall(dx), fall(dy));
+            image.rgba[(static_cast<std::size_t>(y) * W + static_cast<std::size_t>(x)) * 4 + 3] =
+                static_cast<std::uint8_t>(std::lround(a * 255.0f));
+        }
+    }
+    return image;
 }
 
 Overlay& MakeOverlay(engine::Node& cameraNode, const BackgroundSettings& s) {
@@ -223,12 +241,16 @@ Overlay& MakeOverlay(engine::Node& cameraNode, const BackgroundSettings& s) {
 
 void AttachScoreUi(Score& score, engine::Node& hud, const ScoreSettings& s) {
     engine::Node& scoreNode = Child(hud, "ScoreLabel");
-    Rect(scoreNode, {0.5f, 1.0f}, {0.0f, -150.0f}, {600.0f, s.scoreFontSize * 1.2f});
+    // The HUD ends well above the next floor's sling line and the gem on it
+    // (some 450 canvas units down at rest): score, then the stage bar under it.
+    Rect(scoreNode, {0.5f, 1.0f}, {0.0f, -95.0f}, {600.0f, s.scoreFontSize * 1.2f});
     score.scoreLabel = &Label(scoreNode, s.scoreFontSize, true, engine::TextAnchor::MiddleCenter);
     SetNumber(*score.scoreLabel, 0);
 
+    // Laid out as the menu's counter (EconomyPrefabs' GemCount), on the same spot.
     engine::Node& gems = Child(hud, "GemCounter");
-    score.gemsLabel = &Rect(gems, {1.0f, 1.0f}, {-40.0f, -40.0f}, {260.0f, s.gemFontSize * 1.4f});
+    score.gemsLabel = &Rect(gems, {1.0f, 1.0f}, {GEM_COUNTER_RIGHT, GEM_COUNTER_TOP},
+                            {s.gemFontSize * 6.0f, s.gemFontSize * 1.3f});
     engine::Node& icon = Child(gems, "GemIcon");
     Rect(icon, {1.0f, 0.5f}, {0.0f, 0.0f}, {s.gemFontSize, s.gemFontSize});
     auto& iconImg = icon.AddComponent<engine::Image>();
@@ -236,7 +258,7 @@ void AttachScoreUi(Score& score, engine::Node& hud, const ScoreSettings& s) {
     iconImg.color = engine::Color(0.45f, 0.95f, 1.0f, 1.0f);
     iconImg.raycastTarget = false;
     engine::Node& count = Child(gems, "GemLabel");
-    Rect(count, {1.0f, 0.5f}, {-s.gemFontSize * 1.2f, 0.0f}, {200.0f, s.gemFontSize * 1.2f});
+    Rect(count, {1.0f, 0.5f}, {-s.gemFontSize * 1.2f, 0.0f}, {s.gemFontSize * 4.6f, s.gemFontSize * 1.2f});
     score.gemLabel = &Label(count, s.gemFontSize, true, engine::TextAnchor::MiddleRight);
     SetNumber(*score.gemLabel, 0);
 
@@ -268,7 +290,7 @@ StageUI& MakeStageUi(engine::Node& hud, const StageBarSettings& s) {
     const float barWidth = static_cast<float>(s.maxFillWidth);
     const float barHeight = 22.0f;
     engine::Node& node = Child(hud, "StageBar");
-    Rect(node, {0.5f, 1.0f}, {0.0f, -330.0f}, {barWidth + 2.0f * 110.0f, 80.0f});
+    Rect(node, {0.5f, 1.0f}, {0.0f, -240.0f}, {barWidth + 2.0f * 110.0f, 80.0f});
 
     engine::Node& back = Child(node, "Bar");
     Rect(back, {0.5f, 0.5f}, {0.0f, 0.0f}, {barWidth, barHeight});
@@ -315,6 +337,7 @@ void AttachLevelLabel(LevelIndicator& indicator, engine::Node& labelCanvas, cons
     indicator.pulseDuration = s.pulseDuration;
     indicator.hudClearance = s.hudClearance;
     indicator.hudFade = s.hudFade;
+    indicator.bannerClearance = s.bannerClearance;
     node.SetActive(indicator.GetNode().ActiveInHierarchy());
 }
 

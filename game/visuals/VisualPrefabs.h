@@ -14,6 +14,7 @@
 #include "game/visuals/VisualSettings.h"
 
 namespace engine {
+struct PixelImage;
 class AudioDevice;
 class Material;
 class Node;
@@ -35,6 +36,11 @@ inline constexpr int BACK_CANVAS_ORDER = -10;
 inline constexpr int LABEL_CANVAS_ORDER = -5;
 inline constexpr int HUD_CANVAS_ORDER = 10;
 
+// The gem counter's corner on the menu and in the HUD, from the top right of
+// the top group: the same spot on both, so the menu-to-play crossfade shows one.
+inline constexpr float GEM_COUNTER_RIGHT = -210.0f;
+inline constexpr float GEM_COUNTER_TOP = -82.0f;
+
 // The ten materials the theme paints; hand each to the renderers that draw
 // with it (obstacle views take `obstacle` as their shared material).
 struct ThemeMaterials {
@@ -42,6 +48,10 @@ struct ThemeMaterials {
         background, scoreBonus, swipeLabel;
 };
 ThemeMaterials MakeThemeMaterials();
+
+// The pulse frame's picture: white, opaque along the edges and fading to
+// nothing `edgeWidth` canvas units in, corners as bright as the sides.
+engine::PixelImage EdgeVignette(float edgeWidth);
 
 // A screen-space canvas scaled from the 1080x1920 reference (matching width).
 engine::Node& MakeCanvas(engine::Scene& scene, engine::Node* parent, const char* name, int sortingOrder);

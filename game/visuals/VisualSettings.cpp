@@ -98,6 +98,7 @@ const Table<LevelIndicatorSettings>& SettingsFields(Tag<LevelIndicatorSettings>)
         Row("color", &S::color, engine::Color(1.0f, 1.0f, 1.0f, 0.8f)),
         Row("hudClearance", &S::hudClearance, 0.0f, Between(0, 10000)),
         Row("hudFade", &S::hudFade, 0.0f, Between(0, 10000)),
+        Row("bannerClearance", &S::bannerClearance, 0.0f, Between(0, 10000)),
     }};
     return table;
 }

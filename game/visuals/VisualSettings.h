@@ -84,6 +84,7 @@ struct LevelIndicatorSettings {
     engine::Color color{};
     float hudClearance{};
     float hudFade{};
+    float bannerClearance{};
 };
 
 struct StageBarSettings {

@@ -17,17 +17,21 @@ namespace engine::gl {
 
 namespace {
 
-const char* MESH_VS = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
-layout(location = 6) in vec4 iColorA;
-layout(location = 7) in vec4 iColorB;
-layout(location = 8) in vec4 iParams;
-uniform mat4 uViewProj;
+// The vertex and instance inputs of every mesh program: one layout, one VAO per mesh.
+#define MESH_INPUTS \
+    "#version 330 core\n" \
+    "layout(location = 0) in vec3 aPos;\n" \
+    "layout(location = 1) in vec3 aNormal;\n" \
+    "layout(location = 2) in vec4 iModel0;\n" \
+    "layout(location = 3) in vec4 iModel1;\n" \
+    "layout(location = 4) in vec4 iModel2;\n" \
+    "layout(location = 5) in vec4 iModel3;\n" \
+    "layout(location = 6) in vec4 iColorA;\n" \
+    "layout(location = 7) in vec4 iColorB;\n" \
+    "layout(location = 8) in vec4 iParams;\n" \
+    "uniform mat4 uViewProj;\n"
+
+const char* MESH_VS = MESH_INPUTS R"(
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec4 vColorA;
@@ -84,6 +88,28 @@ void main() {
     vec3 color = mix(base, vColorB.rgb, clamp(rim * vColorB.a, 0.0, 1.0));
     fragColor = vec4(color, vColorA.a);
 }
+)";
+
+// The lit program's gradient mode (uMode 2) alone: the same inputs, the same colour.
+const char* GRADIENT_VS = MESH_INPUTS R"(
+out vec4 vColorA;
+out vec4 vColorB;
+out float vHeight;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vColorA = iColorA;
+    vColorB = iColorB;
+    vHeight = aPos.y + 0.5;
+    gl_Position = uViewProj * (model * vec4(aPos, 1.0));
+}
+)";
+
+const char* GRADIENT_FS = R"(#version 330 core
+in vec4 vColorA;
+in vec4 vColorB;
+in float vHeight;
+out vec4 fragColor;
+void main() { fragColor = mix(vColorB, vColorA, clamp(vHeight, 0.0, 1.0)); }
 )";
 
 const char* STRIP_VS = R"(#version 330 core
@@ -201,6 +227,7 @@ void GlRenderer::ReleaseGl() {
     glDeleteProgram(meshProgram);
     glDeleteProgram(stripProgram);
     glDeleteProgram(backdropProgram);
+    glDeleteProgram(gradientProgram);
     glDeleteVertexArrays(1, &backdropVao);
     initialized = false;
 }
@@ -224,6 +251,13 @@ bool GlRenderer::Init(std::string& error) {
         glDeleteProgram(stripProgram);
         return false;
     }
+    if (!Link(GRADIENT_VS, GRADIENT_FS, gradientProgram, error)) {
+        glDeleteProgram(meshProgram);
+        glDeleteProgram(stripProgram);
+        glDeleteProgram(backdropProgram);
+        return false;
+    }
+    uGradientViewProj = glGetUniformLocation(gradientProgram, "uViewProj");
     uBackdropTop = glGetUniformLocation(backdropProgram, "uTop");
     uBackdropBottom = glGetUniformLocation(backdropProgram, "uBottom");
     uBackdropSpan = glGetUniformLocation(backdropProgram, "uSpan");
@@ -256,6 +290,7 @@ bool GlRenderer::Init(std::string& error) {
         const int mesh = UploadMesh(MakeSphere(slices, slices / 2));
         sphereLevels.push_back({mesh, 0.5f / (1.0f - std::cos(PI / static_cast<float>(slices)))});
     }
+    arrowMesh = UploadMesh(MakeArrow());
 
     instances.reserve(256);
     batches.reserve(64);
@@ -299,6 +334,7 @@ int GlRenderer::MeshFor(const MeshRenderer& r) {
     case MeshKind::Sphere: return 0;
     case MeshKind::Cube: return 1;
     case MeshKind::Quad: return 2;
+    case MeshKind::Arrow: return arrowMesh;
     case MeshKind::Skin: break;
     }
     auto found = skinMeshes.find(r.skinName);
@@ -432,6 +468,8 @@ void GlRenderer::DrawBatches(const Mat4& viewProj, const ViewBasis& view) {
     glUniform3fv(uMeshLight, 1, glm::value_ptr(lightDirection));
     glUseProgram(stripProgram);
     glUniformMatrix4fv(uStripViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUseProgram(gradientProgram);
+    glUniformMatrix4fv(uGradientViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
 
     GLuint program = 0;
     int mode = -1;
@@ -458,8 +496,12 @@ void GlRenderer::DrawBatches(const Mat4& viewProj, const ViewBasis& view) {
             stats.triangles += b.count / 3;
             continue;
         }
-        if (program != meshProgram) glUseProgram(program = meshProgram);
-        if (b.mode != mode) glUniform1i(uMeshMode, mode = b.mode);
+        if (b.mode == MODE_GRADIENT) {
+            if (program != gradientProgram) glUseProgram(program = gradientProgram);
+        } else {
+            if (program != meshProgram) glUseProgram(program = meshProgram);
+            if (b.mode != mode) glUniform1i(uMeshMode, mode = b.mode);
+        }
         const GpuMesh& m = meshes[static_cast<std::size_t>(b.mesh)];
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);

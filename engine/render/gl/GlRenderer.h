@@ -78,6 +78,7 @@ private:
     float Radius(int mesh) override;
     int Detail(int mesh, float pixelRadius) override;
     int UploadMesh(const MeshData& data);
+    int arrowMesh = 2;  // uploaded after the spheres' levels
     void BuildBatches(const ViewBasis& view);
     void AppendStrip(const TransparentItem& item, const ViewBasis& view);
     void DrawBatches(const Mat4& viewProj, const ViewBasis& view);
@@ -89,6 +90,11 @@ private:
     std::uint32_t stripProgram = 0;
     int uMeshViewProj = -1, uMeshMode = -1, uMeshCamPos = -1, uMeshCamForward = -1, uMeshOrtho = -1, uMeshLight = -1;
     int uStripViewProj = -1;
+    // Vertical gradients (the backdrop covers the whole play area): a program
+    // of their own, so the rasteriser interpolates three values a pixel
+    // instead of the lit program's seventeen.
+    std::uint32_t gradientProgram = 0;
+    int uGradientViewProj = -1;
     std::uint32_t backdropProgram = 0, backdropVao = 0;
     int uBackdropTop = -1, uBackdropBottom = -1, uBackdropSpan = -1;
     std::uint32_t instanceVbo = 0;

@@ -36,17 +36,42 @@ MeshData MakeSphere(int slices, int stacks) {
     return m;
 }
 
-MeshData MakeCube() {
+MeshData MakeCube(float bevel, int segments) {
     MeshData m;
+    const float r = std::clamp(bevel, 0.0f, 0.5f);
+    const float h = 0.5f - r;  // half size of the flat part of each face
+    const int seg = r > 0.0f ? std::max(segments, 1) : 0;
+    // Grid lines across a face: the two bevels finely, the flat middle in one step.
+    std::vector<float> ticks;
+    for (int k = 0; k <= seg; ++k) ticks.push_back(-0.5f + r * static_cast<float>(k) / static_cast<float>(std::max(seg, 1)));
+    if (seg == 0) ticks = {-0.5f};
+    for (int k = seg; k >= 0; --k) ticks.push_back(0.5f - r * static_cast<float>(k) / static_cast<float>(std::max(seg, 1)));
+    if (seg == 0) ticks.push_back(0.5f);
+    ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
+    const auto n = static_cast<std::uint32_t>(ticks.size());
     const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (const Vec3& n : normals) {
+    for (const Vec3& face : normals) {
         // Two axes spanning the face.
-        const Vec3 u = std::abs(n.y) > 0.5f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
-        const Vec3 v = glm::cross(n, u);
+        const Vec3 u = std::abs(face.y) > 0.5f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+        const Vec3 v = glm::cross(face, u);
         const auto base = static_cast<std::uint32_t>(m.vertices.size());
-        for (const Vec2 s : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)})
-            m.vertices.push_back({(n + u * s.x + v * s.y) * 0.5f, n});
-        m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        for (std::uint32_t j = 0; j < n; ++j) {
+            for (std::uint32_t i = 0; i < n; ++i) {
+                // A point of the unit cube's face, pulled onto the rounded box around its flat core.
+                const Vec3 p = face * 0.5f + u * ticks[i] + v * ticks[j];
+                const Vec3 core = glm::clamp(p, Vec3(-h), Vec3(h));
+                const Vec3 out = p - core;
+                const float len = glm::length(out);
+                const Vec3 normal = len > 1e-6f ? out / len : face;
+                m.vertices.push_back({core + normal * r, normal});
+            }
+        }
+        for (std::uint32_t j = 0; j + 1 < n; ++j) {
+            for (std::uint32_t i = 0; i + 1 < n; ++i) {
+                const std::uint32_t a = base + j * n + i, b = a + 1, c = a + n + 1, d = a + n;
+                m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
+            }
+        }
     }
     OrientTriangles(m);
     return m;
@@ -58,6 +83,19 @@ MeshData MakeQuad() {
     for (const Vec2 s : {Vec2(-0.5f, -0.5f), Vec2(0.5f, -0.5f), Vec2(0.5f, 0.5f), Vec2(-0.5f, 0.5f)})
         m.vertices.push_back({Vec3(s, 0.0f), n});
     m.indices = {0, 1, 2, 0, 2, 3};
+    OrientTriangles(m);
+    return m;
+}
+
+MeshData MakeArrow() {
+    MeshData m;
+    const Vec3 n(0, 0, -1);
+    // Base, neck and head corners, then the tip; x is symmetric.
+    const Vec2 outline[] = {{-0.07f, 0.0f}, {0.07f, 0.0f}, {0.2f, 0.6f},  {0.5f, 0.6f},
+                            {0.0f, 1.0f},   {-0.5f, 0.6f}, {-0.2f, 0.6f}};
+    for (const Vec2& p : outline) m.vertices.push_back({Vec3(p, 0.0f), n});
+    // The shaft (a trapezium) and the head (a triangle over the full width).
+    m.indices = {0, 1, 2, 0, 2, 6, 3, 4, 5};
     OrientTriangles(m);
     return m;
 }

@@ -24,8 +24,13 @@ struct MeshData {
 };
 
 MeshData MakeSphere(int slices = 40, int stacks = 24);
-MeshData MakeCube();
+// A unit cube whose edges and corners are rounded by `bevel` (0: sharp), each
+// rounding cut in `segments` steps: lit like a sphere along its edges.
+MeshData MakeCube(float bevel = 0.1f, int segments = 4);
 MeshData MakeQuad();
+// The aim arrow (MeshKind::Arrow): a shaft that widens from a narrow base at
+// the origin into a head whose tip is at y = 1; flat, facing -z.
+MeshData MakeArrow();
 
 // Wavefront OBJ subset: v, vn, f (triangles or convex polygons, v, v/t, v//n,
 // v/t/n, negative indices). Faces without normals get smooth ones. False with

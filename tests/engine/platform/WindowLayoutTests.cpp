@@ -79,3 +79,45 @@ TEST(WindowLayout, SavedPlacementIsUsedOnlyWhileItFitsADisplay) {
 }
 
 }  // namespace
+
+// A remembered place is the client area: opened again it lies, frame and all,
+// inside the work area of its display (a title bar above the screen's top,
+// or a frame past a panel, is moved in), and a size under the smallest one is
+// not taken back.
+TEST(WindowLayout, ARememberedPlaceComesBackInsideTheWorkAreaAndNeverTooSmall) {
+    const std::vector<IntRect> screen{{0, 28, 1920, 1052}};  // a 28-point panel along the top
+    const engine::WindowBorders frame{30, 2, 2, 2};
+    struct Case {
+        const char* name;
+        IntRect saved;
+        IntRect opened;
+    };
+    const Case cases[] = {
+        {"well inside", {600, 200, 500, 800}, {600, 200, 500, 800}},
+        {"title bar under the panel", {600, 40, 500, 800}, {600, 58, 500, 800}},
+        {"frame past the bottom", {600, 300, 500, 800}, {600, 278, 500, 800}},
+        {"frame past the right edge", {1419, 200, 500, 800}, {1418, 200, 500, 800}},
+    };
+    for (const Case& c : cases) {
+        const IntRect r = engine::OpeningRect(screen, frame, engine::WindowPlacement{c.saved, false});
+        EXPECT_EQ(r, c.opened) << c.name;
+        EXPECT_GE(r.y - frame.top, screen[0].y) << c.name;
+        EXPECT_LE(r.y + r.height + frame.bottom, screen[0].y + screen[0].height) << c.name;
+    }
+    // The same place opened again stays put: nothing creeps from start to start.
+    IntRect place{600, 58, 500, 800};
+    for (int start = 0; start < 5; ++start) place = engine::OpeningRect(screen, frame, engine::WindowPlacement{place, false});
+    EXPECT_EQ(place, (IntRect{600, 58, 500, 800}));
+    // Too small to use: the largest portrait window instead.
+    const IntRect tiny{600, 200, 1, 1};
+    EXPECT_EQ(engine::OpeningRect(screen, frame, engine::WindowPlacement{tiny, false}),
+              engine::LargestPortraitWindow(screen[0], frame));
+    const IntRect first = engine::LargestPortraitWindow(screen[0], frame);
+    EXPECT_GE(first.width, engine::MIN_WINDOW_WIDTH);
+    EXPECT_GE(first.height, engine::MIN_WINDOW_HEIGHT);
+    // A 1080-high screen with its frame known: the whole window is on it.
+    const std::vector<IntRect> full{{0, 0, 1920, 1080}};
+    const IntRect opened = engine::OpeningRect(full, frame, std::nullopt);
+    EXPECT_GE(opened.y - frame.top, 0);
+    EXPECT_LE(opened.y + opened.height + frame.bottom, 1080);
+}

@@ -52,9 +52,26 @@ TEST(RenderMeshes, BuiltInShapesAreUnitSizedAndWindOutward) {
         EXPECT_NEAR(glm::length(v.position), 0.5f, 1e-5f);
         EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-5f);
     }
-    const MeshData cube = engine::gl::MakeCube();
-    ExpectClosedAndOutward(cube, true);
-    for (const auto& v : cube.vertices) EXPECT_NEAR(std::max({std::abs(v.position.x), std::abs(v.position.y), std::abs(v.position.z)}), 0.5f, 1e-6f);
+    for (const float bevel : {0.0f, 0.1f}) {
+        SCOPED_TRACE(bevel);
+        const MeshData cube = engine::gl::MakeCube(bevel);
+        ExpectClosedAndOutward(cube, true);
+        int onFace = 0;
+        for (const auto& v : cube.vertices) {
+            const float reach = std::max({std::abs(v.position.x), std::abs(v.position.y), std::abs(v.position.z)});
+            EXPECT_LE(reach, 0.5f + 1e-6f) << "inside the unit cube";
+            EXPECT_GE(reach, 0.5f - bevel * (1.0f - 1.0f / std::sqrt(3.0f)) - 1e-5f) << "only the edges are cut back";
+            EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-5f);
+            if (std::abs(reach - 0.5f) < 1e-6f) ++onFace;
+        }
+        EXPECT_GT(onFace, 0) << "flat faces reach the unit size";
+    }
+    // Bevelled, the edges turn smoothly: some normals lie between two faces'.
+    const MeshData bevelled = engine::gl::MakeCube(0.1f);
+    const auto between = std::count_if(bevelled.vertices.begin(), bevelled.vertices.end(), [](const auto& v) {
+        return std::abs(v.normal.x) > 0.2f && std::abs(v.normal.z) > 0.2f;
+    });
+    EXPECT_GT(between, 0);
 
     const MeshData quad = engine::gl::MakeQuad();
     ASSERT_EQ(quad.indices.size(), 6u);

@@ -146,6 +146,34 @@ TEST(RenderGradient, EvaluatesPiecewiseLinearlyWithClampedEnds) {
     }
 }
 
+// Setting the start colour in place gives the gradient that rebuilding it
+// with the first key replaced gives, keys before time 0 included.
+TEST(RenderGradient, SetStartColorMatchesARebuiltGradient) {
+    using Key = engine::Gradient::ColorKey;
+    const engine::Color red(1, 0, 0, 1), green(0, 1, 0, 1), blue(0, 0, 1, 1), start(0.5f, 0.5f, 0.5f, 1);
+    const std::vector<std::vector<Key>> cases = {
+        {},
+        {{red, 0.3f}},
+        {{red, 0.2f}, {green, 0.6f}, {blue, 1.0f}},
+        {{red, -0.5f}, {green, -0.2f}, {blue, 0.0f}},
+        {{red, -0.5f}, {green, 0.5f}},
+    };
+    for (const auto& keys : cases) {
+        const engine::Gradient original(keys, {{1.0f, 0.0f}});
+        std::vector<Key> rebuiltKeys = original.ColorKeys();
+        if (rebuiltKeys.empty()) rebuiltKeys.push_back({start, 0.0f});
+        else rebuiltKeys.front() = {start, 0.0f};
+        const engine::Gradient rebuilt(rebuiltKeys, original.AlphaKeys());
+        engine::Gradient inPlace = original;
+        inPlace.SetStartColor(start);
+        ASSERT_EQ(inPlace.ColorKeys().size(), rebuilt.ColorKeys().size());
+        for (std::size_t i = 0; i < rebuilt.ColorKeys().size(); ++i) {
+            EXPECT_EQ(inPlace.ColorKeys()[i].color, rebuilt.ColorKeys()[i].color) << "case of " << keys.size() << ", key " << i;
+            EXPECT_EQ(inPlace.ColorKeys()[i].time, rebuilt.ColorKeys()[i].time);
+        }
+    }
+}
+
 TEST(RenderGradient, TwoColorsBlendsAlphaAndConstantStaysPut) {
     const auto fade = engine::Gradient::TwoColors(Color(1, 1, 1, 1), Color(1, 0, 0, 0));
     ExpectColorNear(fade.Evaluate(0.5f), Color(1, 0.5f, 0.5f, 0.5f));
@@ -361,6 +389,29 @@ TEST_F(RenderCamera, WorldScreenWorldRoundTripsForPosedCameras) {
             ExpectVecNear(cam.ScreenToWorldPoint(s), p);
         }
     }
+}
+
+// The view is kept between conversions while the camera stays put; moving or
+// turning it, or moving the node it hangs from, gives the new view at once.
+TEST_F(RenderCamera, TheViewFollowsEveryMoveOfTheCameraOrItsParent) {
+    engine::Camera& cam = MakeCamera(Vec3(0, 0, -10));
+    engine::Node& rig = d.scene.CreateNode("rig");
+    cam.GetNode().SetParent(&rig);
+    const Vec3 p(1.0f, 2.0f, 0.0f);
+    const Vec3 before = cam.WorldToViewportPoint(p);
+    EXPECT_EQ(cam.WorldToViewportPoint(p), before);
+    const auto fresh = [&cam](const Vec3& q) {
+        const engine::Node& n = cam.GetNode();
+        const engine::Mat4 pose = glm::translate(engine::Mat4(1.0f), n.Position()) * glm::mat4_cast(n.Rotation());
+        return Vec3(glm::scale(engine::Mat4(1.0f), Vec3(1, 1, -1)) * glm::inverse(pose) * engine::Vec4(q, 1.0f));
+    };
+    cam.GetNode().SetLocalPosition(Vec3(0, 1, -10));
+    EXPECT_EQ(Vec3(cam.ViewMatrix() * engine::Vec4(p, 1.0f)), fresh(p));
+    cam.GetNode().SetRotation(engine::EulerDegrees(Vec3(0, 0, 30)));
+    EXPECT_EQ(Vec3(cam.ViewMatrix() * engine::Vec4(p, 1.0f)), fresh(p));
+    rig.SetLocalPosition(Vec3(3, 0, 0));
+    EXPECT_EQ(Vec3(cam.ViewMatrix() * engine::Vec4(p, 1.0f)), fresh(p));
+    EXPECT_NE(cam.WorldToViewportPoint(p), before);
 }
 
 TEST_F(RenderCamera, MatricesAgreeWithTheConversionsAndKeepXRightYUp) {

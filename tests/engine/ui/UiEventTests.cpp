@@ -88,6 +88,75 @@ TEST(EventSystemRaycast, PicksTheTopmostTarget) {
     }
 }
 
+// A full-screen gesture catcher (presses and drags, no clicks), as a play field is.
+class Catcher : public engine::Component, public engine::IPointerDownHandler {
+public:
+    void OnPointerDown(const engine::PointerEventData&) override { ++downs; }
+    int downs = 0;
+};
+
+// Buttons take presses that land within the hit slop of their rectangle,
+// measured in canvas units; the catcher under them keeps the rest. On a
+// half-size screen, so screen pixels are not canvas units.
+TEST(EventSystemRaycast, ANearbyControlTakesAPressWithinTheHitSlop) {
+    struct Case {
+        const char* name;
+        Vec2 point;  // canvas units
+        const char* hit;
+        float slop = 40.0f;
+    };
+    const Case cases[] = {
+        {"inside", {150, 150}, "ok"},
+        {"just left of it", {70, 150}, "ok"},
+        {"beyond the slop", {50, 150}, "field"},
+        {"beyond the slop off a corner", {70, 70}, "field"},
+        {"within the slop off a corner", {76, 76}, "ok"},
+        {"no slop", {70, 150}, "field", 0.0f},
+        {"in a gap, nearer the left one", {325, 150}, "ok"},
+        {"in a gap, nearer the right one", {335, 150}, "next"},
+        {"a graphic over the point hides a control beside it", {90, 500}, "cover"},
+        {"on a button, beside one drawn over it", {790, 150}, "lower"},
+        {"a scaled control's slop is still in canvas units", {565, 1015}, "scaled"},
+        {"beyond a scaled control's slop", {545, 1015}, "field"},
+    };
+    for (const Case& c : cases) {
+        UiScene ui(540, 960);
+        ui.events->hitSlop = c.slop;
+        ui.ImageBox("field", nullptr, {0, 0}, {1080, 1920}).GetNode().AddComponent<Catcher>();
+        for (auto [name, min] : {std::pair{"ok", Vec2(100, 100)}, std::pair{"next", Vec2(360, 100)},
+                                 std::pair{"under", Vec2(100, 450)}, std::pair{"lower", Vec2(600, 100)}}) {
+            ui.ImageBox(name, nullptr, min, {200, 100}).GetNode().AddComponent<engine::Button>();
+        }
+        ui.ImageBox("cover", nullptr, {0, 400}, {1080, 200});
+        ui.ImageBox("upper", nullptr, {810, 100}, {200, 100}).GetNode().AddComponent<engine::Button>();
+        // 100 x 50 local units at twice the scale: 600..800 x 1000..1100 on the canvas.
+        engine::Node& scaled = ui.Box("scaled", nullptr, {600, 1000}, {100, 50});
+        scaled.SetLocalScale(engine::Vec3(2.0f, 2.0f, 1.0f));
+        scaled.AddComponent<engine::Image>();
+        scaled.AddComponent<engine::Button>();
+        EXPECT_EQ(HitName(ui, c.point * 0.5f), c.hit) << c.name;
+    }
+}
+
+TEST(EventSystemRouting, APressBesideAButtonClicksItAndTheFieldHearsNothing) {
+    UiScene ui;
+    ui.events->hitSlop = 40.0f;
+    Catcher& field = ui.ImageBox("field", nullptr, {0, 0}, {1080, 1920}).GetNode().AddComponent<Catcher>();
+    auto& button = ui.ImageBox("ok", nullptr, {100, 100}, {200, 100}).GetNode().AddComponent<engine::Button>();
+    int clicks = 0;
+    button.onClick.Subscribe([&] { ++clicks; });
+    ui.Send(PointerPhase::Down, {80, 150});
+    ui.Send(PointerPhase::Up, {320, 150});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(field.downs, 0);
+    ui.Send(PointerPhase::Down, {80, 150});
+    ui.Send(PointerPhase::Up, {500, 150});
+    EXPECT_EQ(clicks, 1) << "released beyond the slop: no click";
+    ui.Send(PointerPhase::Down, {500, 150});
+    ui.Send(PointerPhase::Up, {500, 150});
+    EXPECT_EQ(field.downs, 1);
+}
+
 TEST(EventSystemRouting, DragAndUpGoToThePressedTargetClickNeedsBothOnIt) {
     UiScene ui;
     Journal j;
@@ -198,6 +267,37 @@ TEST(Button, ClicksOnlyWhenInteractableAndTintsWhilePressed) {
     ui.Send(PointerPhase::Down, {50, 50});
     ui.Send(PointerPhase::Up, {50, 50});
     EXPECT_EQ(clicks, 1) << "button not interactable";
+}
+
+// The button's graphics below it follow its look however the tree changes
+// under it: a label added later, a child switched back on, a group above
+// that stops being interactable, frames where nothing changes.
+TEST(Button, TintReachesGraphicsAddedOrShownLater) {
+    UiScene ui;
+    auto& image = ui.ImageBox("button", nullptr, {0, 0}, {200, 100});
+    auto& button = image.GetNode().AddComponent<engine::Button>();
+    auto& icon = ui.ImageBox("icon", &image.GetNode(), {0, 0}, {50, 50});
+    ui.driver.Frames(2);
+    EXPECT_EQ(icon.tint, button.normalColor);
+
+    auto& label = ui.ImageBox("label", &image.GetNode(), {0, 0}, {50, 50});
+    label.tint = engine::Color(0.1f, 0.2f, 0.3f, 1.0f);
+    icon.GetNode().SetActive(false);
+    auto& group = image.GetNode().AddComponent<engine::CanvasGroup>();
+    ui.driver.Frames(1);
+    EXPECT_EQ(label.tint, button.normalColor) << "a graphic added after the first tint";
+
+    group.interactable = false;
+    ui.driver.Frames(1);
+    EXPECT_EQ(label.tint, button.disabledColor);
+    icon.GetNode().SetActive(true);
+    ui.driver.Frames(1);
+    EXPECT_EQ(icon.tint, button.disabledColor) << "a child shown again";
+
+    group.interactable = true;
+    ui.driver.Frames(3);
+    EXPECT_EQ(icon.tint, button.normalColor);
+    EXPECT_EQ(label.tint, button.normalColor);
 }
 
 TEST(Toggle, ClickFlipsAndReportsTheNewValue) {

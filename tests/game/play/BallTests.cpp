@@ -125,6 +125,10 @@ TEST(BallDeath, ObstacleInTheFlightKillsOnceAndBurstsFragments) {
     EXPECT_EQ(hitLayer, game::Ball::OBSTACLE_LAYER);
     EXPECT_FALSE(s.ball->sphereCollider->Enabled());
     EXPECT_GT(s.ball->GetNode().Position().x, 90.0f) << "moved out of view";
+    // The trail stopped before the jump: no point of it lies on the way out of view.
+    EXPECT_FALSE(s.ball->trail->emitting);
+    s.Frames(1);
+    for (const auto& point : s.ball->trail->Points()) EXPECT_LT(point.position.x, 10.0f) << "a streak to the edge";
     EXPECT_EQ(s.audio->played.back(), "Gameover");
     ASSERT_EQ(s.fx->deaths.size(), 1u);
     EXPECT_NEAR(s.fx->deaths[0].x, 0.0f, 1e-3f) << "the burst is where the ball died";
@@ -193,6 +197,7 @@ TEST(BallDeath, FragmentsFlyTowardTheViewerAndReturnToThePoolOnResurrect) {
     const std::vector<engine::RigidBody*> first = s.ball->explosion->Fragments();
     s.Frames(2);
     for (engine::RigidBody* body : first) {
+        EXPECT_TRUE(body->GetNode().GetComponent<engine::MeshRenderer>()->Enabled()) << "a flying fragment shows";
         const float scale = body->GetNode().LocalScale().x;
         EXPECT_GE(scale, s.settings.fragmentScaleFrom);
         EXPECT_LE(scale, s.settings.fragmentScaleTo);
@@ -204,7 +209,11 @@ TEST(BallDeath, FragmentsFlyTowardTheViewerAndReturnToThePoolOnResurrect) {
     s.ball->Resurrect();
     EXPECT_TRUE(s.ball->explosion->Fragments().empty());
     EXPECT_EQ(pool.FreeCount(), first.size());
-    for (engine::RigidBody* body : first) EXPECT_TRUE(body->IsKinematic());
+    for (engine::RigidBody* body : first) {
+        EXPECT_TRUE(body->IsKinematic());
+        // Parked at the pool's spot, in view: it must not hang there.
+        EXPECT_FALSE(body->GetNode().GetComponent<engine::MeshRenderer>()->Enabled());
+    }
     EXPECT_FALSE(s.ball->IsDead());
     EXPECT_TRUE(s.ball->sphereCollider->Enabled());
     EXPECT_EQ(s.ball->trail->SharedMaterial(), s.ball->trailMaterial.get());

@@ -8,8 +8,13 @@
 
 #include <sqlite3.h>
 
+#include "engine/input/Pointer.h"
+#include "engine/platform/FakePlatform.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/bot/UiButtons.h"
 #include "game/core/FloorManager.h"
@@ -19,6 +24,8 @@
 #include "game/play/Ball.h"
 #include "game/scene/EconomyPrefabs.h"
 #include "game/scene/ShellPrefabs.h"
+#include "game/services/HouseAdverts.h"
+#include "game/services/SimulatedMediationSdk.h"
 #include "game/storage/CustomPrefs.h"
 #include "game/storage/GeneralSettings.h"
 #include "game/ui/GiftButton.h"
@@ -51,8 +58,8 @@ long long StoredInt(const std::filesystem::path& dir, const char* key, long long
 
 struct ShopRun {
     upsling_test::GameRun run;
-    explicit ShopRun(const std::function<void(const std::filesystem::path&)>& prepare = {})
-        : run(21, {}, UPSLING_TEST_ASSETS, prepare) {
+    explicit ShopRun(const std::function<void(const std::filesystem::path&)>& prepare = {}, SceneOptions options = {})
+        : run(21, std::move(options), UPSLING_TEST_ASSETS, prepare) {
         EXPECT_TRUE(run.built);
         Wait(0.5);  // the first run builds behind the menu
     }
@@ -219,6 +226,75 @@ TEST(ShopScenario, ARewardedVideoPaysGemsAndShowsTheRewardPopup) {
     EXPECT_EQ(reward.bonusLabel->text, "+ " + std::to_string(Shop::REWARDED_GEMS_AMOUNT));
     s.Wait(2.5);
     EXPECT_FALSE(reward.IsBusy()) << "it closes itself";
+}
+
+// Regression: the button was set when the shop opened and after each video,
+// while the next one was still loading, and stayed dim until the shop was
+// opened again. Over the simulated network with a load latency.
+TEST(ShopScenario, TheRewardedButtonLightsUpWhenTheNextVideoHasLoadedWithTheShopOpen) {
+    engine::FakePlatformServices platform;
+    SceneOptions options;
+    options.platform = &platform;
+    options.adOptions = "fill=1,latency=2";
+    ShopRun s({}, options);
+    SimulatedMediationSdk& network = *s.run.game.GetHouseAdverts()->sdk;
+    RewardedButton& button = *s.shop().rewardedButton;
+    const auto* group = button.GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    const auto loaded = [&] { return network.IsRewardedVideoAvailable(); };
+
+    ASSERT_FALSE(loaded()) << "the first video is still loading";
+    ASSERT_TRUE(s.Press(ButtonNames::SHOP));
+    EXPECT_FALSE(button.Enabled());
+    for (int video = 1; video <= 2; ++video) {
+        ASSERT_TRUE(s.run.RunUntil(loaded, 4 * 60)) << video;
+        s.Wait(0.05);
+        EXPECT_TRUE(button.Enabled()) << "video " << video << " ready";
+        EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+        // Not under the reward popup of the last video.
+        ASSERT_TRUE(s.run.RunUntil([&] { return !s.run.game.Economy()->reward->IsBusy(); }, 6 * 60));
+        const int had = GeneralSettings::GemsCount();
+        ASSERT_TRUE(s.Press(EconomyNames::REWARDED)) << video;
+        ASSERT_EQ(network.Showing(), SimulatedMediationSdk::Card::Rewarded);
+        ASSERT_TRUE(s.run.RunUntil([&] { return network.RewardRemaining() <= 0.0; },
+                                   static_cast<long long>((network.Settings().rewardedSeconds + 1.0) * 60.0)));
+        s.run.Frame();  // the close button shows
+        ASSERT_TRUE(s.Press(ButtonNames::ADVERT_CLOSE));
+        EXPECT_EQ(GeneralSettings::GemsCount(), had + Shop::REWARDED_GEMS_AMOUNT);
+        EXPECT_FALSE(loaded());
+        EXPECT_FALSE(button.Enabled()) << "dim while the next video loads";
+        EXPECT_EQ(FindPressableButton(s.run.game.Scene(), EconomyNames::REWARDED), nullptr);
+        ASSERT_TRUE(s.ShopOpen());
+    }
+}
+
+// Regression: a tap just beside a menu button reached the play field and
+// started a run. Through the pointer queue, as a finger's taps arrive.
+TEST(ShopScenario, ATapJustBesideAMenuButtonPressesItInsteadOfStartingARun) {
+    struct Case {
+        const char* name;
+        engine::Vec2 fromCentre;  // canvas units from the shop button's centre (160 units square)
+        bool opensShop;
+    };
+    const Case cases[] = {
+        {"left of it", {-110, 0}, true},
+        {"just above it", {0, 105}, true},
+        {"in the gap to the gift button, nearer the shop", {105, 0}, true},
+        {"well above it: the press starts a run", {0, 250}, false},
+    };
+    for (const Case& c : cases) {
+        ShopRun s;
+        const engine::Selectable* shopButton = FindPressableButton(s.run.game.Scene(), ButtonNames::SHOP);
+        ASSERT_NE(shopButton, nullptr);
+        const auto& rect = *shopButton->GetComponent<engine::RectTransform>();
+        const engine::Vec2 at =
+            rect.ScreenRect().Center() + c.fromCentre * engine::RectTransformUtility::CanvasScaleFactor(rect);
+        engine::PointerInput::Push({engine::PointerPhase::Down, at, 0});
+        engine::PointerInput::Push({engine::PointerPhase::Up, at, 0});
+        s.Wait(0.3);
+        EXPECT_EQ(s.ShopOpen(), c.opensShop) << c.name;
+        EXPECT_EQ(s.run.game.Shell()->menu->IsOpened(), c.opensShop) << c.name;
+    }
 }
 
 TEST(ShopScenario, TheMenuGiftPaysThroughThePopupAndRefreshesTheGemView) {

@@ -13,6 +13,7 @@
 #include "engine/scene/Node.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Scene.h"
 #include "game/core/FloorManager.h"
@@ -23,6 +24,7 @@
 #include "game/storage/GeneralSettings.h"
 #include "game/util/SingletonComponent.h"
 #include "game/visuals/ColorTheme.h"
+#include "game/visuals/LevelIndicator.h"
 #include "game/visuals/VisualPrefabs.h"
 #include "game/visuals/VisualSettings.h"
 #include "tests/engine/Probe.h"
@@ -315,7 +317,8 @@ TEST(ThemeAssets, HudAndSlingLinesStayReadableOnEveryPreset) {
         {"sling line", [&] { return sling->line->EffectiveColor("_Color") * sling->line->startColor; }},
         {"floor number", [&] {
              run.Frame();  // labels follow the theme as they are laid out
-             return graphic("LevelLabel")->color;
+             // The floor in play's number: a pooled floor's lies out of view, faded out.
+             return floor->levelLabel->label->color;
          }},
     };
     ASSERT_NE(graphic("ScoreLabel"), nullptr);

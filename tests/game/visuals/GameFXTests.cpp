@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/CanvasGroup.h"
@@ -8,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/floors/ObjectContainer.h"
 #include "game/visuals/ColorTheme.h"
+#include "game/visuals/CoverFade.h"
 #include "game/visuals/EffectPrefabs.h"
 #include "game/visuals/EffectSettings.h"
 #include "game/visuals/GameFX.h"
@@ -116,7 +120,7 @@ TEST_F(GameFXTest, NoPraiseWithoutTexts) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "slideTexts")) << "warned at load";
 }
 
-TEST_F(GameFXTest, StageBannerTwoPartsEnterFromOppositeSidesAndLeaveTogether) {
+TEST_F(GameFXTest, StageBannerWordsComeInFromOneSideAndLeaveAsOne) {
     fx->SwipeStage(7);
     EXPECT_EQ(fx->stageLabel->text, "7");
     auto* first = fx->stageFirstView;
@@ -127,16 +131,19 @@ TEST_F(GameFXTest, StageBannerTwoPartsEnterFromOppositeSidesAndLeaveTogether) {
     EXPECT_LT(X(first), 0.0f) << "from beyond the left";
     const int secondIn = FramesUntil([&] { return second->GetNode().ActiveSelf(); });
     EXPECT_NEAR(secondIn * DT, 0.1f, 2.5f * DT);
-    EXPECT_GT(X(second), 0.0f) << "from beyond the right";
+    EXPECT_LT(X(second), 0.0f) << "the number follows from the same side";
     d.Frames(20, DT);
     EXPECT_NEAR(X(first), 0.0f, 1e-3f);
     EXPECT_NEAR(X(second), 0.0f, 1e-3f);
     EXPECT_NEAR(second->anchoredPosition.y - first->anchoredPosition.y, settings.stageSecondOffset, 1e-3f);
-    // Both start leaving in the same frame.
-    const int firstOut = FramesUntil([&] { return X(first) > 1e-3f || X(second) < -1e-3f; });
-    EXPECT_GT(X(first), 1e-3f);
-    EXPECT_LT(X(second), -1e-3f);
+    // Both leave in the same frame, the same way, and stay one above the other until gone.
+    const int firstOut = FramesUntil([&] { return std::abs(X(first)) > 1e-3f || std::abs(X(second)) > 1e-3f; });
     EXPECT_GT(firstOut, 0);
+    while (fx->StageBannerRunning() && first->GetNode().ActiveSelf() && second->GetNode().ActiveSelf()) {
+        EXPECT_GT(X(first), 0.0f);
+        EXPECT_NEAR(X(first), X(second), 1e-3f) << "the words drift apart";
+        d.Frames(1, DT);
+    }
     FramesUntil([&] { return !fx->StageBannerRunning(); });
     EXPECT_FALSE(first->GetNode().ActiveSelf());
     EXPECT_FALSE(second->GetNode().ActiveSelf());
@@ -244,6 +251,60 @@ TEST_F(GameFXTest, TutorialHintOpensAboveTheObstacleAndParksWhenClosed) {
     fx->HideTutorialText();
     EXPECT_EQ(fx->tutorial->position, GameFX::PARKING);
     EXPECT_FALSE(fx->tutorial->GetNode().ActiveSelf());
+}
+
+TEST_F(GameFXTest, OneMessageAtATimeTheHurryWarningTakesTheTutorialHintsPlace) {
+    fx->ShowObstTutorialText(Vec3(0.0f, -3.0f, 0.0f));
+    d.Frames(30, DT);
+    ASSERT_EQ(fx->tutorialFade->target->alpha, 1.0f);
+    fx->ShowHurry();
+    d.Frames(30, DT);
+    EXPECT_EQ(fx->tutorialFade->target->alpha, 0.0f) << "the hint still shows under \"HURRY UP!\"";
+    EXPECT_EQ(fx->hurryGroup->alpha, 1.0f);
+}
+
+TEST_F(GameFXTest, WorldTextsFadeOutUnderTheHud) {
+    // The scene's line: the top 520 canvas units are the HUD's, fading over 140 more.
+    fx->tutorial->hudClearance = 520.0f;
+    fx->tutorial->hudFade = 140.0f;
+    auto* text = fx->tutorial->GetNode().GetComponent<engine::Text>();
+    struct Case {
+        float worldY;  // of the hint, under a camera showing -5..5
+        float tint;
+    };
+    for (const Case c : {Case{4.5f, 0.0f}, Case{-2.0f, 1.0f}, Case{-4.0f, 1.0f}}) {
+        SCOPED_TRACE(c.worldY);
+        fx->ShowObstTutorialText(Vec3(0.0f, c.worldY - settings.tutorialOffset, 0.0f));
+        d.Frames(2, DT);
+        EXPECT_EQ(text->tint.a, c.tint);
+    }
+    // Between the HUD's edge and the end of the fade: part way.
+    EXPECT_FLOAT_EQ(game::WorldAnchor::HudVisibility(1330.0f, 1920.0f, 520.0f, 140.0f), 0.5f);
+    EXPECT_EQ(game::WorldAnchor::HudVisibility(1900.0f, 1920.0f, 0.0f, 140.0f), 1.0f) << "no line, no fade";
+}
+
+TEST(CoverFade, WorldTextsStepBackWhileSomethingCoversThemEvenWithGameTimeStill) {
+    enginetest::SceneDriver d;
+    engine::Node& canvas = d.scene.CreateNode("Canvas");
+    auto& group = canvas.AddComponent<engine::CanvasGroup>();
+    auto& cover = d.scene.CreateNode("Cover").AddComponent<game::CoverFade>();
+    cover.groups.push_back(&group);
+    bool covered = false;
+    cover.covered = [&] { return covered; };
+    cover.fadeTime = 0.1f;
+    d.Frames(2, DT);
+    EXPECT_EQ(group.alpha, 1.0f);
+    covered = true;
+    engine::Time::timeScale = 0.0f;  // a popup holds the game clock
+    d.Frames(3, DT);
+    EXPECT_GT(group.alpha, 0.0f) << "fades rather than pops";
+    EXPECT_LT(group.alpha, 1.0f);
+    d.Frames(4, DT);
+    EXPECT_EQ(group.alpha, 0.0f);
+    engine::Time::timeScale = 1.0f;
+    covered = false;
+    d.Frames(7, DT);
+    EXPECT_EQ(group.alpha, 1.0f);
 }
 
 TEST_F(GameFXTest, ASecondInstanceDestroysItself) {

@@ -16,6 +16,7 @@
 #include "game/util/SingletonComponent.h"
 #include "game/visuals/Background.h"
 #include "game/visuals/ColorTheme.h"
+#include "engine/ui/GeneratedTextures.h"
 #include "game/visuals/VisualPrefabs.h"
 #include "game/visuals/VisualSettings.h"
 #include "tests/engine/Probe.h"
@@ -125,3 +126,26 @@ TEST_F(VisualSceneTest, ThemePaintsTheBackdropThatPulsesAndComesBack) {
 }
 
 }  // namespace
+
+// The pulse frame is one soft picture: opaque at the edges, gone inside, and
+// never brighter where two edges meet (the four strips it replaces drew their
+// corners twice).
+TEST(EdgeVignette, FadesInwardAndItsCornersAreNoBrighterThanItsSides) {
+    const engine::PixelImage v = game::EdgeVignette(150.0f);
+    ASSERT_TRUE(v.Valid());
+    const auto alpha = [&](int x, int y) {
+        return v.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(v.width) + static_cast<std::size_t>(x)) * 4 + 3];
+    };
+    const int midX = v.width / 2, midY = v.height / 2;
+    EXPECT_GE(alpha(0, midY), 250);
+    EXPECT_GE(alpha(midX, 0), 250);
+    EXPECT_EQ(alpha(midX, midY), 0) << "the middle of the screen stays clear";
+    EXPECT_EQ(alpha(0, 0), 255) << "a corner as bright as an edge";
+    for (int x = 1; x < midX; ++x) EXPECT_LE(alpha(x, midY), alpha(x - 1, midY)) << "fades inward, x " << x;
+    // Along the diagonal from a corner, no brighter than either edge at the same depth.
+    for (int d = 0; d < 40; ++d) EXPECT_LE(alpha(d, d), std::max(alpha(d, midY), alpha(midX, d)) + 1) << d;
+    // The softness is in canvas units: a wider edge reaches further in.
+    const engine::PixelImage wide = game::EdgeVignette(300.0f);
+    EXPECT_GT(wide.rgba[(static_cast<std::size_t>(midY) * static_cast<std::size_t>(v.width) + 50) * 4 + 3],
+              alpha(50, midY));
+}
