@@ -4,7 +4,8 @@
 // calloc and realloc are replaced too, each counted once. Include it in
 // exactly one source file of a benchmark program (each bench/*.cpp is one
 // program) and read allocationCount around the code being measured; the
-// per-route counts say where allocations come from.
+// per-route counts say where allocations come from. threadAllocationCount is
+// the calling thread's share: a frame's own, while a worker draws meanwhile.
 
 #include <atomic>
 #include <cstdlib>
@@ -14,6 +15,7 @@ inline std::atomic<long long> allocationCount{0};        // every route below
 inline std::atomic<long long> newAllocationCount{0};     // operator new
 inline std::atomic<long long> bulletAllocationCount{0};  // Bullet's btAlignedAlloc
 inline std::atomic<long long> mallocAllocationCount{0};  // malloc, calloc, realloc called directly
+inline thread_local long long threadAllocationCount = 0;  // every route, on this thread
 
 #if defined(__GLIBC__)
 extern "C" {
@@ -22,16 +24,19 @@ void* __libc_calloc(std::size_t count, std::size_t size);
 void* __libc_realloc(void* p, std::size_t size);
 void* malloc(std::size_t size) noexcept {
     ++allocationCount;
+    ++threadAllocationCount;
     ++mallocAllocationCount;
     return __libc_malloc(size);
 }
 void* calloc(std::size_t count, std::size_t size) noexcept {
     ++allocationCount;
+    ++threadAllocationCount;
     ++mallocAllocationCount;
     return __libc_calloc(count, size);
 }
 void* realloc(void* p, std::size_t size) noexcept {
     ++allocationCount;
+    ++threadAllocationCount;
     ++mallocAllocationCount;
     return __libc_realloc(p, size);
 }
@@ -54,6 +59,7 @@ void btAlignedAllocSetCustom(btAllocFunc* allocFunc, btFreeFunc* freeFunc);
 namespace allocation_counter {
 inline void* BulletAlloc(std::size_t size) {
     ++allocationCount;
+    ++threadAllocationCount;
     ++bulletAllocationCount;
     return RawAlloc(size);
 }
@@ -67,6 +73,7 @@ inline const bool bulletHooked = (btAlignedAllocSetCustom(BulletAlloc, BulletFre
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     ++allocationCount;
+    ++threadAllocationCount;
     ++newAllocationCount;
     if (void* p = allocation_counter::RawAlloc(size ? size : 1)) return p;
     throw std::bad_alloc();

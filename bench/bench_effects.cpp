@@ -1,7 +1,8 @@
 // The game effects on the real scene: the frame with the most effects at
 // once (landing burst, "+5" label, praise slide and stage banner started in
 // it, plus those of earlier landings still running) against the same tower
-// frame without them, and heap allocations in effect frames after warm-up.
+// frame without them, and heap allocations in effect frames after warm-up
+// (a check: any fails the benchmark).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -33,7 +34,11 @@ struct Tower {
         engine::Paths::SetAssetsPath(UPSLING_BENCH_ASSETS);
         engine::Paths::SetPersistentDataPath(dataDir.path.string());
         engine::Random::SeedGlobal(7);
-        ok = game.Build() == 0;
+        // As the headless game builds it: the remote values land in the first
+        // frames, not in a measured one at the fetch worker's whim.
+        game::SceneOptions options;
+        options.settleRemoteFetch = true;
+        ok = game.Build(options) == 0;
         if (!ok) return;
         app = std::make_unique<engine::Application>(game.Scene());
         fx = game::GameFX::Instance();
@@ -75,11 +80,13 @@ void Frames(benchmark::State& state, bool withEffects) {
     long long allocations = 0;
     long long frames = 0;
     int stage = 2;
+    // The frame's own thread: the shop's pictures may still be drawn on a
+    // worker, which is no effect's doing.
     for (auto _ : state) {
-        const long long before = allocationCount.load();
+        const long long before = threadAllocationCount;
         if (withEffects) t.Landing(stage++);
         t.app->Frame(FRAME);
-        allocations += allocationCount.load() - before;
+        allocations += threadAllocationCount - before;
         ++frames;
         state.PauseTiming();
         for (int i = 0; i < 19; ++i) t.app->Frame(FRAME);

@@ -19,6 +19,7 @@
 #include "engine/platform/FakePlatform.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Text.h"
 #include "game/services/AdvertisingManager.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/HouseAdverts.h"
@@ -93,7 +94,17 @@ void BM_ServicesIdleFrame(benchmark::State& state) {
             return std::make_unique<game::NetworkMediation>(sdk, m, game::NetworkMediationTimings{}, &platform);
         };
         adsNode.SetActive(true);
-        scene.CreateNode("HouseAdverts").AddComponent<game::HouseAdverts>().sdk = &sdk;
+        // Wired as the scene wires them, with bare nodes: no card is up in an idle frame.
+        engine::Node& houseNode = scene.CreateNode("HouseAdverts");
+        houseNode.SetActive(false);
+        auto& house = houseNode.AddComponent<game::HouseAdverts>();
+        house.sdk = &sdk;
+        house.card = &houseNode.CreateChild("Card");
+        house.title = &house.card->CreateChild("Title").AddComponent<engine::Text>();
+        house.countdown = &house.card->CreateChild("Countdown").AddComponent<engine::Text>();
+        house.closeButton = &house.card->CreateChild("Close");
+        house.banner = &houseNode.CreateChild("Banner");
+        houseNode.SetActive(true);
         scene.RunPendingStarts();
         // Let the first (failing: no address) fetch be handed over.
         for (int i = 0; i < 200; ++i) {

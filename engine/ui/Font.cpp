@@ -198,9 +198,15 @@ bool CheckGlyphs(const FontBytes& f, const FontTables& t, int numGlyphs, int loc
             const std::size_t n = static_cast<std::size_t>(contours);
             if (p + 2 * n + 2 > end) return why = glyph + ": contour ends run past the glyph", false;
             int previous = -1;
+            // stb takes a contour that starts off the curve to start at the
+            // point after: for a contour of that one point, the next
+            // contour's or (for the last) a read past its own array.
+            std::vector<char> lone;
             for (std::size_t c = 0; c < n; ++c) {
                 const int last = f.U16(p + 2 * c);
                 if (last <= previous) return why = glyph + ": contour ends are not increasing", false;
+                lone.resize(static_cast<std::size_t>(last) + 1, 0);
+                lone[static_cast<std::size_t>(last)] = last == previous + 1;
                 previous = last;
             }
             const std::size_t points = static_cast<std::size_t>(previous) + 1;
@@ -218,6 +224,9 @@ bool CheckGlyphs(const FontBytes& f, const FontTables& t, int numGlyphs, int loc
                     ++p;
                 }
                 repeat = std::min(repeat, points - i);
+                if (!(flags & 1))
+                    for (std::size_t k = i; k < i + repeat; ++k)
+                        if (lone[k]) return why = glyph + ": a contour of one point off the curve", false;
                 xBytes += repeat * ((flags & 2) ? 1 : (flags & 16) ? 0 : 2);
                 yBytes += repeat * ((flags & 4) ? 1 : (flags & 32) ? 0 : 2);
                 i += repeat;
@@ -328,6 +337,24 @@ bool CheckGpos(const FontBytes& f, const TableSpan& gpos, std::string& why) {
     return true;
 }
 
+// Every point of the glyph's outline, its curves' control points too, inside
+// the box its header gives. The rasteriser sizes its bitmap by that box, and
+// asserts (aborting the game) on an edge wholly above the bitmap's first row.
+// Its curves stay within their control points, so this keeps every edge in.
+bool OutlineInsideBox(const stbtt_fontinfo* fi, int glyph, const stbtt_vertex* vertices, int count) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (count <= 0) return true;
+    if (!stbtt_GetGlyphBox(fi, glyph, &x0, &y0, &x1, &y1)) return false;
+    const auto in = [&](int x, int y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+    for (int i = 0; i < count; ++i) {
+        const stbtt_vertex& v = vertices[i];
+        if (!in(v.x, v.y)) return false;
+        if (v.type != STBTT_vmove && v.type != STBTT_vline && !in(v.cx, v.cy)) return false;
+        if (v.type == STBTT_vcubic && !in(v.cx1, v.cy1)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ValidateFontData(const unsigned char* data, std::size_t size, std::string& why) {
@@ -410,6 +437,20 @@ bool Font::LoadData(std::vector<unsigned char> bytes, std::string* why) {
         if (why) *why = "the rasteriser refused it";
         return false;
     }
+    // A face whose every letter and digit would be left out shows no text at all.
+    bool anyDrawable = false;
+    for (int c = '!'; c <= '~' && !anyDrawable; ++c) {
+        const int glyph = stbtt_FindGlyphIndex(fi.get(), c);
+        stbtt_vertex* vertices = nullptr;
+        const int count = stbtt_GetGlyphShape(fi.get(), glyph, &vertices);
+        anyDrawable = count > 0 && OutlineInsideBox(fi.get(), glyph, vertices, count);
+        stbtt_FreeShape(fi.get(), vertices);
+    }
+    if (!anyDrawable) {
+        data.clear();
+        if (why) *why = "no printable character has an outline that can be drawn";
+        return false;
+    }
     stbtt_GetFontVMetrics(fi.get(), &ascent, &descent, &lineGap);
     // stbtt scales by pixels per em through this call; keep units per em for our own sums.
     unitsPerEm = 1.0f / stbtt_ScaleForMappingEmToPixels(fi.get(), 1.0f);
@@ -431,6 +472,7 @@ void Font::SetFixed(float advanceEm) {
 
 float Font::ScaleForSize(float size) const { return info ? size / unitsPerEm : size; }
 
+
 bool Font::Drawable(std::uint32_t codepoint, float size, int padding) const {
     // Some 10 ms of rasterising; an ordinary glyph at 40 px needs under 100 000.
     constexpr double WORK_BUDGET = 8.0 * 1024 * 1024;
@@ -444,8 +486,9 @@ bool Font::Drawable(std::uint32_t codepoint, float size, int padding) const {
     if (area > WORK_BUDGET) return false;
     stbtt_vertex* vertices = nullptr;
     const int count = stbtt_GetGlyphShape(fi, glyph, &vertices);
+    const bool inside = OutlineInsideBox(fi, glyph, vertices, count);
     stbtt_FreeShape(fi, vertices);
-    return area * std::max(count, 1) <= WORK_BUDGET;
+    return inside && area * std::max(count, 1) <= WORK_BUDGET;
 }
 
 namespace {
@@ -529,6 +572,12 @@ bool Font::MakeDistanceField(std::uint32_t codepoint, float size, int padding, u
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     stbtt_GetGlyphBitmapBox(fi, glyph, scale, scale, &x0, &y0, &x1, &y1);
     if (x1 <= x0 || y1 <= y0) return false;
+    stbtt_vertex* vertices = nullptr;
+    const int vertexCount = stbtt_GetGlyphShape(fi, glyph, &vertices);
+    if (!OutlineInsideBox(fi, glyph, vertices, vertexCount)) {
+        stbtt_FreeShape(fi, vertices);
+        return false;
+    }
     const int w = x1 - x0 + 2 * padding, h = y1 - y0 + 2 * padding;
     const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     out.width = w;
@@ -539,8 +588,6 @@ bool Font::MakeDistanceField(std::uint32_t codepoint, float size, int padding, u
     // Curves cut into finer chords than the rasteriser's own 0.35 pixel: the
     // field is read well inside and outside the outline, where chords show.
     constexpr float FLATNESS = 0.05f;
-    stbtt_vertex* vertices = nullptr;
-    const int vertexCount = stbtt_GetGlyphShape(fi, glyph, &vertices);
     stbtt__bitmap coverage{x1 - x0, y1 - y0, w, out.pixels.data() + static_cast<std::size_t>(padding) * w + padding};
     stbtt_Rasterize(&coverage, FLATNESS, vertices, vertexCount, scale, scale, 0.0f, 0.0f, x0, y0, 1, fi->userdata);
     stbtt_FreeShape(fi, vertices);

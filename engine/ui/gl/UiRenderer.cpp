@@ -89,8 +89,8 @@ private:
         const Font& font = Fonts::Get(bold);
         if (!font.Info()) return e;
         if (!font.Drawable(cp, GLYPH_BASE_SIZE, GLYPH_PADDING)) {
-            if (!hugeLogged) LogWarning("UI font has a glyph too big to draw: it is left out");
-            hugeLogged = true;
+            if (!undrawableLogged) LogWarning("UI font has a glyph it cannot draw (too big, or its outline leaves its box): it is left out");
+            undrawableLogged = true;
             return e;
         }
         if (!font.MakeDistanceField(cp, GLYPH_BASE_SIZE, GLYPH_PADDING, ON_EDGE, field)) return e;  // e.g. a space
@@ -124,7 +124,7 @@ private:
     Font::DistanceField field;  // reused from glyph to glyph
     int shelfX = 0, shelfY = 0, shelfHeight = 0;
     bool fullLogged = false;
-    bool hugeLogged = false;
+    bool undrawableLogged = false;
 };
 
 // Textures by resource name, loaded once; a name that fails is remembered

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/ui/Font.h"
@@ -273,6 +275,50 @@ TEST(FontFile, AGlyphTooBigToRasteriseIsLeftOutAndTheRestDraw) {
     const engine::Font& dejavu = engine::Fonts::Get(false);
     for (const char c : std::string("Aga0%+ "))
         EXPECT_TRUE(dejavu.Drawable(static_cast<std::uint32_t>(c), 200.0f, 5)) << "an ordinary glyph, large: " << c;
+}
+
+// Outlines the rasteriser cannot take. A contour of one point off the curve
+// sent stb_truetype's outline reader past its own array (a fuzz finding, now
+// in the seed corpus: with it over the system's faces the game aborted in the
+// rasteriser): the font is refused. A glyph with points outside the box its
+// header gives (the rasteriser sizes its bitmap by that box, and asserts on an
+// edge wholly above it) is left out and the others draw; a face with nothing
+// left to draw is refused.
+TEST(FontFile, OutlinesTheRasteriserCannotTakeAreRefusedOrLeftOut) {
+    const std::string seeds = std::string(UPSLING_TEST_DATA) + "/fuzz/FuzzFont/";
+    std::string why;
+    {
+        FontReset reset;
+        engine::LogCapture log;
+        Fonts::Configure(seeds + "lone-off-curve-point.ttf", seeds + "lone-off-curve-point.ttf", false);
+        std::string error;
+        EXPECT_FALSE(Fonts::Usable(error));
+        EXPECT_NE(error.find("glyph 0: a contour of one point off the curve"), std::string::npos) << error;
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1) << "one warning for both faces";
+    }
+
+    // The tiny seed with glyph boxes' tops lowered to 300 units, under their points.
+    const std::string tiny = ReadFile(seeds + "tiny.ttf");
+    const std::size_t glyf = TableOf(tiny, "glyf").first, loca = TableOf(tiny, "loca").first;
+    const auto lowered = [&](std::initializer_list<std::size_t> glyphs) {
+        std::string bytes = tiny;
+        for (const std::size_t g : glyphs) {
+            const std::size_t at = glyf + 2 * ((std::size_t{static_cast<unsigned char>(bytes[loca + 2 * g])} << 8) |
+                                               static_cast<unsigned char>(bytes[loca + 2 * g + 1]));
+            bytes[at + 8] = '\x01';  // yMax
+            bytes[at + 9] = '\x2C';
+        }
+        return std::vector<unsigned char>(bytes.begin(), bytes.end());
+    };
+    engine::Font font;
+    engine::Font::DistanceField field;
+    ASSERT_TRUE(font.LoadData(lowered({1}), &why)) << why;
+    EXPECT_TRUE(font.IsLoaded());
+    EXPECT_FALSE(font.Drawable('B', 40.0f, 4));
+    EXPECT_FALSE(font.MakeDistanceField('B', 40.0f, 4, 128, field));
+    EXPECT_TRUE(font.Drawable('A', 40.0f, 4));
+    EXPECT_FALSE(font.LoadData(lowered({0, 1, 2}), &why));
+    EXPECT_NE(why.find("no printable character"), std::string::npos) << why;
 }
 
 struct TempFont {
