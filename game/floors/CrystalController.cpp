@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/Links.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "game/floors/Crystal.h"
@@ -17,7 +18,7 @@ void CrystalController::OnCreate() {
     if (!instance) instance = this;
 }
 
-void CrystalController::Start() { RequireWired("CrystalController", {{"parent", parent}, {"pool", pool}}); }
+void CrystalController::DeclareLinks(engine::Links& links) const { links.Require("parent", parent).Require("pool", pool); }
 
 void CrystalController::OnDestroy() {
     if (instance == this) instance = nullptr;

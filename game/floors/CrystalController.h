@@ -41,7 +41,7 @@ public:
     void Reset();
 
     void OnCreate() override;
-    void Start() override;
+    void DeclareLinks(engine::Links& links) const override;
     void OnDestroy() override;
 
 private:

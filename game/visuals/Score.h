@@ -61,7 +61,7 @@ public:
     int HighScore();
 
     void OnCreate() override;
-    void Start() override;
+    void DeclareLinks(engine::Links& links) const override;
     void OnApplicationQuit() override;
     void OnDestroy() override;
 

@@ -1,5 +1,6 @@
 #include "game/visuals/StageUI.h"
 
+#include "engine/scene/Links.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/StageController.h"
@@ -8,9 +9,8 @@
 
 namespace game {
 
-void StageUI::OnCreate() {
-    RequireWired("StageUI",
-                 {{"currentStageLabel", currentStageLabel}, {"nextStageLabel", nextStageLabel}, {"fillRt", fillRt}});
+void StageUI::DeclareLinks(engine::Links& links) const {
+    links.Require("currentStageLabel", currentStageLabel).Require("nextStageLabel", nextStageLabel).Require("fillRt", fillRt);
 }
 
 void StageUI::OnEnable() {
