@@ -54,7 +54,7 @@ public:
     std::vector<ShopItem> items;   // ball skins, in display order
     std::vector<ShopItem> themes;  // colour themes, in display order
 
-    // Scene references.
+    // Scene references, all required.
     Tower* tower = nullptr;
     Ball* ball = nullptr;
     ColorTheme* theme = nullptr;
@@ -86,6 +86,7 @@ public:
     bool IsInitialized() const { return initialized; }
     bool IsBouncing() const { return IsRoutineRunning(bounce); }
 
+    void DeclareLinks(engine::Links& links) const override;
     void Init(std::function<void()> gemViewUpd);
     void OnEnable() override;
     void Update() override;  // the rewarded button follows the wrapper's answer while the shop is open
@@ -101,7 +102,7 @@ public:
     void Close();
 
 private:
-    void BuildTiles(const std::vector<ShopItem>& list, ObjectContainer* pool, engine::Node* parent,
+    void BuildTiles(const std::vector<ShopItem>& list, ObjectContainer& pool, engine::Node& parent,
                     std::vector<ShopItemBtn*>& out, bool (*owned)(int), int selectedId, std::string (*name)(int));
     void Place(ShopItemBtn& tile, std::size_t index) const;
     static void SelectOnly(const std::vector<ShopItemBtn*>& tiles, ShopItemBtn* btn);
