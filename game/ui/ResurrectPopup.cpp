@@ -68,7 +68,7 @@ void ResurrectPopup::OnDisable() {
 
 engine::Routine ResurrectPopup::CountdownCoroutine(float length, float wait) {
     image->fillAmount = 1.0f;
-    co_await FillCountdown(image, length, wait);
+    co_await FillCountdown(*image, length, wait);
     if (sendEvent && Timeout.HasListeners()) Timeout.Raise();
 }
 
