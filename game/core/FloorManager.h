@@ -12,7 +12,7 @@
 #include "engine/math/Math.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Component.h"
-#include "game/core/ScreenConfig.h"
+#include "game/play/ScreenConfig.h"
 
 namespace game {
 

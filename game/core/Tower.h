@@ -14,7 +14,7 @@
 #include "engine/core/Event.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Component.h"
-#include "game/core/ScreenConfig.h"
+#include "game/play/ScreenConfig.h"
 
 namespace game {
 

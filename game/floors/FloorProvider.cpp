@@ -9,7 +9,6 @@
 #include "game/floors/CompoundFloor.h"
 #include "game/floors/CubeView.h"
 #include "game/floors/FloorPicker.h"
-#include "game/floors/ObjectContainer.h"
 #include "game/floors/Obstacle.h"
 #include "game/floors/ObstacleMove.h"
 #include "game/floors/ObstacleSpawner.h"
@@ -18,6 +17,7 @@
 #include "game/floors/SphereView.h"
 #include "game/floors/TransitionFloor.h"
 #include "game/floors/TutorialFloor.h"
+#include "game/util/ObjectContainer.h"
 
 namespace game {
 

@@ -11,9 +11,9 @@
 
 #include "engine/core/Random.h"
 #include "engine/scene/Component.h"
-#include "game/core/ScreenConfig.h"
 #include "game/floors/LevelData.h"
 #include "game/floors/ObstacleCreator.h"
+#include "game/play/ScreenConfig.h"
 
 namespace game {
 
