@@ -30,7 +30,7 @@ class StageController;
 
 class Tower : public engine::Component {
 public:
-    static inline float ObstacleSpeed = 1.0f;
+    static float& ObstacleSpeed;  // set here for each stage; held and read by the movers (ObstacleMove)
     static inline float SpeedStep = 1.05f;  // copied from GameConfig at start
     static inline float MaxSpeed = 1.05f;   // copied from GameConfig at start
 

@@ -164,7 +164,7 @@ bool PackPlaytest::Load(std::string& error) {
     loaded->settings.floors = *floors;
     // Only the floors of one run are ever live.
     loaded->settings.floors.prefillFloors = 0;
-    transitFloorHeight = std::max(GameConfig::MIN_TRANSIT_FLOOR_HEIGHT, config->TransitFloorHeight);
+    transitFloorHeight = std::max(FloorProvider::MIN_TRANSIT_FLOOR_HEIGHT, config->TransitFloorHeight);
     data = std::move(loaded);
     return true;
 }
