@@ -4,8 +4,9 @@
 // pack on its own and the pass rate of each floor is reported.
 //
 // One attempt builds the real headless game scene (in-memory preferences, its
-// own physics world) through the builder the caller hands in, injects a one-floor pack so that every regular floor is
-// the floor under test, starts a run and lets the auto-player play. The first
+// own physics world) through the builder the caller hands in, injects a
+// one-floor pack so that every regular floor is the floor under test, starts
+// a run and lets the auto-player play. The first
 // shot, from the empty first floor onto the tested floor, only sets the scene
 // up; the attempt passes when the ball, shot from the tested floor through
 // its obstacles, is seated in the sling of the tested floor above and still
