@@ -17,9 +17,11 @@
 #include "game/core/FloorManager.h"
 #include "game/core/GameScreen.h"
 #include "game/core/MenuScreen.h"
+#include "game/core/StageController.h"
 #include "game/core/Tower.h"
 #include "game/floors/CompoundFloor.h"
 #include "game/floors/CrystalController.h"
+#include "game/floors/FloorPicker.h"
 #include "game/floors/TransitionFloor.h"
 #include "game/floors/TutorialFloor.h"
 #include "game/play/Ball.h"
@@ -97,6 +99,8 @@ const std::vector<Unwired>& Cases() {
         Take<game::GameScreen>("GameScreen", "popupManager", &game::GameScreen::popupManager),
         Take<game::MenuScreen>("MenuScreen", "dragTip", &game::MenuScreen::dragTip),
         Take<game::AppManager>("AppManager", "game", &game::AppManager::game),
+        Take<game::StageController>("StageController", "floorPicker", &game::StageController::floorPicker),
+        Take<game::FloorPicker>("FloorPicker", "conig", &game::FloorPicker::conig),
         Take<game::CompoundFloor>("CompoundFloor", "sling", &game::CompoundFloor::sling),
         Take<game::TransitionFloor>("TransitionFloor", "levelLabel", &game::TransitionFloor::levelLabel),
         Take<game::TutorialFloor>("TutorialFloor", "sling", &game::TutorialFloor::sling),
