@@ -21,7 +21,8 @@
 #include "game/play/Ball.h"
 #include "game/play/CameraController.h"
 #include "game/play/TouchInput.h"
-#include "game/ui/AudioManager.h"
+#include "game/scene/AudioPrefabs.h"
+#include "game/scene/PlayPrefabs.h"
 #include "game/ui/GamePopupManager.h"
 #include "game/visuals/Background.h"
 #include "game/visuals/ColorTheme.h"
@@ -107,8 +108,9 @@ SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, 
     theme.lines.push_back({settings.play.lineMaterial, settings.play.lineColor.a});
     theme.lines.push_back({settings.play.mirrorLineMaterial, settings.play.mirrorLineColor.a});
     // World texts give way to the HUD along the same line as the floor numbers.
-    MakeGameFX(scene, settings.effects,
-               HudLine{settings.visuals.levelIndicator.hudClearance, settings.visuals.levelIndicator.hudFade});
+    GameFX& fx = MakeGameFX(scene, settings.effects,
+                            HudLine{settings.visuals.levelIndicator.hudClearance, settings.visuals.levelIndicator.hudFade});
+    PlaySoundsOf(fx);
     // World texts step back while a popup or the shop covers the field (the shell says when).
     parts.worldTexts = &scene.CreateNode("WorldTextCover").AddComponent<CoverFade>();
     for (engine::Node* canvas : {settings.labelCanvas, scene.FindNode("FxCanvas")}) {
@@ -125,6 +127,7 @@ SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, 
     engine::Node& gems = Dormant(scene, "Crystals");
     parts.crystals = &gems.AddComponent<CrystalController>();
     parts.crystals->parent = &gems;
+    PlaySoundsOf(*parts.crystals);
     const ObstaclePrefabSettings obstacleSettings = settings.obstacles;
     parts.crystals->pool = &gems.CreateChild("Pool").AddComponent<ObjectContainer>(
         [obstacleSettings](engine::Node& p) -> engine::Node& { return MakeCrystal(p, obstacleSettings); });
