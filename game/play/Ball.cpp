@@ -13,8 +13,8 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/play/BallExplosion.h"
-#include "game/floors/ObstacleView.h"
 #include "game/play/BallTrigger.h"
+#include "game/play/IBallHitTarget.h"
 #include "game/play/SkinMaterial.h"
 #include "game/visuals/ColorTheme.h"
 #include "game/visuals/GameFX.h"
@@ -175,7 +175,7 @@ void Ball::OnCollisionEnter(const engine::Collision& collision) {
     }
     // The obstacle flashes even when the ball is already dead.
     if (collision.node) {
-        if (ObstacleView* obstacle = collision.node->GetComponent<ObstacleView>()) {
+        if (IBallHitTarget* obstacle = collision.node->GetComponent<IBallHitTarget>()) {
             obstacle->HitBall(GetNode().Position(), rb->Velocity());
         }
     }
