@@ -30,6 +30,7 @@
 #include "game/visuals/EffectPrefabs.h"
 #include "game/visuals/GameFX.h"
 #include "game/visuals/Score.h"
+#include "game/visuals/StageUI.h"
 #include "game/visuals/VisualPrefabs.h"
 
 namespace game {
@@ -98,7 +99,9 @@ SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, 
     parts.hud = &hud;
     parts.topControls = MakeTopControls(hud, settings.shell.topControlsFade);
     AttachScoreUi(*parts.score, *parts.topControls.body, settings.visuals.score);
-    StageUI& stageUi = MakeStageUi(*parts.topControls.body, settings.visuals.stageBar);
+    StageUI& stageUi = MakeStageUi(*parts.topControls.body, settings.visuals.stageBar,
+                                   {&StageController::CurrentLevel, &StageController::LevelsInStage,
+                                    &StageController::ProgressUpdated, &StageController::StageUpdated});
     PaintHudWithTheme(theme, *parts.score, stageUi, settings.visuals.stageBar);
     // The sling lines share two materials so the theme can keep them readable.
     settings.play.lineMaterial = engine::Material::Create("SlingLine", engine::ShaderKind::Unlit);

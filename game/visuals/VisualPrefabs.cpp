@@ -255,7 +255,7 @@ void PaintHudWithTheme(ColorTheme& theme, const Score& score, const StageUI& sta
     }
 }
 
-StageUI& MakeStageUi(engine::Node& hud, const StageBarSettings& s) {
+StageUI& MakeStageUi(engine::Node& hud, const StageBarSettings& s, const StageCounters& counters) {
     const float barWidth = static_cast<float>(s.maxFillWidth);
     const float barHeight = 22.0f;
     engine::Node& node = Child(hud, "StageBar");
@@ -288,6 +288,7 @@ StageUI& MakeStageUi(engine::Node& hud, const StageBarSettings& s) {
     ui.fillRt = &fillRt;
     ui.minFillWidth = s.minFillWidth;
     ui.maxFillWidth = s.maxFillWidth;
+    ui.counters = counters;
     node.SetActive(true);
     return ui;
 }

@@ -28,6 +28,7 @@ class LevelIndicator;
 class Overlay;
 class Score;
 class StageUI;
+struct StageCounters;
 
 inline constexpr int BACK_CANVAS_ORDER = -10;
 inline constexpr int LABEL_CANVAS_ORDER = -5;
@@ -68,8 +69,8 @@ Overlay& MakeOverlay(engine::Node& cameraNode, const BackgroundSettings& setting
 // The score label (top centre) and the gem counter (top right) on a HUD canvas.
 void AttachScoreUi(Score& score, engine::Node& hudCanvas, const ScoreSettings& settings);
 
-// The stage bar (top, under the score).
-StageUI& MakeStageUi(engine::Node& hudCanvas, const StageBarSettings& settings);
+// The stage bar (top, under the score), following `counters`.
+StageUI& MakeStageUi(engine::Node& hudCanvas, const StageBarSettings& settings, const StageCounters& counters);
 
 // Hands the score, the gem counter and the stage bar to the theme, which
 // paints them with each preset's hudText at the opacities of `settings`.
