@@ -17,8 +17,8 @@
 #include "engine/math/Math.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Component.h"
-#include "game/play/IBallHitTarget.h"
 #include "game/floors/LevelData.h"
+#include "game/play/IBallHitTarget.h"
 #include "game/visuals/ColorTheme.h"
 
 namespace engine {

@@ -111,8 +111,8 @@ SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, 
     theme.lines.push_back({settings.play.lineMaterial, settings.play.lineColor.a});
     theme.lines.push_back({settings.play.mirrorLineMaterial, settings.play.mirrorLineColor.a});
     // World texts give way to the HUD along the same line as the floor numbers.
-    GameFX& fx = MakeGameFX(scene, settings.effects,
-                            HudLine{settings.visuals.levelIndicator.hudClearance, settings.visuals.levelIndicator.hudFade});
+    const HudLine hudLine{settings.visuals.levelIndicator.hudClearance, settings.visuals.levelIndicator.hudFade};
+    GameFX& fx = MakeGameFX(scene, settings.effects, hudLine);
     PlaySoundsOf(fx);
     // World texts step back while a popup or the shop covers the field (the shell says when).
     parts.worldTexts = &scene.CreateNode("WorldTextCover").AddComponent<CoverFade>();

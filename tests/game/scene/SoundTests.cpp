@@ -28,17 +28,20 @@ struct SoundLog : AudioManager {
     void SlingLanding() override { Note("SlingLanding"); }
     void GemCollect() override { Note("GemCollect"); }
     void Gameover() override { Note("Gameover"); }
+    void RiskyBonus() override { Note("RiskyBonus"); }
     void Note(const char* sound) { lines.push_back(std::to_string(*frame) + " " + sound); }
     const long long* frame;
     std::vector<std::string> lines;
 };
+
+constexpr int RISKY_POINTS = 5;  // a landing after a near miss scores this, with its bonus sound
 
 std::vector<std::string> Sorted(std::vector<std::string> lines) {
     std::sort(lines.begin(), lines.end());
     return lines;
 }
 
-TEST(SceneSounds, ShotsLandingsGemsAndTheBallsDeathEachSoundOnceInTheirFrame) {
+TEST(SceneSounds, ShotsLandingsRiskyBonusGemsAndTheBallsDeathEachSoundOnceInTheirFrame) {
     upsling_test::GameRun run(3);
     ASSERT_TRUE(run.built);
     engine::Scene& scene = run.game.Scene();
@@ -55,7 +58,7 @@ TEST(SceneSounds, ShotsLandingsGemsAndTheBallsDeathEachSoundOnceInTheirFrame) {
     ASSERT_EQ(AudioManager::Instance(), &sounds);
 
     // What happened, told by the game's own counters and events: a seat in a
-    // sling scores (the run's first one too), a gem pays.
+    // sling scores (the run's first one too), a risky one scores more, a gem pays.
     std::vector<std::string> happened;
     const auto note = [&](long long at, const char* sound) { happened.push_back(std::to_string(at) + " " + sound); };
     const auto shot = tower.floorManager->ShootBall.Subscribe([&] { note(run.frames, "Shoot"); });
@@ -65,7 +68,7 @@ TEST(SceneSounds, ShotsLandingsGemsAndTheBallsDeathEachSoundOnceInTheirFrame) {
         note(run.frames, "Gameover");
     });
     ASSERT_NE(Score::Instance(), nullptr);
-    int landings = 0, gems = 0;
+    int landings = 0, gems = 0, risky = 0;
     int score = Score::Instance()->ScoreValue();
     int balance = GeneralSettings::GemsCount();
     const auto frame = [&] {
@@ -75,6 +78,10 @@ TEST(SceneSounds, ShotsLandingsGemsAndTheBallsDeathEachSoundOnceInTheirFrame) {
         if (points > score) {
             note(at, "SlingLanding");
             ++landings;
+        }
+        if (points >= score + RISKY_POINTS) {
+            note(at, "RiskyBonus");
+            ++risky;
         }
         score = points;
         const int now = GeneralSettings::GemsCount();
@@ -86,9 +93,10 @@ TEST(SceneSounds, ShotsLandingsGemsAndTheBallsDeathEachSoundOnceInTheirFrame) {
     };
 
     AutoPlayer& bot = AddAutoPlayer(scene, tower);
-    for (int i = 0; i < 60 * 60 * 3 && (landings < 5 || gems < 1); ++i) frame();
+    for (int i = 0; i < 60 * 60 * 10 && (landings < 5 || gems < 1 || risky < 1); ++i) frame();
     ASSERT_GE(landings, 5);
     ASSERT_GE(gems, 1) << "no gem met in " << landings << " landings";
+    ASSERT_GE(risky, 1) << "no risky landing in " << landings << " landings";
     // Left alone in its sling the ball explodes: a death of the ball itself
     // (a fall into a side zone ends the run without one, and without its sound).
     bot.SetEnabled(false);
