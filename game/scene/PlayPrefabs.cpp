@@ -7,7 +7,6 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
-#include "game/floors/ObjectContainer.h"
 #include "game/play/AimArrow.h"
 #include "game/play/Ball.h"
 #include "game/play/BallExplosion.h"
@@ -17,6 +16,7 @@
 #include "game/play/LineSling.h"
 #include "game/play/TransitSling.h"
 #include "game/scene/AudioPrefabs.h"
+#include "game/util/ObjectContainer.h"
 #include "game/visuals/VisualSettings.h"
 
 namespace game {

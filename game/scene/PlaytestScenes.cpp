@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/core/GameConfig.h"
+#include "game/floors/FloorProvider.h"
 #include "game/scene/FloorPrefabs.h"
 #include "game/scene/PlayPrefabs.h"
 #include "game/scene/SceneAssembly.h"
@@ -31,7 +32,7 @@ public:
     }
 
     float TransitFloorHeight() const override {
-        return std::max(GameConfig::MIN_TRANSIT_FLOOR_HEIGHT, config.TransitFloorHeight);
+        return std::max(FloorProvider::MIN_TRANSIT_FLOOR_HEIGHT, config.TransitFloorHeight);
     }
 
     void ConfigurePhysics(engine::PhysicsWorld& world) const override { ConfigurePhysicsLayers(world, settings.play); }
