@@ -8,7 +8,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/core/Tower.h"
 #include "game/play/Ball.h"
 #include "game/storage/CustomPrefs.h"
 #include "game/storage/GeneralSettings.h"
@@ -32,8 +31,7 @@ bool ThemeOwned(int id) { return GeneralSettings::IsThemePurchased(id); }
 }  // namespace
 
 void Shop::DeclareLinks(engine::Links& links) const {
-    links.Require("tower", tower)
-        .Require("ball", ball)
+    links.Require("ball", ball)
         .Require("theme", theme)
         .Require("gemsLabel", gemsLabel)
         .Require("background", background)
@@ -146,7 +144,7 @@ void Shop::WearSkin(int id) {
 
 void Shop::WearTheme() {
     theme->StartStep(true);
-    tower->UpdateColorTheme();
+    ThemeWorn.Raise();
 }
 
 void Shop::OnShopItemClick(ShopItemBtn* btn) {
