@@ -251,6 +251,12 @@ int GameScene::Build(const SceneOptions& options) {
         return true;
     });
     if (parts.worldTexts) {
+        // The menu's drag hint sits where the reward's "+ 50" comes: it gives way with the world texts.
+        if (shell->menu && shell->menu->dragTip) {
+            auto& hint = shell->menu->dragTip->GetNode().AddComponent<engine::CanvasGroup>();
+            hint.blocksRaycasts = false;
+            parts.worldTexts->groups.push_back(&hint);
+        }
         const GamePopupManager* popups = shell->popups;
         const Shop* shop = economy->shop;
         const RewardCollectPopup* reward = economy->reward;

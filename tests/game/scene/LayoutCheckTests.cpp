@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/input/Pointer.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
+#include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/LayoutCheck.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/Probe.h"
@@ -100,6 +103,42 @@ TEST_P(LayoutCheck, EveryScreenIsLaidOutClean) {
     ball->ManualExplode();
     settle(150);
     check("result");
+}
+
+// The widest numbers a player reaches, in the display face: a seven-digit
+// balance beside the menu's buttons and under the shop's title, a seven-digit
+// best under the menu's title.
+TEST_P(LayoutCheck, SevenDigitNumbersStayClear) {
+    const Shape& shape = GetParam();
+    engine::Screen::width = shape.width;
+    engine::Screen::height = shape.height;
+    engine::Screen::safeArea = shape.insets;
+    upsling_test::GameRun run(11, {}, UPSLING_TEST_ASSETS, [](const std::filesystem::path& data) {
+        engine::PreferenceStore prefs((data / "prefs.sqlite").string());
+        prefs.SetInt("gemsVal", 9999999);
+        prefs.SetInt("hsKey", 9999999);
+        ASSERT_TRUE(prefs.Save());
+    });
+    ASSERT_TRUE(run.built);
+    engine::Scene& scene = run.game.Scene();
+    const auto settle = [&](int frames) { run.RunUntil([] { return false; }, frames); };
+    const auto check = [&](const char* screen, const char* number) {
+        const std::vector<std::string> problems = engine::CheckLayout(scene, OptionsFor(run));
+        EXPECT_TRUE(problems.empty()) << shape.name << ", " << screen << ":" << Join(problems);
+        std::vector<engine::Text*> labels;
+        scene.FindComponents(labels);
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const engine::Text* t) {
+            return t->text.find(number) != std::string::npos && t->display && engine::CanvasGroup::AlphaAt(t->GetNode()) > 0.5f;
+        })) << screen << " shows " << number << " in the display face";
+    };
+    settle(240);
+    check("menu", "9999999");
+    ASSERT_TRUE(game::PushButtonPress(scene, "shop"));
+    settle(45);
+    check("shop, skins", "9999999");
+    ASSERT_TRUE(game::PushButtonPress(scene, "shop_themes_tab"));
+    settle(45);
+    check("shop, themes", "9999999");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LayoutCheck,
