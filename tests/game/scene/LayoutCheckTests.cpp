@@ -141,6 +141,41 @@ TEST_P(LayoutCheck, SevenDigitNumbersStayClear) {
     check("shop, themes", "9999999");
 }
 
+// The daily gift's "+ 50" comes where the menu's drag hint stands. Through
+// the popup's backdrop the hint would be too faint for the check's threshold
+// yet plain to a player under the big number: it must give way.
+TEST_P(LayoutCheck, TheGiftRewardStandsAlone) {
+    const Shape& shape = GetParam();
+    engine::Screen::width = shape.width;
+    engine::Screen::height = shape.height;
+    engine::Screen::safeArea = shape.insets;
+    upsling_test::GameRun run(11, {}, UPSLING_TEST_ASSETS, [](const std::filesystem::path& data) {
+        engine::PreferenceStore prefs((data / "prefs.sqlite").string());
+        prefs.SetInt("hsKey", 40);  // a returning player, whose first gift is ready
+        ASSERT_TRUE(prefs.Save());
+    });
+    ASSERT_TRUE(run.built);
+    engine::Scene& scene = run.game.Scene();
+    std::vector<engine::Text*> labels;
+    scene.FindComponents(labels, true);
+    const auto shown = [&](auto&& which) {
+        float most = 0.0f;
+        for (const engine::Text* t : labels)
+            if (which(*t) && t->GetNode().ActiveInHierarchy()) most = std::max(most, engine::CanvasGroup::AlphaAt(t->GetNode()));
+        return most;
+    };
+    const auto hint = [](const engine::Text& t) { return t.text == "DRAG TO PLAY"; };
+    const auto reward = [](const engine::Text& t) { return t.text.rfind("+ ", 0) == 0 && t.fontSize > 150.0f; };
+    run.RunUntil([] { return false; }, 48);
+    EXPECT_GT(shown(hint), 0.9f) << "the menu shows its hint";
+    ASSERT_TRUE(game::PushButtonPress(scene, "gift"));
+    run.RunUntil([] { return false; }, 72);
+    EXPECT_GT(shown(reward), 0.9f) << "the reward shows";
+    EXPECT_LT(shown(hint), 0.01f) << shape.name << ": the hint stands under \"+ 50\"";
+    const std::vector<std::string> problems = engine::CheckLayout(scene, OptionsFor(run));
+    EXPECT_TRUE(problems.empty()) << shape.name << ", gift reward:" << Join(problems);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, LayoutCheck,
                          ::testing::Values(Shape{"reference", 1080, 1920, {}}, Shape{"small", 540, 960, {}},
                                            Shape{"notched", 1080, 1920, {0.0f, 0.0f, 130.0f, 60.0f}}),
