@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -61,13 +63,27 @@ engine::LayoutCheckOptions OptionsFor(upsling_test::GameRun& run) {
     return o;
 }
 
-class LayoutCheck : public ::testing::TestWithParam<Shape> {};
+class LayoutCheck : public ::testing::TestWithParam<Shape> {
+protected:
+    void SetUp() override {
+        const Shape& shape = GetParam();
+        engine::Screen::width = shape.width;
+        engine::Screen::height = shape.height;
+        engine::Screen::safeArea = shape.insets;
+    }
+};
+
+// A data folder whose preferences hold these whole numbers before the game starts.
+std::function<void(const std::filesystem::path&)> StoredInts(std::vector<std::pair<const char*, int>> values) {
+    return [values](const std::filesystem::path& data) {
+        engine::PreferenceStore prefs((data / "prefs.sqlite").string());
+        for (const auto& [key, value] : values) prefs.SetInt(key, value);
+        ASSERT_TRUE(prefs.Save());
+    };
+}
 
 TEST_P(LayoutCheck, EveryScreenIsLaidOutClean) {
     const Shape& shape = GetParam();
-    engine::Screen::width = shape.width;
-    engine::Screen::height = shape.height;
-    engine::Screen::safeArea = shape.insets;
     upsling_test::GameRun run(11);
     ASSERT_TRUE(run.built);
     engine::Scene& scene = run.game.Scene();
@@ -110,15 +126,7 @@ TEST_P(LayoutCheck, EveryScreenIsLaidOutClean) {
 // best under the menu's title.
 TEST_P(LayoutCheck, SevenDigitNumbersStayClear) {
     const Shape& shape = GetParam();
-    engine::Screen::width = shape.width;
-    engine::Screen::height = shape.height;
-    engine::Screen::safeArea = shape.insets;
-    upsling_test::GameRun run(11, {}, UPSLING_TEST_ASSETS, [](const std::filesystem::path& data) {
-        engine::PreferenceStore prefs((data / "prefs.sqlite").string());
-        prefs.SetInt("gemsVal", 9999999);
-        prefs.SetInt("hsKey", 9999999);
-        ASSERT_TRUE(prefs.Save());
-    });
+    upsling_test::GameRun run(11, {}, UPSLING_TEST_ASSETS, StoredInts({{"gemsVal", 9999999}, {"hsKey", 9999999}}));
     ASSERT_TRUE(run.built);
     engine::Scene& scene = run.game.Scene();
     const auto settle = [&](int frames) { run.RunUntil([] { return false; }, frames); };
@@ -146,14 +154,8 @@ TEST_P(LayoutCheck, SevenDigitNumbersStayClear) {
 // yet plain to a player under the big number: it must give way.
 TEST_P(LayoutCheck, TheGiftRewardStandsAlone) {
     const Shape& shape = GetParam();
-    engine::Screen::width = shape.width;
-    engine::Screen::height = shape.height;
-    engine::Screen::safeArea = shape.insets;
-    upsling_test::GameRun run(11, {}, UPSLING_TEST_ASSETS, [](const std::filesystem::path& data) {
-        engine::PreferenceStore prefs((data / "prefs.sqlite").string());
-        prefs.SetInt("hsKey", 40);  // a returning player, whose first gift is ready
-        ASSERT_TRUE(prefs.Save());
-    });
+    // A returning player, whose first gift is ready.
+    upsling_test::GameRun run(11, {}, UPSLING_TEST_ASSETS, StoredInts({{"hsKey", 40}}));
     ASSERT_TRUE(run.built);
     engine::Scene& scene = run.game.Scene();
     std::vector<engine::Text*> labels;
