@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EngineContext.h"
 #include "engine/input/Pointer.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
@@ -50,7 +51,7 @@ engine::LayoutCheckOptions OptionsFor(upsling_test::GameRun& run) {
         }
     }
     // The backdrop's gradient, top colour at the top.
-    if (const game::ColorTheme* theme = game::ColorTheme::InstanceIfExist(); theme && theme->background) {
+    if (const game::ColorTheme* theme = game::ColorTheme::InstanceIfExist(run.game.Scene()); theme && theme->background) {
         const engine::Color top = theme->background->GetColor("_TopColor");
         const engine::Color bottom = theme->background->GetColor("_BottomColor");
         o.backdrop = [top, bottom, h](engine::Vec2 p) { return glm::mix(bottom, top, std::clamp(p.y / h, 0.0f, 1.0f)); };
@@ -62,6 +63,7 @@ class LayoutCheck : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(LayoutCheck, EveryScreenIsLaidOutClean) {
     const Shape& shape = GetParam();
+    engine::EngineContext restore;  // the shape is this case's alone
     engine::Screen::width = shape.width;
     engine::Screen::height = shape.height;
     engine::Screen::safeArea = shape.insets;
