@@ -104,6 +104,18 @@ void Scene::Compact() {
     liveDirty = false;
 }
 
+Registration& Scene::RegistrationFor(const void* key) {
+    for (auto& [k, r] : registrations)
+        if (k == key) return r;
+    return registrations.emplace_back(key, Registration{}).second;
+}
+
+const Registration* Scene::FindRegistrationFor(const void* key) const {
+    for (const auto& [k, r] : registrations)
+        if (k == key) return &r;
+    return nullptr;
+}
+
 void Scene::AddDrawable(Component& c, std::uint8_t kind, std::int32_t& slot) {
     if (slot >= 0) return;
     slot = static_cast<std::int32_t>(drawables.size());

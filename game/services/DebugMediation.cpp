@@ -15,11 +15,11 @@ engine::Rect DebugMediation::FullScreenRect() {
 
 void DebugMediation::InitializeInternal() {
     isInterstitialActive = isVideoActive = isBannerActive = false;
-    guiToken = CustomGUI::AddOnDebugGUI([this] { CustomGUI_OnDebugGUI(); });
+    if (scene) guiToken = CustomGUI::AddOnDebugGUI(*scene, [this] { CustomGUI_OnDebugGUI(); });
 }
 
 void DebugMediation::ShutdownInternal() {
-    CustomGUI::RemoveOnDebugGUI(guiToken);
+    if (scene) CustomGUI::RemoveOnDebugGUI(*scene, guiToken);
     guiToken = {};
     isInterstitialActive = isVideoActive = false;
     Hold(false);

@@ -23,11 +23,11 @@ void HouseAdverts::Start() {
                                        {"banner", banner}})) {
         return;
     }
-    guiToken = CustomGUI::AddOnDebugGUI([this] { CustomGUI_OnDebugGUI(); });
+    guiToken = CustomGUI::AddOnDebugGUI(GetScene(), [this] { CustomGUI_OnDebugGUI(); });
 }
 
 void HouseAdverts::OnDestroy() {
-    CustomGUI::RemoveOnDebugGUI(guiToken);
+    CustomGUI::RemoveOnDebugGUI(GetScene(), guiToken);
     guiToken = {};
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // The debug overlay's registration point. Components add drawing callbacks
-// to onDebugGUI, which the engine's debug overlay raises inside its
-// immediate-mode pass while it is switched on (the right mouse button
-// toggles it where CustomDebug::Enable allows). Button draws an overlay
-// button and reports a press only inside that pass.
+// to their scene's CustomGUI (onDebugGUI), which the engine's debug overlay
+// raises inside its immediate-mode pass while it is switched on (the right
+// mouse button toggles it where CustomDebug::Enable allows). Button draws an
+// overlay button and reports a press only inside that pass.
 //
-// Adding or removing a callback takes effect only while a CustomGUI exists;
-// otherwise it is ignored. When the last CustomGUI goes, every callback goes
-// with it, so a component that outlives the overlay never leaves one behind.
+// Adding or removing a callback takes effect only while the scene has a
+// CustomGUI; otherwise it is ignored. The callbacks go with the CustomGUI
+// they were added to, so a component that outlives the overlay never leaves
+// one behind, and one scene's controls never draw in another's overlay.
 
 #include <functional>
 #include <string>
@@ -31,7 +32,7 @@ struct CustomDebug {
 
 class CustomGUI : public SingletonComponent<CustomGUI> {
 public:
-    static inline engine::Event<> onDebugGUI;
+    engine::Event<> onDebugGUI;
     static inline bool needShowDebugGUI = false;     // the overlay is switched on
     static inline bool needShowDebugSwitch = false;  // the switch is held: one toggle per press
     static inline float columnTop = 80.0f;           // next free-standing button's top (ImGui pixels)
@@ -40,13 +41,13 @@ public:
     static inline std::unordered_map<std::string, engine::Rect> lastRects;
     static bool NeedShowDebugGUI() { return CustomDebug::Enable && needShowDebugGUI; }
 
-    // An empty token when no overlay exists.
-    static engine::EventToken AddOnDebugGUI(std::function<void()> callback) {
-        if (!InstanceIfExist()) return {};
-        return onDebugGUI.Subscribe(std::move(callback));
+    // An empty token when the scene has no overlay.
+    static engine::EventToken AddOnDebugGUI(const engine::Scene& scene, std::function<void()> callback) {
+        CustomGUI* gui = InstanceIfExist(scene);
+        return gui ? gui->onDebugGUI.Subscribe(std::move(callback)) : engine::EventToken{};
     }
-    static void RemoveOnDebugGUI(engine::EventToken token) {
-        if (InstanceIfExist()) onDebugGUI.Unsubscribe(token);
+    static void RemoveOnDebugGUI(const engine::Scene& scene, engine::EventToken token) {
+        if (CustomGUI* gui = InstanceIfExist(scene)) gui->onDebugGUI.Unsubscribe(token);
     }
 
     // An overlay button; true on the frame it is pressed. Inside the game
@@ -84,11 +85,6 @@ public:
 
     // Keeps needShowDebugGUI equal to whether the overlay is on screen.
     static void SetShown(bool shown) { needShowDebugGUI = shown; }
-
-    void OnDestroy() override {
-        SingletonComponent<CustomGUI>::OnDestroy();
-        if (!InstanceIfExist()) onDebugGUI.Clear();
-    }
 };
 
 }  // namespace game

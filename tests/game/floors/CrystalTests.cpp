@@ -24,7 +24,7 @@ struct Steps {
     std::vector<std::string> lines;
     CrystalController* controller = nullptr;
     std::string State(const std::string& step) const {
-        return step + " gems=" + std::to_string(GeneralSettings::GemsCount()) +
+        return step + " gems=" + std::to_string(GeneralSettings::GemsCount(controller->GetScene())) +
                " inPlay=" + std::to_string(controller->crystals.size());
     }
 };
@@ -72,7 +72,7 @@ struct CrystalTest : upsling_test::StorageFixture {
 };
 
 TEST_F(CrystalTest, SpawnPlacesAnAnimatedGemInPlay) {
-    EXPECT_EQ(CrystalController::Instance(), controller);
+    EXPECT_EQ(CrystalController::Instance(driver.scene), controller);
     Crystal* gem = controller->SpawnCrystal({2.66f, 14, 0}, 7);
     ASSERT_NE(gem, nullptr);
     EXPECT_EQ(gem->GetNode().Parent(), controller->parent);
@@ -100,7 +100,7 @@ TEST_F(CrystalTest, CollectionPaysThenShowsThenRecycles) {
     FxProbe& fx = controller->GetNode().AddComponent<FxProbe>(steps);
     controller->GetNode().AddComponent<ScoreProbe>(steps);
     controller->GetNode().AddComponent<AudioProbe>(steps);
-    GeneralSettings::SetGemsCount(10);
+    GeneralSettings::SetGemsCount(driver.scene, 10);
     Crystal* gem = controller->SpawnCrystal({-2.66f, 4, 0}, 4);
     ASSERT_NE(gem, nullptr);
     const Vec3 at = gem->GetNode().Position();
@@ -117,7 +117,7 @@ TEST_F(CrystalTest, CollectionPaysThenShowsThenRecycles) {
 
     // A gem no longer in play never pays again.
     controller->OnCollected(*gem);
-    EXPECT_EQ(GeneralSettings::GemsCount(), 15);
+    EXPECT_EQ(GeneralSettings::GemsCount(driver.scene), 15);
     EXPECT_EQ(steps.lines.size(), 3u);
 }
 
@@ -127,7 +127,7 @@ TEST_F(CrystalTest, RecyclingTwiceReturnsTheGemOnce) {
     controller->RemoveCrystal(*gem);
     EXPECT_EQ(pool->FreeCount(), 1u);
     EXPECT_EQ(gem->GetNode().LocalPosition(), Vec3(0.0f));
-    EXPECT_EQ(GeneralSettings::GemsCount(), GeneralSettings::InitialGemCount);
+    EXPECT_EQ(GeneralSettings::GemsCount(driver.scene), GeneralSettings::InitialGemCount);
     // The pool hands the same object out again.
     EXPECT_EQ(controller->SpawnCrystal({0, 8, 0}, 5), gem);
     EXPECT_EQ(pool->CreatedCount(), 1);

@@ -46,11 +46,9 @@ protected:
         // reach: it must carry the test's store, or they fall back to one
         // kept in memory for the whole process and tests leak into each other.
         scene->SetServices({.prefs = store.get()});
-        game::SingletonRegistry::ResetAll();
     }
     void TearDown() override {
         scene.reset();
-        game::SingletonRegistry::ResetAll();
         StorageFixture::TearDown();
     }
     std::filesystem::path AnalyticsDir() const { return temp.Dir() / "analytics"; }
