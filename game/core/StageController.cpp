@@ -10,7 +10,7 @@
 #include "game/services/AnalyticsManager.h"
 #include "game/storage/CustomPrefs.h"
 #include "game/storage/GeneralSettings.h"
-#include "game/tools/CustomGUI.h"
+#include "game/util/DebugControls.h"
 
 namespace game {
 
@@ -84,16 +84,16 @@ void StageController::NewStage() {
 }
 
 void StageController::Start() {
-    debugGuiToken = CustomGUI::AddOnDebugGUI(GetScene(), [this] { CustomGUI_OnDebugGUI(); });
+    debugGuiToken = DebugControls::AddOnDebugGUI(GetScene(), [this] { CustomGUI_OnDebugGUI(); });
 }
 
 void StageController::OnDestroy() {
-    CustomGUI::RemoveOnDebugGUI(GetScene(), debugGuiToken);
+    DebugControls::RemoveOnDebugGUI(GetScene(), debugGuiToken);
     debugGuiToken = {};
 }
 
 void StageController::CustomGUI_OnDebugGUI() {
-    if (CustomGUI::Button(engine::Rect{0.0f, 0.0f, 200.0f, 200.0f}, RESET_BUTTON_LABEL))
+    if (DebugControls::Button(engine::Rect{0.0f, 0.0f, 200.0f, 200.0f}, RESET_BUTTON_LABEL))
         ResetStageAndHighScore(GetScene());
 }
 
