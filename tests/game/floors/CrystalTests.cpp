@@ -121,6 +121,29 @@ TEST_F(CrystalTest, CollectionPaysThenShowsThenRecycles) {
     EXPECT_EQ(steps.lines.size(), 3u);
 }
 
+// Regression: the balance was reached through the newest scene, so a gem
+// paid into whichever scene had been built last, and a newer scene's effects
+// never registered while the first scene's lived.
+TEST_F(CrystalTest, AGemPaysIntoItsOwnScenesStoreWhileANewerSceneRuns) {
+    FxProbe& fx = controller->GetNode().AddComponent<FxProbe>(steps);
+    engine::PreferenceStore otherStore = engine::PreferenceStore::OpenInMemory();
+    enginetest::SceneDriver newer{{.prefs = &otherStore}};
+    Steps otherSteps;
+    otherSteps.controller = controller;
+    FxProbe& otherFx = newer.scene.CreateNode("FX").AddComponent<FxProbe>(otherSteps);
+    EXPECT_EQ(GameFX::Instance(newer.scene), &otherFx);
+    EXPECT_EQ(GameFX::Instance(driver.scene), &fx);
+
+    Crystal* gem = controller->SpawnCrystal({0, 4, 0}, 4);
+    ASSERT_NE(gem, nullptr);
+    controller->OnCollected(*gem);
+    EXPECT_EQ(GeneralSettings::GemsCount(driver.scene), 5);
+    EXPECT_EQ(store->GetInt(GeneralSettings::gemKey, 0), 5) << "the gem's own scene's store";
+    EXPECT_FALSE(otherStore.HasKey(GeneralSettings::gemKey)) << "the newer scene's store is not touched";
+    EXPECT_EQ(steps.lines, std::vector<std::string>{"effect gems=5 inPlay=1"});
+    EXPECT_TRUE(otherSteps.lines.empty()) << "the newer scene's effects show nothing of it";
+}
+
 TEST_F(CrystalTest, RecyclingTwiceReturnsTheGemOnce) {
     Crystal* gem = controller->SpawnCrystal({0, 4, 0}, 4);
     controller->RecycleItem(*gem);
