@@ -53,7 +53,7 @@ struct AudioProbe : AudioManager {
 struct CrystalTest : upsling_test::StorageFixture {
     void SetUp() override {
         StorageFixture::SetUp();
-        driver.scene.SetServices({.prefs = store.get()});  // the newest scene: the one the gem balance reaches
+        driver.scene.SetServices({.prefs = store.get()});  // the gems' own scene: the one the balance is in
         Crystal::GEM_BONUS = 5;
         engine::Node& manager = driver.scene.CreateNode("Gems");
         pool = &manager.CreateChild("Pool").AddComponent<ObjectContainer>(

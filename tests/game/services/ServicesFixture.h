@@ -42,9 +42,9 @@ class ServicesFixture : public StorageFixture {
 protected:
     void SetUp() override {
         StorageFixture::SetUp();
-        // This scene is the newest, so it is the one the preference facades
-        // reach: it must carry the test's store, or they fall back to one
-        // kept in memory for the whole process and tests leak into each other.
+        // The managers reach the store through this scene: it must carry the
+        // test's store, or they fall back to one kept in memory for the whole
+        // process and tests leak into each other.
         scene->SetServices({.prefs = store.get()});
     }
     void TearDown() override {

@@ -44,7 +44,7 @@ struct Reopened {
     }
     ~Reopened() { GeneralSettings::ResetCacheForTests(); }
     engine::PreferenceStore store;
-    engine::Scene scene;  // what the preference facades reach
+    engine::Scene scene;  // the one the checks read the store through
 };
 
 constexpr int PRICE = 300;

@@ -41,7 +41,7 @@ struct GiftScene : upsling_test::StorageFixture {
     int fxRewards = 0;
     std::vector<int> rewards;
 
-    // The driver's scene is the one the preference facades reach.
+    // The gift's own scene, the one it reaches the store through.
     void UseStore() { driver.scene.SetServices({.prefs = store.get(), .platform = &platform}); }
     engine::ManualClock::WallTime Wall() const { return platform.clock.WallNow(); }
     void SetWall(engine::ManualClock::WallTime t) { platform.clock.SetWall(t); }
