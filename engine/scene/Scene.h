@@ -29,9 +29,8 @@
 //
 // What is truly process-wide (game time, the screen size, the pointer queue,
 // the assets and data paths) is not here: engine::EngineContext captures and
-// restores it in one scope. Scene::Current() is the most recently created
-// scene that still exists; nothing else sets it. A component never needs
-// it: its own scene is GetScene().
+// restores it in one scope. There is no "current" scene: a component's own
+// scene is GetScene().
 
 #include <array>
 #include <cstdint>
@@ -77,8 +76,6 @@ public:
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
-
-    static Scene* Current() { return current; }
 
     const SceneServices& Services() const { return services; }
     void SetServices(const SceneServices& value) { services = value; }
@@ -185,8 +182,6 @@ private:
     // One per-frame hook, over the live components that have it.
     template <typename Hook>
     void RunHookPass(int which, Hook hook);
-
-    static inline Scene* current = nullptr;
 
     SceneServices services;
     // Before the tree: components unregister while it is torn down.

@@ -6,7 +6,6 @@
 #include "engine/scene/Node.h"
 #include "game/floors/Crystal.h"
 #include "game/storage/GeneralSettings.h"
-#include "game/ui/AudioManager.h"
 #include "game/util/ObjectContainer.h"
 #include "game/visuals/GameFX.h"
 #include "game/visuals/Score.h"
@@ -36,7 +35,7 @@ void CrystalController::OnCollected(Crystal& crystal) {
     GeneralSettings::UpdateGemsCount(GetScene(), Crystal::GEM_BONUS);
     if (GameFX* fx = GameFX::Instance(GetScene())) fx->GemCollect(crystal.GetNode().Position());
     if (Score* score = Score::Instance(GetScene())) score->UpdateGems();
-    if (AudioManager* audio = AudioManager::Instance()) audio->GemCollect();
+    GemCollected.Raise();
     RecycleItem(crystal);
 }
 

@@ -20,11 +20,6 @@ void AudioManager::OnCreate() {
     if (autoPlayMusic) PlayMusic(backgroundClip, musicVolume, true);
 }
 
-AudioManager* AudioManager::Instance() {
-    const engine::Scene* scene = engine::Scene::Current();
-    return scene ? Instance(*scene) : nullptr;
-}
-
 void AudioManager::OnDestroy() { SingletonCore<AudioManager>::Unregister(*this); }
 
 void AudioManager::SetClips(const GameClips& c) {

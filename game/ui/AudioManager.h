@@ -20,17 +20,6 @@
 
 namespace game {
 
-// The designer's values of audio.json.
-struct AudioSettings {
-    static constexpr const char* FILE_NAME = "audio.json";
-    AudioSettings();  // the defaults of audio.json's rows (game/visuals/VisualSettings.cpp)
-    float musicVolume{};   // 0..1
-    float effectVolume{};  // 0..1
-    int effectChannels{};  // the game plays on channels 0, 1 and 2
-    bool autoPlayMusic{};
-    float musicBpm{};      // tempo of the synthesised track
-};
-
 // Every clip the game plays.
 struct GameClips {
     std::shared_ptr<const engine::AudioClip> button, shoot, slingLanding, riskyPlayBonus, highscore, bestDistance,
@@ -42,9 +31,6 @@ public:
     static constexpr std::string_view soundKey = "sound_enabled";
 
     static AudioManager* Instance(const engine::Scene& scene) { return SingletonCore<AudioManager>::Registered(scene); }
-    // The newest scene's, for the few sound calls that are still made from
-    // below the audio side; they become events it subscribes to, and this goes.
-    static AudioManager* Instance();
 
     float musicVolume = 0.5f;  // 0..1
     bool autoPlayMusic = true;
