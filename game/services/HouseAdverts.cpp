@@ -26,11 +26,11 @@ void HouseAdverts::DeclareLinks(engine::Links& links) const {
 }
 
 void HouseAdverts::Start() {
-    guiToken = DebugControls::AddOnDebugGUI([this] { CustomGUI_OnDebugGUI(); });
+    guiToken = DebugControls::AddOnDebugGUI(GetScene(), [this] { CustomGUI_OnDebugGUI(); });
 }
 
 void HouseAdverts::OnDestroy() {
-    DebugControls::RemoveOnDebugGUI(guiToken);
+    DebugControls::RemoveOnDebugGUI(GetScene(), guiToken);
     guiToken = {};
 }
 

@@ -19,24 +19,24 @@ void PausePopup::DeclareLinks(engine::Links& links) const {
 }
 
 void PausePopup::OnEnable() {
-    const AudioManager* audio = AudioManager::Instance();
-    soundToggle->UpdateState(audio ? audio->SoundEnabled() : AudioManager::SoundIsOnSetting());
-    vibrationToggle->UpdateState(GeneralSettings::VibrationEnabled());
+    const AudioManager* audio = AudioManager::Instance(GetScene());
+    soundToggle->UpdateState(audio ? audio->SoundEnabled() : AudioManager::SoundIsOnSetting(GetScene()));
+    vibrationToggle->UpdateState(GeneralSettings::VibrationEnabled(GetScene()));
     TintPopupBackground(*background);
 }
 
 void PausePopup::OnSoundToggleClick(bool isOn) {
-    AudioManager* audio = AudioManager::Instance();
+    AudioManager* audio = AudioManager::Instance(GetScene());
     if (audio) audio->SetSoundEnabled(isOn);
-    else AudioManager::SetSoundIsOnSetting(isOn);
+    else AudioManager::SetSoundIsOnSetting(GetScene(), isOn);
     soundToggle->UpdateState(audio ? audio->SoundEnabled() : isOn);
     if (audio) audio->Button();
 }
 
 void PausePopup::OnVibroToggleClick(bool isOn) {
-    GeneralSettings::SetVibrationEnabled(isOn);
+    GeneralSettings::SetVibrationEnabled(GetScene(), isOn);
     vibrationToggle->UpdateState(isOn);
-    if (AudioManager* audio = AudioManager::Instance()) audio->Button();
+    if (AudioManager* audio = AudioManager::Instance(GetScene())) audio->Button();
 }
 
 }  // namespace game

@@ -53,12 +53,12 @@ void SetPlus(engine::Text& text, int value) {
 }  // namespace
 
 void GameFX::OnCreate() {
-    if (instance && instance != this) {
+    if (GameFX* registered = Instance(GetScene()); registered && registered != this) {
         engine::LogWarning("GameFX: a second instance on {} destroys itself", GetNode().Name());
         GetScene().Destroy(GetNode());
         return;
     }
-    instance = this;
+    SingletonCore<GameFX>::Register(*this);
     WakeEffects();
 }
 
@@ -88,9 +88,7 @@ void GameFX::WakeEffects() {
     ballDead->Stop();
 }
 
-void GameFX::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void GameFX::OnDestroy() { SingletonCore<GameFX>::Unregister(*this); }
 
 // ---- bursts -------------------------------------------------------------------
 
