@@ -1,27 +1,11 @@
 #include "engine/scene/Component.h"
 
-#include <cassert>
-
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
 
 Scene& Component::GetScene() const { return node->GetScene(); }
-
-bool Component::RequireWired(const char* component, std::initializer_list<Link> links) {
-    bool wired = true;
-    for (const Link& link : links) {
-        if (link.target) continue;
-        LogError("{} on '{}': the required link '{}' is not wired; set it where the scene is built", component,
-                 node ? node->Name() : std::string(), link.name);
-        wired = false;
-    }
-    if (wired) return true;
-    SetEnabled(false);
-    assert(false && "a required scene link is not wired: the error above names it");
-    return false;
-}
 
 bool Component::IsActiveAndEnabled() const { return liveIndex >= 0; }
 

@@ -11,19 +11,13 @@
 // focus, pause and quit notifications on every component. Main thread only.
 //
 // Scene links (pointers to other components, set by whoever builds the scene
-// before the node wakes) are checked once, in OnCreate, and then used plainly:
-//
-//   void Tower::OnCreate() {
-//       if (!RequireWired("Tower", {{"floorManager", floorManager}, {"ball", ball}})) return;
-//       ...
-//   }
-//
-// Only links the design makes optional are tested where they are used; the
-// header marks them "optional".
+// before the node wakes) are declared once, by DeclareLinks, and checked once
+// by whoever builds the scene, after wiring (engine/scene/Links.h). Code then
+// uses required links plainly; only links declared optional are tested where
+// they are used.
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
 
 #include "engine/scene/Routine.h"
 
@@ -32,6 +26,7 @@ namespace engine {
 class Node;
 class Scene;
 class Collider;
+class Links;
 struct Collision;
 
 class Component {
@@ -58,16 +53,8 @@ public:
     void StopAllRoutines();
     bool IsRoutineRunning(RoutineHandle handle) const;
 
-    // A required scene link: its name as the header spells it, and its value.
-    struct Link {
-        const char* name;
-        const void* target;
-    };
-    // Each null link is an error naming the component, its node and the link
-    // (and an assert in debug builds); a component with a missing link turns
-    // itself off, so the fault shows at once rather than as missing behaviour.
-    // True when every link is wired.
-    bool RequireWired(const char* component, std::initializer_list<Link> links);
+    // Names this component's scene links, required or optional (see Links.h).
+    virtual void DeclareLinks(Links& /*links*/) const {}
 
     virtual void OnCreate() {}
     virtual void OnEnable() {}

@@ -1,5 +1,6 @@
 #include "game/core/AppManager.h"
 
+#include "engine/scene/Links.h"
 #include "engine/input/Keyboard.h"
 
 #include "engine/core/Time.h"
@@ -23,9 +24,10 @@ void ButtonSound(const engine::Scene& scene) {
 AnalyticsManager* Analytics(const engine::Scene& scene) { return AnalyticsManager::InstanceIfExist(scene); }
 }  // namespace
 
+void AppManager::DeclareLinks(engine::Links& links) const { links.Require("menu", menu).Require("game", game); }
+
 void AppManager::OnCreate() {
     SingletonComponent<AppManager>::OnCreate();
-    wired = RequireWired("AppManager", {{"menu", menu}, {"game", game}});
     // Multi-touch needs no switch: the engine delivers one pointer at a time.
     for (const auto& make : managerTemplates) {
         if (!make) continue;
@@ -52,19 +54,16 @@ void AppManager::Start() {
     // 3.
     StartRoutine(DelayedAction(
         [this] {
-            if (!wired) return;
             game->StartNew(true);
             menu->ShowTip();
         },
         FIRST_RUN_DELAY));
     // 4. The player starts straight from the menu by dragging on the first floor.
-    if (wired) {
-        firstMoveToken = game->FirstMoveDone.Subscribe([this] {
-            if (!menu->IsOpened()) return;
-            menu->Close();
-            game->OpenTopControls();
-        });
-    }
+    firstMoveToken = game->FirstMoveDone.Subscribe([this] {
+        if (!menu->IsOpened()) return;
+        menu->Close();
+        game->OpenTopControls();
+    });
 }
 
 void AppManager::Update() {
@@ -99,7 +98,7 @@ void AppManager::OnApplicationPause(bool paused) {
 
 void AppManager::PauseInBackground() {
     // On the menu there is no run to stop: the first drag starts one.
-    if (wired && !menu->IsOpened()) game->PauseInBackground();
+    if (!menu->IsOpened()) game->PauseInBackground();
 }
 
 void AppManager::OnApplicationQuit() { ReportFirstGameSession(); }
@@ -119,7 +118,6 @@ void AppManager::OnMenuClick() {
 }
 
 void AppManager::StartNeLevel() {
-    if (!wired) return;
     game->StartNew(true);
     game->HideTopControls();
     menu->Open();
@@ -127,7 +125,6 @@ void AppManager::StartNeLevel() {
 
 void AppManager::OnGameClick() {
     ButtonSound(GetScene());
-    if (!wired) return;
     menu->Close();
     game->OpenTopControls();
 }
@@ -138,7 +135,6 @@ engine::Routine AppManager::DelayedAction(std::function<void()> action, float de
 }
 
 void AppManager::OnBack() {
-    if (!wired) return;
     GamePopupManager* popups = game->popupManager;
     if (popups->ActivePopup()) {
         FMPopup* top = popups->ActivePopup();

@@ -55,6 +55,7 @@ public:
     NetworkReachability currentNetworkReachability = NetworkReachability::NotReachable;
     int deathCount = 0;  // runs ended through the menu button in this launch
 
+    void DeclareLinks(engine::Links& links) const override;
     void OnCreate() override;
     void Start() override;
     void Update() override;
@@ -84,7 +85,6 @@ public:
     void OnKey(const engine::KeyEvent& e);
 
 private:
-    bool wired = false;  // menu and game were set when it woke
     void ReportFirstGameSession();
     engine::EventToken fetchToken, firstMoveToken, keyToken;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/Links.h"
 #include "engine/scene/Node.h"
 #include "game/floors/CompoundFloor.h"
 #include "game/floors/Floor.h"
@@ -25,7 +26,9 @@ FloorManager::FloorManager() {
 
 FloorManager::~FloorManager() = default;
 
-void FloorManager::OnCreate() { RequireWired("FloorManager", {{"floorProvider", floorProvider}}); }
+void FloorManager::DeclareLinks(engine::Links& links) const {
+    links.Require("floorProvider", floorProvider).Optional("touchInput", touchInput);
+}
 
 void FloorManager::Init(const ScreenConfig& config) {
     screenConfig = config;

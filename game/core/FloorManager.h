@@ -35,7 +35,7 @@ public:
     engine::Event<float> MovedToNext;  // height of the floor the ball just left
     engine::Event<> ShootBall;
 
-    // Scene references. floorProvider is required (checked in OnCreate).
+    // Scene references.
     FloorProvider* floorProvider = nullptr;
     TouchInput* touchInput = nullptr;  // optional: without it no touch drives the slings (tests drive them)
 
@@ -49,7 +49,7 @@ public:
     bool RessurectBallToLastFloor();
     void UpdateColorTheme();
 
-    void OnCreate() override;
+    void DeclareLinks(engine::Links& links) const override;
 
     Floor* Current() const { return current; }
     int Level() const;

@@ -1,5 +1,6 @@
 #include "game/core/GameScreen.h"
 
+#include "engine/scene/Links.h"
 #include "engine/core/Time.h"
 #include "game/core/AppManager.h"
 #include "game/core/Tower.h"
@@ -19,18 +20,17 @@ void ButtonSound(const engine::Scene& scene) {
 }
 }  // namespace
 
+void GameScreen::DeclareLinks(engine::Links& links) const {
+    links.Require("topControls", topControls).Require("popupManager", popupManager).Require("tower", tower);
+}
+
 void GameScreen::OnCreate() {
     engine::Time::targetFrameRate = 60;
-    if (!RequireWired("GameScreen", {{"topControls", topControls}, {"popupManager", popupManager}, {"tower", tower}})) {
-        return;
-    }
-    wired = true;
     diedToken = tower->PlayerDied.Subscribe([this](int score) { OnPlayerDeath(score); });
     firstMoveToken = tower->FirstMove.Subscribe([this] { FirstMoveDone.Raise(); });
 }
 
 void GameScreen::OnDestroy() {
-    if (!wired) return;
     tower->PlayerDied.Unsubscribe(diedToken);
     tower->FirstMove.Unsubscribe(firstMoveToken);
 }
@@ -39,19 +39,16 @@ void GameScreen::StartNew(bool createFirstFloorEmpty) {
     rewardedUseCount = 0;
     ++sessionCount;
     if (Score* score = Score::Instance(GetScene())) score->NewGame();
-    if (!wired) return;
     tower->DeleteTower();
     tower->CreateTower(tutorialOnFirstRun && sessionCount == 1, createFirstFloorEmpty);
 }
 
 void GameScreen::OpenTopControls() {
-    if (!wired) return;
     if (topControls->IsAutoclosingPopup) topControls->currentShowTime = topControls->showTime;
     topControls->StartOpenAnimation();
 }
 
 void GameScreen::HideTopControls() {
-    if (!wired) return;
     if (topControls->IsAutoclosingPopup) topControls->currentShowTime = 0.0f;
     topControls->StartClosingAnimation();
 }
@@ -67,12 +64,12 @@ void GameScreen::OnPlayerDeath(int score) {
 }
 
 void GameScreen::PauseInBackground() {
-    if (!wired || tower->TransitStageRunning() || popupManager->ActivePopup()) return;
+    if (tower->TransitStageRunning() || popupManager->ActivePopup()) return;
     popupManager->OpenPause();
 }
 
 void GameScreen::OnPauseClick() {
-    if (!wired || tower->TransitStageRunning()) return;
+    if (tower->TransitStageRunning()) return;
     popupManager->OpenPause();
     ButtonSound(GetScene());
 }
@@ -99,7 +96,6 @@ void GameScreen::OnGameoverPopupResurectClick() {
         // Busy is no answer: the advert already up reports for itself.
         if (status == ShowAdStatus::Cancelled || status == ShowAdStatus::Busy) return;
         ++rewardedUseCount;
-        if (!wired) return;
         popupManager->CloseActivePopup(true);
         OpenTopControls();
         tower->RessurectPlayer();
@@ -110,7 +106,6 @@ void GameScreen::OnGameoverPopupResurectClick() {
 
 void GameScreen::OnPausePopupRestartClick() {
     // The score is kept: the run goes on from a fresh tower.
-    if (!wired) return;
     popupManager->CloseActivePopup(true);
     tower->DeleteTower();
     tower->CreateTower(false, true);
@@ -118,7 +113,6 @@ void GameScreen::OnPausePopupRestartClick() {
 }
 
 void GameScreen::OnPausePopupResumeClick() {
-    if (!wired) return;
     popupManager->CloseActivePopup(true);
     ButtonSound(GetScene());
 }
@@ -126,10 +120,8 @@ void GameScreen::OnPausePopupResumeClick() {
 void GameScreen::OnPausePopupMenuClick() {
     // Ends the run the way the menu button does (reopening the pause popup
     // from its own button would only stack pauses).
-    if (wired) {
-        popupManager->CloseActivePopup(false);
-        popupManager->ClearQueue();
-    }
+    popupManager->CloseActivePopup(false);
+    popupManager->ClearQueue();
     if (AppManager* app = AppManager::InstanceIfExist(GetScene())) app->OnMenuClick();
     else ButtonSound(GetScene());
 }

@@ -42,6 +42,7 @@ public:
     GamePopupManager* popupManager = nullptr;
     Tower* tower = nullptr;
 
+    void DeclareLinks(engine::Links& links) const override;
     void OnCreate() override;
     void OnDestroy() override;
 
@@ -67,7 +68,6 @@ public:
 private:
     void OnPlayerDeath(int score);
     engine::EventToken diedToken, firstMoveToken;
-    bool wired = false;  // every scene reference was set when it woke
 };
 
 }  // namespace game

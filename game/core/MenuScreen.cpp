@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/Links.h"
 #include "engine/core/Time.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
@@ -30,14 +31,25 @@ void ButtonSound(const engine::Scene& scene) {
 }
 }  // namespace
 
+void MenuScreen::DeclareLinks(engine::Links& links) const {
+    links.Require("ball", ball)
+        .Require("menuObj", menuObj)
+        .Require("soundToggle", soundToggle)
+        .Require("dragTip", dragTip)
+        .Require("canvas", canvas);
+    links.Optional("topControls", topControls)
+        .Optional("theme", theme)
+        .Optional("camera", camera)
+        .Optional("bestLabel", bestLabel)
+        .Optional("gemsLabel", gemsLabel)
+        .Optional("giftButton", giftButton)
+        .Optional("shop", shop)
+        .Optional("shopButton", shopButton)
+        .Optional("rateButton", rateButton);
+}
+
 void MenuScreen::OnCreate() {
     isOpened = true;
-    wired = RequireWired("MenuScreen", {{"ball", ball},
-                                        {"menuObj", menuObj},
-                                        {"soundToggle", soundToggle},
-                                        {"dragTip", dragTip},
-                                        {"canvas", canvas}});
-    if (!wired) return;
     if (theme) theme->StartStep(false);
     RefreshBest();
     UpdateGemsView();
@@ -48,7 +60,7 @@ void MenuScreen::UpdateGemsView() {
     // (the run behind the menu is already built) and the shop's.
     if (gemsLabel) gemsLabel->SetNumber(GeneralSettings::GemsCount(GetScene()));
     if (Score* score = Score::Instance(GetScene())) score->UpdateGems();
-    if (shop && shop->gemsLabel) shop->gemsLabel->SetNumber(GeneralSettings::GemsCount(GetScene()));
+    if (shop) shop->gemsLabel->SetNumber(GeneralSettings::GemsCount(GetScene()));
     if (!shopButton || !shop || !shopButton->GetNode().ActiveInHierarchy()) return;
     const bool affordable = shop->CanPurchaseSomething();
     if (affordable && !shopButton->IsPulsing()) shopButton->Pulse();
@@ -70,7 +82,6 @@ void MenuScreen::RefreshBest() {
 }
 
 void MenuScreen::Open() {
-    if (!wired) return;
     menuObj->SetActive(true);
     // A short fade rather than a pop; the menu takes touches at once.
     StopRoutine(fade);
@@ -82,7 +93,6 @@ void MenuScreen::Open() {
 }
 
 void MenuScreen::ShowTip() {
-    if (!wired) return;
     if (camera) {
         const engine::Vec3 ballPos = ball->GetNode().Position();
         const engine::Vec3 world(0.0f, ballPos.y + TIP_ABOVE_BALL, ballPos.z);
@@ -100,7 +110,6 @@ void MenuScreen::ShowTip() {
 
 void MenuScreen::Close() {
     isOpened = false;
-    if (!wired) return;
     StopRoutine(fade);
     fade = StartRoutine(CloseCr(canvas, canvas->alpha, 0.0f, FADE_TIME, 0.0f));
     dragTip->Close();
@@ -118,7 +127,7 @@ void MenuScreen::OnSoundToggleClick(bool isOn) {
     AudioManager* audio = AudioManager::Instance(GetScene());
     if (audio) audio->SetSoundEnabled(isOn);
     else AudioManager::SetSoundIsOnSetting(GetScene(), isOn);
-    if (wired) soundToggle->UpdateState(audio ? audio->SoundEnabled() : isOn);
+    soundToggle->UpdateState(audio ? audio->SoundEnabled() : isOn);
     ButtonSound(GetScene());
 }
 

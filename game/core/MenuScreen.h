@@ -51,6 +51,7 @@ public:
 
     bool IsOpened() const { return isOpened; }
 
+    void DeclareLinks(engine::Links& links) const override;
     void OnCreate() override;
     void Start() override;
 
@@ -78,7 +79,6 @@ private:
     void RefreshBest();
     engine::RoutineHandle fade;
     bool isOpened = true;
-    bool wired = false;  // the required references were set when it woke
     std::string ratePage;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/scene/Links.h"
 #include "engine/core/Log.h"
 #include "game/floors/FloorPicker.h"
 #include "game/services/AnalyticsKeys.h"
@@ -27,16 +28,14 @@ int StageController::Progress() {
     return static_cast<int>(std::clamp<std::int64_t>(percent, 0, 100));
 }
 
+void StageController::DeclareLinks(engine::Links& links) const { links.Require("floorPicker", floorPicker); }
+
 int StageController::GetLevelsInStage() const {
-    if (!floorPicker) {
-        engine::LogError("StageController has no floor picker: set floorPicker in the scene");
-        return 0;
-    }
     return floorPicker->GetLevelsInStage(GeneralSettings::CurrentStage(GetScene())) - 1;
 }
 
 void StageController::Init() {
-    if (floorPicker) floorPicker->SetStage(GeneralSettings::CurrentStage(GetScene()));
+    floorPicker->SetStage(GeneralSettings::CurrentStage(GetScene()));
     LevelsInStage = GetLevelsInStage();
     CurrentLevel = 0;
     if (ProgressUpdated.HasListeners()) ProgressUpdated.Raise();

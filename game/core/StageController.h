@@ -43,6 +43,7 @@ public:
     // A landing on the floor after a transition floor.
     void NewStage();
 
+    void DeclareLinks(engine::Links& links) const override;
     void Start() override;
     void OnDestroy() override;
 

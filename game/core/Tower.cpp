@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/Links.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Render.h"
@@ -51,20 +52,20 @@ ScreenConfig Tower::CreateScreenConfig(engine::Camera* camera) {
     return config;
 }
 
+void Tower::DeclareLinks(engine::Links& links) const {
+    links.Require("popupManager", popupManager)
+        .Require("flooring", flooring)
+        .Require("deathZones[0]", deathZones[0])
+        .Require("deathZones[1]", deathZones[1])
+        .Require("cam", cam)
+        .Require("ball", ball)
+        .Require("floorManager", floorManager)
+        .Require("bg", bg)
+        .Require("stageController", stageController)
+        .Require("theme", theme);
+}
+
 void Tower::OnCreate() {
-    if (!RequireWired("Tower", {{"popupManager", popupManager},
-                                {"flooring", flooring},
-                                {"deathZones[0]", deathZones[0]},
-                                {"deathZones[1]", deathZones[1]},
-                                {"cam", cam},
-                                {"ball", ball},
-                                {"floorManager", floorManager},
-                                {"bg", bg},
-                                {"stageController", stageController},
-                                {"theme", theme}})) {
-        return;
-    }
-    wired = true;
     screenConfig = CreateScreenConfig(GetNode().GetScene().MainCamera());
     floorManager->Init(screenConfig);
     movedToken = floorManager->MovedToNext.Subscribe([this](float h) { OnMovedToNextFloor(h); });
@@ -84,7 +85,6 @@ void Tower::OnCreate() {
 }
 
 void Tower::OnDestroy() {
-    if (!wired) return;
     floorManager->MovedToNext.Unsubscribe(movedToken);
     floorManager->ShootBall.Unsubscribe(shootToken);
     for (std::size_t i = 0; i < deathZones.size(); ++i) deathZones[i]->Enter.Unsubscribe(zoneTokens[i]);
@@ -92,7 +92,6 @@ void Tower::OnDestroy() {
 }
 
 void Tower::CreateTower(bool createTutorial, bool createFirstFloorEmpty) {
-    if (!wired) return;
     stageController->Init();
     stage = GeneralSettings::CurrentStage(GetScene());
     gameoverSent = false;
@@ -107,7 +106,6 @@ void Tower::CreateTower(bool createTutorial, bool createFirstFloorEmpty) {
 }
 
 void Tower::DeleteTower() {
-    if (!wired) return;
     ball->ObstacleHit.Unsubscribe(obstacleToken);
     obstacleToken = {};
     floorManager->DeleteFloors();
@@ -145,7 +143,7 @@ void Tower::SetIsDeathCountdown(bool value) {
     isDeathCountdown = value;
     idleTime = 0.0f;
     if (!value) {
-        if (bgDeathPulseStarted && wired) bg->StopDeathWarning();
+        if (bgDeathPulseStarted) bg->StopDeathWarning();
         bgDeathPulseStarted = false;
     }
 }
@@ -253,7 +251,7 @@ void Tower::OnDeathZoneEnter() {
 }
 
 bool Tower::RessurectPlayer() {
-    const bool revived = wired && floorManager->RessurectBallToLastFloor();
+    const bool revived = floorManager->RessurectBallToLastFloor();
     if (revived) {
         gameoverSent = false;
         ballLostAbove = false;
@@ -264,7 +262,7 @@ bool Tower::RessurectPlayer() {
 }
 
 void Tower::UpdateColorTheme() {
-    if (wired) floorManager->UpdateColorTheme();
+    floorManager->UpdateColorTheme();
 }
 
 void Tower::SetStageSpeed(int stageNumber) {

@@ -68,6 +68,7 @@ public:
     static void SetStageSpeed(int stage);
     static void UpdateSpeed();
 
+    void DeclareLinks(engine::Links& links) const override;
     void OnCreate() override;
     void Update() override;
     void OnDestroy() override;
@@ -93,7 +94,6 @@ private:
     bool bgDeathPulseStarted = false;
     bool gameoverSent = false;
     bool ballLostAbove = false;
-    bool wired = false;  // every scene reference was set when the tower woke
     engine::EventToken movedToken, shootToken, obstacleToken;
     std::array<engine::EventToken, 2> zoneTokens{};
 };

@@ -1,14 +1,17 @@
 #include "game/floors/Crystal.h"
 
+#include "engine/scene/Links.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Node.h"
 #include "game/util/Ease.h"
 
 namespace game {
 
+void Crystal::DeclareLinks(engine::Links& links) const { links.Require("view", view); }
+
 void Crystal::StartAnimation() {
     StopRoutine(animation);
-    animation = view ? StartRoutine(BobbingCoroutine()) : engine::RoutineHandle{};
+    animation = StartRoutine(BobbingCoroutine());
 }
 
 void Crystal::StopAnimation() {

@@ -25,6 +25,7 @@ public:
     bool IsActive() const { return isActive; }
     void SetIsActive(bool value) { isActive = value; }
 
+    void DeclareLinks(engine::Links& links) const override;
     void StartAnimation();
     void StopAnimation();
     bool IsAnimating() const { return IsRoutineRunning(animation); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/Links.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "game/floors/Crystal.h"
@@ -16,7 +17,7 @@ void CrystalController::OnCreate() {
     if (!Instance(GetScene())) SingletonCore<CrystalController>::Register(*this);
 }
 
-void CrystalController::Start() { RequireWired("CrystalController", {{"parent", parent}, {"pool", pool}}); }
+void CrystalController::DeclareLinks(engine::Links& links) const { links.Require("parent", parent).Require("pool", pool); }
 
 void CrystalController::OnDestroy() { SingletonCore<CrystalController>::Unregister(*this); }
 

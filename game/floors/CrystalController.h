@@ -48,7 +48,7 @@ public:
     void Reset();
 
     void OnCreate() override;
-    void Start() override;
+    void DeclareLinks(engine::Links& links) const override;
     void OnDestroy() override;
 };
 

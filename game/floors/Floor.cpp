@@ -1,12 +1,13 @@
 #include "game/floors/Floor.h"
 
+#include "engine/scene/Links.h"
 #include "game/play/Sling.h"
 #include "game/visuals/ColorTheme.h"
 #include "game/visuals/LevelIndicator.h"
 
 namespace game {
 
-void Floor::OnCreate() { RequireWired("Floor", {{"levelLabel", levelLabel}, {"sling", sling}}); }
+void Floor::DeclareLinks(engine::Links& links) const { links.Require("levelLabel", levelLabel).Require("sling", sling); }
 
 void Floor::Init(LevelPackType packType, int id, int floorLevel, const FloorData& floorData) {
     currentPackType = packType;

@@ -48,7 +48,7 @@ public:
     virtual void OnTransitBall() {}
     virtual void OnShootBall();
 
-    void OnCreate() override;
+    void DeclareLinks(engine::Links& links) const override;
 
     Sling* GetSling() const { return sling; }
     int Level() const { return level; }

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/scene/Links.h"
 #include "engine/core/Log.h"
 #include "game/floors/FileHelper.h"
 #include "game/floors/FloorProvider.h"
@@ -30,9 +31,9 @@ void FloorPicker::OnDestroy() {
     remoteFetchToken = {};
 }
 
-const std::vector<DifficultyLevel>* FloorPicker::Table() const {
-    return conig ? &conig->difficulties.difficulties : nullptr;
-}
+void FloorPicker::DeclareLinks(engine::Links& links) const { links.Require("conig", conig); }
+
+const std::vector<DifficultyLevel>* FloorPicker::Table() const { return &conig->difficulties.difficulties; }
 
 void FloorPicker::AddLoadError(const std::string& line) {
     if (!loadError.empty()) loadError += '\n';
@@ -113,10 +114,6 @@ void FloorPicker::LoadPacks() {
 void FloorPicker::ReadDifficultyConfig() {
     weights.clear();
     const std::vector<DifficultyLevel>* table = Table();
-    if (!table) {
-        engine::LogError("FloorPicker has no GameConfig: set conig in the scene");
-        return;
-    }
     for (std::size_t k = 0; k < table->size(); ++k) {
         std::vector<int>& row = weights.emplace_back();
         for (const PackWeight& w : (*table)[k].packs) {

@@ -47,6 +47,7 @@ public:
     bool useNewFloors = false;                      // development: packs from the development folder
     std::vector<LevelPackType> floorsPaksTypes{LevelPackType::Easy, LevelPackType::Medium, LevelPackType::Hard};
 
+    void DeclareLinks(engine::Links& links) const override;
     void OnCreate() override;
     void OnDestroy() override;
 

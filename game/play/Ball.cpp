@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Links.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/io/Resources.h"
@@ -43,12 +44,16 @@ std::string SkinFault(const std::string& name) {
 }
 }  // namespace
 
+void Ball::DeclareLinks(engine::Links& links) const {
+    links.Require("rb", rb)
+        .Require("sphereCollider", sphereCollider)
+        .Require("trail", trail)
+        .Require("trigger", trigger)
+        .Require("explosion", explosion)
+        .Optional("ballTrailFX", ballTrailFX);
+}
+
 void Ball::OnCreate() {
-    RequireWired("Ball", {{"rb", rb},
-                          {"sphereCollider", sphereCollider},
-                          {"trail", trail},
-                          {"trigger", trigger},
-                          {"explosion", explosion}});
     themeToken = ColorTheme::OnApplyColorPreset.Subscribe(
         [this](const ColorPreset& preset) { ColorTheme_OnApplyColorPreset(preset); });
 }

@@ -75,6 +75,7 @@ public:
     // colour key of each enabled colour-over-lifetime gradient.
     static void Recolor(engine::ParticleSystem& effect, const engine::Color& color);
 
+    void DeclareLinks(engine::Links& links) const override;
     void OnCreate() override;
     void OnDestroy() override;
     void OnCollisionEnter(const engine::Collision& collision) override;

@@ -1,5 +1,6 @@
 #include "game/play/BallExplosion.h"
 
+#include "engine/scene/Links.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Physics.h"
@@ -9,7 +10,7 @@
 
 namespace game {
 
-void BallExplosion::OnCreate() { RequireWired("BallExplosion", {{"particlesContainer", particlesContainer}}); }
+void BallExplosion::DeclareLinks(engine::Links& links) const { links.Require("particlesContainer", particlesContainer); }
 
 void BallExplosion::Explode() {
     engine::Random& random = engine::Random::Shared();

@@ -28,7 +28,7 @@ public:
     void Explode();
     void Clean();
 
-    void OnCreate() override;
+    void DeclareLinks(engine::Links& links) const override;
 
 private:
     std::vector<engine::RigidBody*> rbs;

@@ -1,5 +1,6 @@
 #include "game/play/CameraController.h"
 
+#include "engine/scene/Links.h"
 #include "engine/core/Time.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
@@ -10,8 +11,12 @@
 
 namespace game {
 
+void CameraController::DeclareLinks(engine::Links& links) const {
+    links.Require("flooring", flooring).Require("world", world).Require("shaker", shaker);
+    links.Optional("camera", camera);  // the node's own camera, else the main one
+}
+
 void CameraController::Start() {
-    if (!RequireWired("CameraController", {{"flooring", flooring}, {"world", world}, {"shaker", shaker}})) return;
     if (!camera) camera = GetComponent<engine::Camera>();
     if (!camera) camera = GetNode().GetScene().MainCamera();
     // The scene's field of view is authored for 9:16; narrower screens widen it.

@@ -48,6 +48,7 @@ public:
     engine::Vec3 flooringInitialPosition{0.0f};
     engine::Vec3 worldInitialPosition{0.0f};
 
+    void DeclareLinks(engine::Links& links) const override;
     void Start() override;
 
     virtual void MoveToInitialPosition();

@@ -1,5 +1,6 @@
 #include "game/play/LineSling.h"
 
+#include "engine/scene/Links.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
@@ -18,9 +19,9 @@ void LineSling::SetSlingData(std::shared_ptr<SlingData> slingData, const ScreenC
     Sling::SetSlingData(std::move(slingData), config);
 }
 
-void LineSling::OnCreate() {
-    Sling::OnCreate();
-    RequireWired("LineSling", {{"line", line}, {"lineMirror", lineMirror}});
+void LineSling::DeclareLinks(engine::Links& links) const {
+    Sling::DeclareLinks(links);
+    links.Require("line", line).Require("lineMirror", lineMirror);
 }
 
 void LineSling::InternalInit() {

@@ -42,7 +42,7 @@ public:
     void Reset() override;
     void UpdateView() override;
     void InternalInit() override;
-    void OnCreate() override;
+    void DeclareLinks(engine::Links& links) const override;
 
 private:
     engine::Routine CancelCoroutine(float duration);

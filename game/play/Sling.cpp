@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/Links.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Node.h"
 #include "game/play/AimArrow.h"
@@ -178,11 +179,14 @@ bool Sling::RecoverBall() {
     return true;
 }
 
+void Sling::DeclareLinks(engine::Links& links) const {
+    links.Require("aimArrow", aimArrow)
+        .Require("leftAnchor", leftAnchor)
+        .Require("rightAnchor", rightAnchor)
+        .Require("ownCollider", ownCollider);
+}
+
 void Sling::OnCreate() {
-    RequireWired("Sling", {{"aimArrow", aimArrow},
-                           {"leftAnchor", leftAnchor},
-                           {"rightAnchor", rightAnchor},
-                           {"ownCollider", ownCollider}});
     highscoreToken = Score::OnNewHighscore.Subscribe([this](engine::Vec3 p) { Score_OnNewHighscore(p); });
 }
 

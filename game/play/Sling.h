@@ -87,6 +87,7 @@ public:
     // Revival: false when the sling holds no ball.
     bool RecoverBall();
 
+    void DeclareLinks(engine::Links& links) const override;
     void OnCreate() override;
     void OnDestroy() override;
     void OnCollisionEnter(const engine::Collision& collision) override;

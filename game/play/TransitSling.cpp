@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/scene/Links.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
@@ -9,9 +10,9 @@
 
 namespace game {
 
-void TransitSling::OnCreate() {
-    Sling::OnCreate();
-    RequireWired("TransitSling", {{"line", line}});
+void TransitSling::DeclareLinks(engine::Links& links) const {
+    Sling::DeclareLinks(links);
+    links.Require("line", line);
 }
 
 void TransitSling::InternalInit() {

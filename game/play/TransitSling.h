@@ -23,7 +23,7 @@ public:
     engine::LineRenderer* line = nullptr;  // scene-set, on its own node; required
 
     void InternalInit() override;
-    void OnCreate() override;
+    void DeclareLinks(engine::Links& links) const override;
     void ReceiveBall(Ball* newBall, engine::Vec3 position) override;
     void Shoot(engine::Vec3 touchEnd) override;
     void SetNextSling(const Sling* next) override { nextSling = next; }

@@ -189,6 +189,9 @@ int GameScene::Build(const SceneOptions& options) {
         editorPanel->designer = designer;
         editorPanel->camera = camera;
         if (theme) theme->StartStep(false);
+        // No shell here: the popups stay dormant and unwired for good.
+        if (const std::string unwired = CheckSceneLinks(*scene, &parts.popups->GetNode()); !unwired.empty())
+            return DataError(unwired);
         return 0;
     }
     if (options.editPack >= 0) {
@@ -287,6 +290,8 @@ int GameScene::Build(const SceneOptions& options) {
     countersNode.SetActive(true);
     saveNotice = &BuildSaveNotice(*scene);
     ui_build::SetDisplayFaces(*scene, settings.visuals.faces.display);
+    // Once, now that everything is wired: code after this uses required links plainly.
+    if (const std::string unwired = CheckSceneLinks(*scene); !unwired.empty()) return DataError(unwired);
     scene->ReserveForBuiltComponents();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/Links.h"
 #include "game/core/FloorManager.h"
 #include "game/core/GameScreen.h"
 #include "game/core/Tower.h"
@@ -10,31 +11,27 @@
 
 namespace game {
 
+void RunCounters::DeclareLinks(engine::Links& links) const {
+    links.Require("tower", tower).Require("game", game).Require("popups", popups);
+}
+
 void RunCounters::OnCreate() {
-    if (tower) {
-        diedToken = tower->PlayerDied.Subscribe([this](int) { ++deaths; });
-        if (tower->floorManager) {
-            movedToken = tower->floorManager->MovedToNext.Subscribe([this](float) {
-                ++landings;
-                if (const Floor* current = tower->floorManager->Current()) {
-                    highestLevel = std::max(highestLevel, current->Level());
-                }
-            });
-        }
-    }
-    if (game) revivedToken = game->PlayerRevived.Subscribe([this] { ++revives; });
+    diedToken = tower->PlayerDied.Subscribe([this](int) { ++deaths; });
+    movedToken = tower->floorManager->MovedToNext.Subscribe([this](float) {
+        ++landings;
+        if (const Floor* current = tower->floorManager->Current()) highestLevel = std::max(highestLevel, current->Level());
+    });
+    revivedToken = game->PlayerRevived.Subscribe([this] { ++revives; });
 }
 
 void RunCounters::OnDestroy() {
-    if (tower) {
-        tower->PlayerDied.Unsubscribe(diedToken);
-        if (tower->floorManager) tower->floorManager->MovedToNext.Unsubscribe(movedToken);
-    }
-    if (game) game->PlayerRevived.Unsubscribe(revivedToken);
+    tower->PlayerDied.Unsubscribe(diedToken);
+    tower->floorManager->MovedToNext.Unsubscribe(movedToken);
+    game->PlayerRevived.Unsubscribe(revivedToken);
 }
 
-int RunCounters::Runs() const { return game ? game->sessionCount : 0; }
+int RunCounters::Runs() const { return game->sessionCount; }
 
-int RunCounters::Popups() const { return popups ? popups->OpenedCount() : 0; }
+int RunCounters::Popups() const { return popups->OpenedCount(); }
 
 }  // namespace game

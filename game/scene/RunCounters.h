@@ -22,6 +22,7 @@ public:
     GamePopupManager* popups = nullptr;
     int floorsLimit = -1;  // stop after this many landings; -1: never
 
+    void DeclareLinks(engine::Links& links) const override;
     void OnCreate() override;
     void OnDestroy() override;
 

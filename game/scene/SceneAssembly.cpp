@@ -2,6 +2,7 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
+#include "engine/scene/Links.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -62,6 +63,18 @@ engine::Node& Dormant(engine::Scene& scene, const char* name, engine::Node* pare
     return node;
 }
 }  // namespace
+
+std::string CheckSceneLinks(const engine::Scene& scene, const engine::Node* dormant) {
+    std::string message;
+    for (std::size_t i = 0; i < scene.RootCount(); ++i) {
+        if (&scene.RootAt(i) == dormant) continue;
+        for (const engine::MissingLink& missing : engine::FindMissingLinks(scene.RootAt(i))) {
+            message += message.empty() ? "the scene is not fully wired: " : "; ";
+            message += missing.Describe();
+        }
+    }
+    return message;
+}
 
 SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, const PrefabSettings& baseSettings,
                           engine::PhysicsWorld& physics, engine::AudioDevice* audio) {

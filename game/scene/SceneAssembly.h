@@ -4,6 +4,8 @@
 // The only place that knows the whole wiring. Tests build the real scene with
 // it; GameScene adds the preference store and the session.
 
+#include <string>
+
 #include "game/core/GameConfig.h"
 #include "game/scene/FloorPrefabs.h"
 #include "game/scene/ShellPrefabs.h"
@@ -53,6 +55,12 @@ struct SceneParts {
 };
 
 // audio: the sound device, owned by the caller; null for silence.
+// Checks every required link of a scene once its wiring is done: empty when
+// each is set, else one message naming every missing link with its component
+// and node. The game refuses to start on it like on damaged data. `dormant`:
+// a top-level node that this scene never wakes (the design tool's popups).
+std::string CheckSceneLinks(const engine::Scene& scene, const engine::Node* dormant = nullptr);
+
 SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, const PrefabSettings& settings,
                           engine::PhysicsWorld& physics, engine::AudioDevice* audio = nullptr);
 

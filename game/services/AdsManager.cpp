@@ -1,5 +1,6 @@
 #include "game/services/AdsManager.h"
 
+#include "engine/scene/Links.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -7,6 +8,8 @@
 #include "game/util/DebugControls.h"
 
 namespace game {
+
+void AdsManager::DeclareLinks(engine::Links& links) const { links.Optional("sdk", sdk); }
 
 void AdsManager::OnCreate() {
     if (AdsManager* registered = Instance(GetScene()); registered && registered != this) {

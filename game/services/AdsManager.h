@@ -23,6 +23,7 @@ public:
 
     MediationSdk* sdk = nullptr;  // scene-set; optional (null: never enabled)
 
+    void DeclareLinks(engine::Links& links) const override;
     void OnCreate() override;
     void Start() override;
     void OnDestroy() override;

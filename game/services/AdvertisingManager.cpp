@@ -1,5 +1,6 @@
 #include "game/services/AdvertisingManager.h"
 
+#include "engine/scene/Links.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/PlatformServices.h"
@@ -8,6 +9,8 @@
 #include "game/services/RemoteConfigManager.h"
 
 namespace game {
+
+void AdvertisingManager::DeclareLinks(engine::Links& links) const { links.Optional("platform", platform); }
 
 double AdvertisingManager::Now() const {
     return platform ? platform->GetClock().MonotonicSeconds() : systemClock.MonotonicSeconds();

@@ -34,6 +34,7 @@ public:
     int secondsBetweenInterstitial = 0;
     int floorsBetweenInterstitial = 0;
 
+    void DeclareLinks(engine::Links& links) const override;
     void OnCreate() override;
     void OnDestroy() override;
     void Update() override;

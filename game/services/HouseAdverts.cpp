@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/scene/Links.h"
 #include "engine/core/Time.h"
 #include "engine/platform/PlatformServices.h"
 #include "game/util/DebugControls.h"
@@ -14,15 +15,17 @@
 
 namespace game {
 
+void HouseAdverts::DeclareLinks(engine::Links& links) const {
+    links.Require("sdk", sdk)
+        .Require("card", card)
+        .Require("title", title)
+        .Require("countdown", countdown)
+        .Require("closeButton", closeButton)
+        .Require("banner", banner)
+        .Optional("platform", platform);
+}
+
 void HouseAdverts::Start() {
-    if (!RequireWired("HouseAdverts", {{"sdk", sdk},
-                                       {"card", card},
-                                       {"title", title},
-                                       {"countdown", countdown},
-                                       {"closeButton", closeButton},
-                                       {"banner", banner}})) {
-        return;
-    }
     guiToken = DebugControls::AddOnDebugGUI(GetScene(), [this] { CustomGUI_OnDebugGUI(); });
 }
 

@@ -35,6 +35,7 @@ public:
     engine::Node* banner = nullptr;
     engine::PlatformServices* platform = nullptr;  // scene-set; optional: the overlay's internet switch
 
+    void DeclareLinks(engine::Links& links) const override;
     void Start() override;
     void OnDestroy() override;
     void Update() override;

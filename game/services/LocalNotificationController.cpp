@@ -1,11 +1,14 @@
 #include "game/services/LocalNotificationController.h"
 
+#include "engine/scene/Links.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
 namespace game {
+
+void LocalNotificationController::DeclareLinks(engine::Links& links) const { links.Optional("platform", platform); }
 
 void LocalNotificationController::OnCreate() {
     if (LocalNotificationController* registered = Instance(GetScene()); registered && registered != this) {

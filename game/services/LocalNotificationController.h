@@ -20,6 +20,7 @@ public:
 
     engine::PlatformServices* platform = nullptr;  // scene-set; optional (null: nothing is scheduled)
 
+    void DeclareLinks(engine::Links& links) const override;
     void OnCreate() override;
     void OnDestroy() override;
     void ScheduleNotification(int seconds);

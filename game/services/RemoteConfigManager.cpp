@@ -9,11 +9,14 @@
 
 #include <fmt/format.h>
 
+#include "engine/scene/Links.h"
 #include "game/services/AnalyticsKeys.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/storage/CustomPrefs.h"
 
 namespace game {
+
+void RemoteConfigManager::DeclareLinks(engine::Links& links) const { links.Optional("service", service); }
 
 namespace {
 constexpr std::string_view PREFIX = "---RemoteConfigManager : ";

@@ -49,6 +49,7 @@ public:
     // the same whatever the worker's timing.
     double settleSeconds = 0.0;
 
+    void DeclareLinks(engine::Links& links) const override;
     void Start() override;
     void Update() override;
     void OnApplicationFocus(bool hasFocus) override;

@@ -18,6 +18,7 @@ public:
     engine::Node* onImage = nullptr;   // scene-set
     engine::Node* offImage = nullptr;  // scene-set
 
+    void DeclareLinks(engine::Links& links) const override;
     void UpdateState(bool isOn);
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/Links.h"
 #include "engine/core/Time.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Node.h"
@@ -11,12 +12,11 @@
 
 namespace game {
 
-bool FadeView::IsShown() const {
-    return opened && !IsRoutineRunning(fade) && canvasGroup && canvasGroup->alpha >= 0.999f;
-}
+void FadeView::DeclareLinks(engine::Links& links) const { links.Require("canvasGroup", canvasGroup); }
+
+bool FadeView::IsShown() const { return opened && !IsRoutineRunning(fade) && canvasGroup->alpha >= 0.999f; }
 
 void FadeView::StartOpenAnimation() {
-    if (!canvasGroup) return;
     engine::Node& body = canvasGroup->GetNode();
     // A body that is switched off is closed: fade from nothing. Otherwise
     // from what is on screen (a close cut short, or a view without
@@ -34,7 +34,6 @@ void FadeView::StartOpenAnimation() {
 }
 
 void FadeView::StartClosingAnimation() {
-    if (!canvasGroup) return;
     // A fade-in cut short closes from where it got to.
     const float from = canvasGroup->GetNode().ActiveSelf() ? engine::Clamp01(canvasGroup->alpha) : 0.0f;
     StopRoutine(fade);

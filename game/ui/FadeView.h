@@ -29,6 +29,7 @@ public:
     bool controlCanvas = true;
     EaseType fadeCurve = EaseType::Linear;
 
+    void DeclareLinks(engine::Links& links) const override;
     void StartOpenAnimation() override;
     void StartClosingAnimation() override;
 

@@ -1,14 +1,20 @@
 #include "game/ui/GamePopupManager.h"
 
+#include "engine/scene/Links.h"
 #include "game/ui/ResurrectPopup.h"
 #include "game/visuals/Score.h"
 
 namespace game {
 
+void GamePopupManager::DeclareLinks(engine::Links& links) const {
+    links.Require("pause", pause).Require("gameover", gameover).Require("resurrect", resurrect);
+    links.Optional("resurectPP", resurectPP);
+}
+
 void GamePopupManager::OnCreate() {
     if (!resurectPP) return;
     timeoutToken = resurectPP->Timeout.Subscribe([this] {
-        if (!resurrect || ActivePopup() != resurrect) return;
+        if (ActivePopup() != resurrect) return;
         CloseActivePopup(true);
         OpenGameover(resurectPP->Score());
     });

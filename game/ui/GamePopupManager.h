@@ -19,6 +19,7 @@ public:
     FMPopup* resurrect = nullptr;
     ResurrectPopup* resurectPP = nullptr;  // the revive popup's content; optional
 
+    void DeclareLinks(engine::Links& links) const override;
     void OnCreate() override;
     void OnDestroy() override;
 

@@ -1,5 +1,6 @@
 #include "game/ui/GameoverPopup.h"
 
+#include "engine/scene/Links.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/ui/AudioManager.h"
@@ -17,6 +18,14 @@ void GameoverPopup::SetScores(int score) {
                                   "BEST ");
 }
 
+void GameoverPopup::DeclareLinks(engine::Links& links) const {
+    links.Require("background", background).Require("canvasGroup", canvasGroup);
+    links.Optional("highScoreLabel", highScoreLabel)
+        .Optional("soundToggle", soundToggle)
+        .Optional("topControls", topControls)
+        .Optional("scoreLabel", scoreLabel);
+}
+
 void GameoverPopup::OnEnable() {
     for (FMPopup* view : animatedObjects) {
         if (view) view->Open();
@@ -25,14 +34,14 @@ void GameoverPopup::OnEnable() {
         const AudioManager* audio = AudioManager::Instance(GetScene());
         soundToggle->UpdateState(audio ? audio->SoundEnabled() : AudioManager::SoundIsOnSetting(GetScene()));
     }
-    TintPopupBackground(background);
+    TintPopupBackground(*background);
     // Nothing else fills the best-score label: show it with the run's score.
     SetScores(Score::Instance(GetScene()) ? Score::Instance(GetScene())->ScoreValue() : 0);
     StartRoutine(InteractableCoroutine());
 }
 
 void GameoverPopup::OnDisable() {
-    if (canvasGroup) canvasGroup->interactable = false;
+    canvasGroup->interactable = false;
 }
 
 void GameoverPopup::OnSoundToggleClick(bool isOn) {
@@ -45,7 +54,7 @@ void GameoverPopup::OnSoundToggleClick(bool isOn) {
 
 engine::Routine GameoverPopup::InteractableCoroutine() {
     co_await engine::Seconds(INTERACTABLE_DELAY);
-    if (canvasGroup) canvasGroup->interactable = true;
+    canvasGroup->interactable = true;
 }
 
 }  // namespace game

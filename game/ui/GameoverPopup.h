@@ -33,6 +33,7 @@ public:
     engine::CanvasGroup* canvasGroup = nullptr;
 
     void SetScores(int score);
+    void DeclareLinks(engine::Links& links) const override;
     void OnEnable() override;
     void OnDisable() override;
     void OnSoundToggleClick(bool isOn);

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/scene/Links.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Clock.h"
@@ -39,18 +40,21 @@ DateTime GiftButton::Now() const {
     return DateTime::Now();
 }
 
-void GiftButton::SetShown(engine::Text* label, bool shown) {
-    if (!label) return;
-    engine::Node* parent = label->GetNode().Parent();
-    (parent ? *parent : label->GetNode()).SetActive(shown);
+void GiftButton::DeclareLinks(engine::Links& links) const {
+    links.Require("timerLabel", timerLabel).Require("collectLabel", collectLabel).Optional("look", look);
+}
+
+void GiftButton::SetShown(engine::Text& label, bool shown) {
+    engine::Node* parent = label.GetNode().Parent();
+    (parent ? *parent : label.GetNode()).SetActive(shown);
 }
 
 void GiftButton::CheckState() {
     available = false;
     timeLeft = 0.0f;
     if (button) button->interactable = false;
-    SetShown(timerLabel, false);
-    SetShown(collectLabel, false);
+    SetShown(*timerLabel, false);
+    SetShown(*collectLabel, false);
     const int collected = GeneralSettings::GiftsCollected(GetScene());
     if (collected > 0) {
         const DateTime now = Now();
@@ -96,15 +100,15 @@ void GiftButton::MakeAvailable() {
     available = true;
     timeLeft = 0.0f;
     if (button) button->interactable = true;
-    SetShown(timerLabel, false);
-    SetShown(collectLabel, true);
+    SetShown(*timerLabel, false);
+    SetShown(*collectLabel, true);
 }
 
 void GiftButton::StartCountdown(float left) {
     available = false;
     timeLeft = left < 0.0f ? 1.0f : left;
     shownSeconds = -1;
-    SetShown(timerLabel, true);
+    SetShown(*timerLabel, true);
     engine::LogInfo("time left: {:.0f}", timeLeft);
     RefreshLabel();
 }
@@ -118,7 +122,6 @@ void GiftButton::Update() {
 }
 
 void GiftButton::RefreshLabel() {
-    if (!timerLabel) return;
     // Only when the shown second changes: no string work every frame.
     const long long shown = timeLeft > 0.0f ? static_cast<long long>(timeLeft) : 0;
     if (shown == shownSeconds) return;
@@ -138,7 +141,7 @@ bool GiftButton::Collect(std::function<void()> gemViewUpdate) {
     GeneralSettings::CollectGift(GetScene(), gems, Now());
     available = false;
     if (button) button->interactable = false;
-    SetShown(collectLabel, false);
+    SetShown(*collectLabel, false);
     StartCountdown(static_cast<float>(GetActiveInterval()));
     std::function<void()> refresh = gemViewUpdate ? std::move(gemViewUpdate) : gemViewUpd;
     // The gem view is refreshed after every gift, the first included.

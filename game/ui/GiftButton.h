@@ -43,6 +43,7 @@ public:
     float TimeLeft() const { return timeLeft; }
     bool IsAvailable() const { return available; }
 
+    void DeclareLinks(engine::Links& links) const override;
     void OnCreate() override;
     void OnEnable() override;
     void Update() override;
@@ -61,7 +62,7 @@ private:
     DateTime Now() const;
     void MakeAvailable();
     void StartCountdown(float left);
-    void SetShown(engine::Text* label, bool shown);
+    void SetShown(engine::Text& label, bool shown);
     void RefreshLabel();
 
     engine::Button* button = nullptr;

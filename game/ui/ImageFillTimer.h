@@ -22,6 +22,7 @@ public:
     engine::Image* image = nullptr;  // scene-set: the filled image
     bool sendEvent = false;
 
+    void DeclareLinks(engine::Links& links) const override;
     void OnEnable() override;
     void OnDisable() override;
     void KillAutoCloseTimer() { sendEvent = false; }
@@ -32,6 +33,6 @@ private:
 
 // The countdown both timers share: the fill from 1 to 0 over `length` after
 // `wait`, then one more frame.
-engine::Routine FillCountdown(engine::Image* image, float length, float wait);
+engine::Routine FillCountdown(engine::Image& image, float length, float wait);
 
 }  // namespace game

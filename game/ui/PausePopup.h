@@ -20,12 +20,13 @@ public:
     CustomToggle* soundToggle = nullptr;     // scene-set
     CustomToggle* vibrationToggle = nullptr; // scene-set
 
+    void DeclareLinks(engine::Links& links) const override;
     void OnEnable() override;
     void OnSoundToggleClick(bool isOn);
     void OnVibroToggleClick(bool isOn);
 };
 
 // The popups' backdrop: the current preset's top colour at the popup alpha.
-void TintPopupBackground(engine::Image* background);
+void TintPopupBackground(engine::Image& background);
 
 }  // namespace game

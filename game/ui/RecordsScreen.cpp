@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/scene/Links.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Text.h"
 
 namespace game {
 
-bool RecordsScreen::IsOpen() const { return body && body->ActiveSelf(); }
+void RecordsScreen::DeclareLinks(engine::Links& links) const { links.Require("body", body).Require("empty", empty); }
+
+bool RecordsScreen::IsOpen() const { return body->ActiveSelf(); }
 
 void RecordsScreen::FormatDate(std::int64_t seconds, std::string& out) {
     const std::chrono::sys_days day =
@@ -41,12 +44,12 @@ void RecordsScreen::Open() {
         // The first row is the player's best run.
         if (row.bestMark) row.bestMark->SetActive(i == 0);
     }
-    if (empty) empty->SetActive(records.empty());
-    if (body) body->SetActive(true);
+    empty->SetActive(records.empty());
+    body->SetActive(true);
 }
 
 void RecordsScreen::Close() {
-    if (body) body->SetActive(false);
+    body->SetActive(false);
 }
 
 }  // namespace game

@@ -35,6 +35,7 @@ public:
     std::function<std::int64_t()> utcOffsetSeconds;  // local time for dates; UTC when unset
 
     bool IsOpen() const;
+    void DeclareLinks(engine::Links& links) const override;
     void Open();
     void Close();
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/scene/Links.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -16,17 +17,27 @@
 
 namespace game {
 
+void ResultPopup::DeclareLinks(engine::Links& links) const {
+    links.Require("background", background)
+        .Require("scoreLabel", scoreLabel)
+        .Require("stageProgressLabel", stageProgressLabel)
+        .Require("restartButton", restartButton)
+        .Require("timer", timer)
+        .Require("canvasGroup", canvasGroup);
+    links.Optional("topControls", topControls).Optional("centerControls", centerControls);
+}
+
 void ResultPopup::OnEnable() {
     // 1. The offer ends when the timer runs out.
-    if (timer && !subscribed) {
+    if (!subscribed) {
         timeoutToken = timer->Timeout.Subscribe([this] { OnRewardTimeout(); });
         subscribed = true;
     }
     // 2-3. Backdrop and labels.
-    TintPopupBackground(background);
+    TintPopupBackground(*background);
     const int progress = stageProgress();
-    if (scoreLabel) scoreLabel->SetNumber(Score::Instance(GetScene()) ? Score::Instance(GetScene())->ScoreValue() : 0);
-    if (stageProgressLabel) stageProgressLabel->SetNumber(progress, "%");
+    scoreLabel->SetNumber(Score::Instance(GetScene()) ? Score::Instance(GetScene())->ScoreValue() : 0);
+    stageProgressLabel->SetNumber(progress, "%");
 
     // 4. The revive offer.
     const AdvertisingManager* ads = AdvertisingManager::InstanceIfExist(GetScene());
@@ -34,19 +45,19 @@ void ResultPopup::OnEnable() {
                 progress >= RemoteConfigManager::GetInt(GetScene(), "MinFloorsToRevivePercent") && progress < 100;
     if (offerMade) {
         // 5.
-        if (timer) timer->GetNode().SetActive(true);
-        if (restartButton) restartButton->SetActive(false);
+        timer->GetNode().SetActive(true);
+        restartButton->SetActive(false);
         StartRoutine(ShowRestartCoroutine(RemoteConfigManager::GetFloat(GetScene(), "RestartButtonDelay")));
         if (AnalyticsManager* analytics = AnalyticsManager::InstanceIfExist(GetScene())) {
             analytics->SendEvent("revive_show", std::nullopt, nullptr);
         }
     } else {
         // 6.
-        if (timer) timer->GetNode().SetActive(false);
-        if (restartButton) restartButton->SetActive(true);
+        timer->GetNode().SetActive(false);
+        restartButton->SetActive(true);
     }
     // 7. Buttons react only after a moment, so a tap meant for the play field does not hit them.
-    if (canvasGroup) canvasGroup->interactable = false;
+    canvasGroup->interactable = false;
     StartRoutine(InteractableCoroutine(INTERACTABLE_DELAY));
 
     // 8. The first death of the install reports how many slings it took.
@@ -66,24 +77,24 @@ void ResultPopup::OnEnable() {
 }
 
 void ResultPopup::OnDisable() {
-    if (timer && subscribed) timer->Timeout.Unsubscribe(timeoutToken);
+    if (subscribed) timer->Timeout.Unsubscribe(timeoutToken);
     subscribed = false;
-    if (canvasGroup) canvasGroup->interactable = false;
-    if (timer) timer->GetNode().SetActive(false);
+    canvasGroup->interactable = false;
+    timer->GetNode().SetActive(false);
 }
 
 void ResultPopup::OnRewardTimeout() {
-    if (timer) timer->GetNode().SetActive(false);
+    timer->GetNode().SetActive(false);
 }
 
 engine::Routine ResultPopup::ShowRestartCoroutine(float delay) {
     if (delay > 0.0f) co_await engine::Seconds(delay);
-    if (restartButton) restartButton->SetActive(true);
+    restartButton->SetActive(true);
 }
 
 engine::Routine ResultPopup::InteractableCoroutine(float delay) {
     co_await engine::Seconds(delay);
-    if (canvasGroup) canvasGroup->interactable = true;
+    canvasGroup->interactable = true;
 }
 
 }  // namespace game

@@ -47,6 +47,7 @@ public:
     // Whether the last opening made the revive offer.
     bool OfferMade() const { return offerMade; }
 
+    void DeclareLinks(engine::Links& links) const override;
     void OnEnable() override;
     void OnDisable() override;
     void OnRewardTimeout();

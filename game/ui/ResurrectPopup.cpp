@@ -1,5 +1,6 @@
 #include "game/ui/ResurrectPopup.h"
 
+#include "engine/scene/Links.h"
 #include "engine/core/Time.h"
 #include "engine/input/Pointer.h"
 #include "engine/math/Math.h"
@@ -17,6 +18,17 @@
 
 namespace game {
 
+void ResurrectPopup::DeclareLinks(engine::Links& links) const {
+    links.Require("background", background)
+        .Require("popup", popup)
+        .Require("highScoreLabel", highScoreLabel)
+        .Require("scoreLabel", scoreLabel)
+        .Require("rewardedButton", rewardedButton)
+        .Require("image", image)
+        .Require("pulseRt", pulseRt);
+    links.Optional("denyRewardButton", denyRewardButton);
+}
+
 void ResurrectPopup::Start() {
     // Very tall screens: the deny button clears the bottom bar.
     if (denyRewardButton && engine::Screen::width > 0 &&
@@ -28,8 +40,8 @@ void ResurrectPopup::Start() {
 void ResurrectPopup::SetScores(int s, int best) {
     score = s;
     highScore = best;
-    if (scoreLabel) scoreLabel->SetNumber(s);
-    if (highScoreLabel) highScoreLabel->SetNumber(best);
+    scoreLabel->SetNumber(s);
+    highScoreLabel->SetNumber(best);
 }
 
 void ResurrectPopup::Close() {
@@ -38,14 +50,14 @@ void ResurrectPopup::Close() {
 
 void ResurrectPopup::OnEnable() {
     sendEvent = true;
-    if (rewardedButton) rewardedButton->GetNode().SetActive(true);
+    rewardedButton->GetNode().SetActive(true);
     StopRoutine(pulse);
     pulse = StartRoutine(PulseCoroutine());
-    TintPopupBackground(background);
+    TintPopupBackground(*background);
     for (FMPopup* view : animatedObjects) {
         if (view) view->Open();
     }
-    const float wait = (popup ? popup->delay + popup->duration : 0.0f) + delay;
+    const float wait = popup->delay + popup->duration + delay;
     StartRoutine(CountdownCoroutine(time, wait));
 }
 
@@ -55,17 +67,17 @@ void ResurrectPopup::OnDisable() {
 }
 
 engine::Routine ResurrectPopup::CountdownCoroutine(float length, float wait) {
-    if (image) image->fillAmount = 1.0f;
-    co_await FillCountdown(image, length, wait);
+    image->fillAmount = 1.0f;
+    co_await FillCountdown(*image, length, wait);
     if (sendEvent && Timeout.HasListeners()) Timeout.Raise();
 }
 
 engine::Routine ResurrectPopup::ScaleCoroutine(float from, float to, float duration, EaseType ease) {
     // Frame time: the same speed at any frame rate.
-    engine::Node* node = pulseRt ? &pulseRt->GetNode() : nullptr;
+    engine::Node* node = &pulseRt->GetNode();
     co_await engine::Tween(duration, engine::TweenClock::Frame(), [node, from, to, ease](float t) {
         const float s = t >= 1.0f ? to : engine::Lerp(from, to, Ease::Evaluate(ease, t));
-        if (node) node->SetLocalScale(engine::Vec3(s, s, 1.0f));
+        node->SetLocalScale(engine::Vec3(s, s, 1.0f));
     });
 }
 

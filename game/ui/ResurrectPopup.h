@@ -54,6 +54,7 @@ public:
     void Close();
     void KillAutoCloseTimer() { sendEvent = false; }
 
+    void DeclareLinks(engine::Links& links) const override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;

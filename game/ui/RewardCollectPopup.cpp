@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/scene/Links.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Node.h"
@@ -21,6 +22,14 @@ void SetScale(engine::RectTransform* rt, float k) {
     if (rt) rt->GetNode().SetLocalScale(engine::Vec3(k, k, 1.0f));
 }
 }  // namespace
+
+void RewardCollectPopup::DeclareLinks(engine::Links& links) const {
+    links.Require("canvasGroup", canvasGroup)
+        .Require("flashGroup", flashGroup)
+        .Require("bonusRt", bonusRt)
+        .Require("bonusLabel", bonusLabel);
+    links.Optional("image", image);
+}
 
 void RewardCollectPopup::SetReward(int reward, std::function<void()> callback) {
     rewardGems = reward;
@@ -48,27 +57,22 @@ void RewardCollectPopup::StartClosingAnimation() {
 }
 
 engine::Routine RewardCollectPopup::OpenCoroutine() {
-    if (canvasGroup) {
-        if (controlCanvas) canvasGroup->GetNode().SetActive(true);
-        canvasGroup->interactable = false;
-        canvasGroup->alpha = 0.0f;
-    }
+    if (controlCanvas) canvasGroup->GetNode().SetActive(true);
+    canvasGroup->interactable = false;
+    canvasGroup->alpha = 0.0f;
     // Gems and label start invisible: they grow from nothing.
     for (engine::RectTransform* rt : gemsRts) SetScale(rt, 0.0f);
     SetScale(bonusRt, 0.0f);
-    if (flashGroup) {
-        flashGroup->GetNode().SetActive(true);
-        co_await FadeCoroutine(flashGroup, 0.0f, 1.0f, flashPulseUp);
-        co_await FadeCoroutine(flashGroup, 1.0f, 0.0f, flashPulseDown);
-        flashGroup->GetNode().SetActive(false);
-    }
-    if (canvasGroup) co_await FadeCoroutine(canvasGroup, 0.0f, 1.0f, duration);
-    if (canvasGroup) canvasGroup->interactable = true;
+    flashGroup->GetNode().SetActive(true);
+    co_await FadeCoroutine(flashGroup, 0.0f, 1.0f, flashPulseUp);
+    co_await FadeCoroutine(flashGroup, 1.0f, 0.0f, flashPulseDown);
+    flashGroup->GetNode().SetActive(false);
+    co_await FadeCoroutine(canvasGroup, 0.0f, 1.0f, duration);
+    canvasGroup->interactable = true;
     ShowAnim();
 }
 
 engine::Routine RewardCollectPopup::CloseCoroutine() {
-    if (!canvasGroup) co_return;
     canvasGroup->alpha = 1.0f;
     canvasGroup->interactable = false;
     co_await FadeCoroutine(canvasGroup, 1.0f, 0.0f, duration);
@@ -84,7 +88,7 @@ engine::Routine RewardCollectPopup::FadeCoroutine(engine::CanvasGroup* group, fl
 void RewardCollectPopup::ShowAnim() {
     engine::Vec2 size(0.0f);
     if (auto* rt = GetComponent<engine::RectTransform>()) size = rt->Size();
-    if (bonusLabel) bonusLabel->SetText("+ " + std::to_string(rewardGems));
+    bonusLabel->SetText("+ " + std::to_string(rewardGems));
     if (AudioManager* audio = AudioManager::Instance(GetScene())) audio->RewardGemsAppear();
     engine::Random& random = engine::Random::Shared();
     for (engine::RoutineHandle& h : gems) StopRoutine(h);

@@ -56,6 +56,7 @@ public:
     int RewardGems() const { return rewardGems; }
     void SetReward(int reward, std::function<void()> callback);
 
+    void DeclareLinks(engine::Links& links) const override;
     void StartOpenAnimation() override;
     void StartClosingAnimation() override;
 

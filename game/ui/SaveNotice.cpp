@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/Links.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/CanvasGroup.h"
@@ -19,8 +20,10 @@ std::string_view SaveNotice::TextFor(Problem problem) {
     }
 }
 
+void SaveNotice::DeclareLinks(engine::Links& links) const { links.Require("label", label).Require("group", group); }
+
 void SaveNotice::Start() {
-    if (group) group->alpha = 0.0f;
+    group->alpha = 0.0f;
     engine::PreferenceStore* store = GetScene().Prefs();
     if (!store) return;
     if (store->Problem() != Problem::None) Show(store->Problem());
@@ -36,12 +39,12 @@ void SaveNotice::Show(Problem problem) {
     if (shown) return;
     shown = true;
     shownAt = engine::Time::unscaledTime;
-    if (label) label->SetText(TextFor(problem));
-    if (group) group->alpha = 1.0f;
+    label->SetText(TextFor(problem));
+    group->alpha = 1.0f;
 }
 
 void SaveNotice::Update() {
-    if (!shown || !group || group->alpha <= 0.0f) return;
+    if (!shown || group->alpha <= 0.0f) return;
     const double age = engine::Time::unscaledTime - shownAt;
     if (age <= showSeconds) return;
     group->alpha = fadeSeconds > 0.0f

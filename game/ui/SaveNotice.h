@@ -30,6 +30,7 @@ public:
 
     bool Shown() const { return shown; }
 
+    void DeclareLinks(engine::Links& links) const override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;

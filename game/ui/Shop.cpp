@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Log.h"
+#include "engine/scene/Links.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Tween.h"
 #include "engine/ui/Image.h"
@@ -26,32 +26,43 @@ namespace {
 void ButtonSound(const engine::Scene& scene) {
     if (AudioManager* audio = AudioManager::Instance(scene)) audio->Button();
 }
-void Show(engine::Node* node, bool shown) {
-    if (node) node->SetActive(shown);
-}
 bool SkinOwned(const engine::Scene& scene, int id) { return GeneralSettings::IsSkinPurchased(scene, id); }
 bool ThemeOwned(const engine::Scene& scene, int id) { return GeneralSettings::IsThemePurchased(scene, id); }
 }  // namespace
 
+void Shop::DeclareLinks(engine::Links& links) const {
+    links.Require("ball", ball)
+        .Require("theme", theme)
+        .Require("gemsLabel", gemsLabel)
+        .Require("background", background)
+        .Require("tabButtons[0]", tabButtons[0])
+        .Require("tabButtons[1]", tabButtons[1])
+        .Require("tabButtons[2]", tabButtons[2])
+        .Require("tabButtons[3]", tabButtons[3])
+        .Require("skinTab", skinTab)
+        .Require("themeTab", themeTab)
+        .Require("rewardedButton", rewardedButton)
+        .Require("btnPool", btnPool)
+        .Require("btnParent", btnParent)
+        .Require("themePool", themePool)
+        .Require("themeParent", themeParent);
+}
+
 void Shop::Init(std::function<void()> gemViewUpd) {
-    if (theme) theme->StartStep(false);
+    theme->StartStep(false);
     updGemsDelegate = std::move(gemViewUpd);
     if (initialized) return;  // the tiles exist; a second Init only takes the new callback
-    BuildTiles(items, btnPool, btnParent, skinBtns, &SkinOwned, GeneralSettings::BallSkinId(GetScene()), &SkinTileName);
-    BuildTiles(themes, themePool, themeParent, themeBtns, &ThemeOwned, GeneralSettings::ThemeId(GetScene()),
+    BuildTiles(items, *btnPool, *btnParent, skinBtns, &SkinOwned, GeneralSettings::BallSkinId(GetScene()), &SkinTileName);
+    BuildTiles(themes, *themePool, *themeParent, themeBtns, &ThemeOwned, GeneralSettings::ThemeId(GetScene()),
                &ThemeTileName);
     initialized = true;
 }
 
-void Shop::BuildTiles(const std::vector<ShopItem>& list, ObjectContainer* pool, engine::Node* parent,
+void Shop::BuildTiles(const std::vector<ShopItem>& list, ObjectContainer& pool, engine::Node& parent,
                       std::vector<ShopItemBtn*>& out, bool (*owned)(const engine::Scene&, int), int selectedId,
                       std::string (*name)(int)) {
-    if (!pool || !parent) {
-        engine::LogError("Shop: a tile pool or its parent is not wired; no tiles");
-        return;
-    }
     for (const ShopItem& item : list) {
-        ShopItemBtn* tile = pool->GetEntity<ShopItemBtn>(*parent);
+        ShopItemBtn* tile = pool.GetEntity<ShopItemBtn>(parent);
         if (!tile) continue;
         tile->GetNode().SetName(name(item.id));
         tile->Init(item.id, item.sprite, item.price, item.text, !owned(GetScene(), item.id));
@@ -77,10 +88,8 @@ void Shop::Place(ShopItemBtn& tile, std::size_t index) const {
 }
 
 void Shop::OnEnable() {
-    if (background) {
-        const engine::Color top = ColorTheme::Current.backTop;
-        background->color = engine::Color(top.r, top.g, top.b, ColorTheme::POPUP_BG_ALPHA);
-    }
+    const engine::Color top = ColorTheme::Current.backTop;
+    background->color = engine::Color(top.r, top.g, top.b, ColorTheme::POPUP_BG_ALPHA);
     UpdateGemsView();
     RefreshRewarded();
     OnSkinsTabClick();
@@ -88,35 +97,35 @@ void Shop::OnEnable() {
 
 void Shop::Update() {
     // The next video loads after the last one has closed, with the shop still open.
-    if (rewardedButton && rewardedButton->Enabled() != (hasRewardedVideo && hasRewardedVideo())) RefreshRewarded();
+    if (rewardedButton->Enabled() != (hasRewardedVideo && hasRewardedVideo())) RefreshRewarded();
 }
 
 void Shop::RefreshRewarded() {
-    if (rewardedButton) rewardedButton->IsActive(hasRewardedVideo && hasRewardedVideo());
+    rewardedButton->IsActive(hasRewardedVideo && hasRewardedVideo());
 }
 
 void Shop::UpdateGemsView() {
-    if (gemsLabel) gemsLabel->SetNumber(GeneralSettings::GemsCount(GetScene()));
+    gemsLabel->SetNumber(GeneralSettings::GemsCount(GetScene()));
     if (Score* score = Score::Instance(GetScene())) score->UpdateGems();
     if (updGemsDelegate) updGemsDelegate();
 }
 
 void Shop::OnSkinsTabClick() {
-    Show(tabButtons[0], true);
-    Show(tabButtons[3], true);
-    Show(tabButtons[1], false);
-    Show(tabButtons[2], false);
-    Show(themeTab, false);
-    Show(skinTab, true);
+    tabButtons[0]->SetActive(true);
+    tabButtons[3]->SetActive(true);
+    tabButtons[1]->SetActive(false);
+    tabButtons[2]->SetActive(false);
+    themeTab->SetActive(false);
+    skinTab->SetActive(true);
 }
 
 void Shop::OnThemeTabClick() {
-    Show(tabButtons[1], true);
-    Show(tabButtons[2], true);
-    Show(tabButtons[0], false);
-    Show(tabButtons[3], false);
-    Show(themeTab, true);
-    Show(skinTab, false);
+    tabButtons[1]->SetActive(true);
+    tabButtons[2]->SetActive(true);
+    tabButtons[0]->SetActive(false);
+    tabButtons[3]->SetActive(false);
+    themeTab->SetActive(true);
+    skinTab->SetActive(false);
 }
 
 void Shop::Close() { GetNode().SetActive(false); }
@@ -131,11 +140,11 @@ void Shop::SelectOnly(const std::vector<ShopItemBtn*>& tiles, ShopItemBtn* btn) 
 void Shop::WearSkin(int id) {
     GeneralSettings::SetBallSkinId(GetScene(), id);
     CustomPrefs::Save(GetScene());
-    if (ball) ball->LoadModel(GeneralSettings::BallSkinId(GetScene()));
+    ball->LoadModel(GeneralSettings::BallSkinId(GetScene()));
 }
 
 void Shop::WearTheme() {
-    if (theme) theme->StartStep(true);
+    theme->StartStep(true);
     ThemeWorn.Raise();
 }
 
@@ -156,7 +165,7 @@ void Shop::OnShopItemClick(ShopItemBtn* btn) {
         }
         btn->Unlock();
         SelectOnly(skinBtns, btn);
-        if (ball) ball->LoadModel(GeneralSettings::BallSkinId(GetScene()));
+        ball->LoadModel(GeneralSettings::BallSkinId(GetScene()));
         UpdateGemsView();
         return;
     }
@@ -189,7 +198,7 @@ void Shop::OnThemeItemClick(ShopItemBtn* btn) {
 }
 
 void Shop::BounceRewarded() {
-    if (!rewardedButton || !rewardedButton->Enabled()) return;
+    if (!rewardedButton->Enabled()) return;
     StopRoutine(bounce);
     if (AudioManager* audio = AudioManager::Instance(GetScene())) audio->NeedMoreCoins();
     auto* rt = rewardedButton->GetComponent<engine::RectTransform>();

@@ -57,7 +57,7 @@ public:
     // A theme was worn, after the colour theme began its cross-fade (the tower repaints its floors).
     engine::Event<> ThemeWorn;
 
-    // Scene references.
+    // Scene references, all required.
     Ball* ball = nullptr;
     ColorTheme* theme = nullptr;
     engine::Text* gemsLabel = nullptr;
@@ -88,6 +88,7 @@ public:
     bool IsInitialized() const { return initialized; }
     bool IsBouncing() const { return IsRoutineRunning(bounce); }
 
+    void DeclareLinks(engine::Links& links) const override;
     void Init(std::function<void()> gemViewUpd);
     void OnEnable() override;
     void Update() override;  // the rewarded button follows the wrapper's answer while the shop is open
@@ -103,7 +104,7 @@ public:
     void Close();
 
 private:
-    void BuildTiles(const std::vector<ShopItem>& list, ObjectContainer* pool, engine::Node* parent,
+    void BuildTiles(const std::vector<ShopItem>& list, ObjectContainer& pool, engine::Node& parent,
                     std::vector<ShopItemBtn*>& out, bool (*owned)(const engine::Scene&, int), int selectedId,
                     std::string (*name)(int));
     void Place(ShopItemBtn& tile, std::size_t index) const;

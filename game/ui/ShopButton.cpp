@@ -1,11 +1,14 @@
 #include "game/ui/ShopButton.h"
 
+#include "engine/scene/Links.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/RectTransform.h"
 #include "game/util/Ease.h"
 
 namespace game {
+
+void ShopButton::DeclareLinks(engine::Links& links) const { links.Require("rt", rt).Optional("newLabel", newLabel); }
 
 void ShopButton::OnEnable() {
     if (autoPulse) Pulse();
@@ -23,7 +26,7 @@ void ShopButton::StopPulse() {
     if (newLabel) newLabel->SetActive(false);
     StopRoutine(pulse);
     pulse = {};
-    if (rt) rt->GetNode().SetLocalScale(engine::Vec3(1.0f));
+    rt->GetNode().SetLocalScale(engine::Vec3(1.0f));
 }
 
 engine::Routine ShopButton::PulseCoroutine() {
@@ -35,7 +38,6 @@ engine::Routine ShopButton::PulseCoroutine() {
 }
 
 engine::Routine ShopButton::ScaleCoroutine(float from, float to, float seconds, EaseType ease) {
-    if (!rt) co_return;
     // Steps of one physics step per frame, unclamped along the curve, exact at the end.
     float elapsed = 0.0f;
     for (;;) {

@@ -28,6 +28,7 @@ public:
 
     bool IsPulsing() const { return IsRoutineRunning(pulse); }
 
+    void DeclareLinks(engine::Links& links) const override;
     void OnEnable() override;
     void OnDisable() override;
     void Pulse();

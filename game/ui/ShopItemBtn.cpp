@@ -1,5 +1,6 @@
 #include "game/ui/ShopItemBtn.h"
 
+#include "engine/scene/Links.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -7,51 +8,54 @@
 
 namespace game {
 
-namespace {
-void Show(engine::Node* node, bool shown) {
-    if (node) node->SetActive(shown);
+void ShopItemBtn::DeclareLinks(engine::Links& links) const {
+    links.Require("img", img)
+        .Require("lockImg", lockImg)
+        .Require("selectImg", selectImg)
+        .Require("priceLabel", priceLabel)
+        .Require("strLabel", strLabel)
+        .Require("priceTag", priceTag)
+        .Require("strTag", strTag)
+        .Require("priceIcon", priceIcon);
 }
-}  // namespace
 
 void ShopItemBtn::Init(int id, const engine::Sprite& sprite, int price, const std::string& text, bool isLocked) {
     SkinId = id;
     Price = price;
     picture = sprite;
-    if (img) img->sprite = sprite;
+    img->sprite = sprite;
     IsLocked = isLocked;
     ShowPicture(isLocked);
-    Show(lockImg ? &lockImg->GetNode() : nullptr, isLocked);
+    lockImg->GetNode().SetActive(isLocked);
     if (!isLocked) {
-        Show(priceLabel, false);
-        Show(strLabel, false);
+        priceLabel->SetActive(false);
+        strLabel->SetActive(false);
         return;
     }
     if (!text.empty()) {
         // Fewer than three lock pictures are refused when the shop data loads.
-        if (lockImg && lockSprites.size() >= 3) {
+        if (lockSprites.size() >= 3) {
             if (id == SPECIAL_B) lockImg->sprite = lockSprites[2];
             else if (id == SPECIAL_A) lockImg->sprite = lockSprites[1];
         }
-        Show(priceLabel, false);
-        Show(strLabel, true);
-        if (strTag) strTag->SetText(text);
+        priceLabel->SetActive(false);
+        strLabel->SetActive(true);
+        strTag->SetText(text);
         return;
     }
-    if (lockImg && !lockSprites.empty()) lockImg->sprite = lockSprites[0];
-    Show(priceLabel, true);
-    if (priceTag) priceTag->SetNumber(price);
+    if (!lockSprites.empty()) lockImg->sprite = lockSprites[0];
+    priceLabel->SetActive(true);
+    priceTag->SetNumber(price);
     PlacePrice();
-    Show(strLabel, false);
+    strLabel->SetActive(false);
 }
 
 void ShopItemBtn::ShowPicture(bool locked) {
-    if (!img) return;
     img->GetNode().SetActive(true);
     img->color = locked ? lockedTint : engine::Color(1.0f);
 }
 
 void ShopItemBtn::PlacePrice() {
-    if (!priceTag || !priceIcon) return;
     auto* text = priceTag->GetRectTransform();
     if (!text) return;
     const float icon = priceIcon->sizeDelta.x;
@@ -63,21 +67,21 @@ void ShopItemBtn::PlacePrice() {
 }
 
 void ShopItemBtn::Select() {
-    Show(selectImg, true);
+    selectImg->SetActive(true);
     IsActive = true;
 }
 
 void ShopItemBtn::Deselect() {
-    Show(selectImg, false);
+    selectImg->SetActive(false);
     IsActive = false;
 }
 
 void ShopItemBtn::Unlock() {
     IsLocked = false;
     ShowPicture(false);
-    Show(lockImg ? &lockImg->GetNode() : nullptr, false);
-    Show(priceLabel, false);
-    Show(strLabel, false);
+    lockImg->GetNode().SetActive(false);
+    priceLabel->SetActive(false);
+    strLabel->SetActive(false);
 }
 
 }  // namespace game

@@ -49,6 +49,7 @@ public:
 
     const engine::Sprite& Texture() const { return picture; }
 
+    void DeclareLinks(engine::Links& links) const override;
     void Init(int id, const engine::Sprite& sprite, int price, const std::string& text, bool isLocked);
     void Select();
     void Deselect();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/Links.h"
 #include "engine/core/Time.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Tween.h"
@@ -65,10 +66,12 @@ engine::Color Background::WhitenedTop(float whiteScale) {
 
 engine::Renderer* Background::Quad() const { return renderer; }
 
-void Background::Start() {
-    if (!RequireWired("Background", {{"renderer", renderer}, {"pulseCanvas", pulseCanvas}, {"fogImg", fogImg}})) return;
-    PositionBackgroundToCamera();
+void Background::DeclareLinks(engine::Links& links) const {
+    links.Require("renderer", renderer).Require("pulseCanvas", pulseCanvas).Require("fogImg", fogImg);
+    links.Optional("camera", camera);  // the main camera when none is set
 }
+
+void Background::Start() { PositionBackgroundToCamera(); }
 
 void Background::PositionBackgroundToCamera() {
     engine::Camera* cam = camera ? camera : GetNode().GetScene().MainCamera();

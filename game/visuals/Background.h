@@ -56,6 +56,7 @@ public:
     engine::Camera* camera = nullptr;            // fitted to; the main camera when null
     std::vector<engine::Image*> pulseImgs;
 
+    void DeclareLinks(engine::Links& links) const override;
     void Start() override;
 
     virtual void NewFloorPulse();

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/scene/Links.h"
 #include "engine/core/Log.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
@@ -61,26 +62,28 @@ void GameFX::OnCreate() {
     WakeEffects();
 }
 
+void GameFX::DeclareLinks(engine::Links& links) const {
+    links.Require("bonusPool", bonusPool)
+        .Require("fatBonusPool", fatBonusPool)
+        .Optional("gemImgPool", gemImgPool)
+        .Require("leftAnchor", leftAnchor)
+        .Require("rightAnchor", rightAnchor)
+        .Require("slideText", slideText)
+        .Require("slideViewRt", slideViewRt)
+        .Require("hurrySlideRt", hurrySlideRt)
+        .Require("hurryGroup", hurryGroup)
+        .Require("stageFirstView", stageFirstView)
+        .Require("stageSecondView", stageSecondView)
+        .Require("stageLabel", stageLabel)
+        .Require("nextLevelParticles", nextLevelParticles)
+        .Require("distance", distance)
+        .Require("ballDead", ballDead)
+        .Require("gameoverPopup", gameoverPopup)
+        .Require("wind", wind)
+        .Require("gemParticle", gemParticle);
+}
+
 void GameFX::WakeEffects() {
-    if (!RequireWired("GameFX", {{"bonusPool", bonusPool},
-                                 {"fatBonusPool", fatBonusPool},
-                                 {"leftAnchor", leftAnchor},
-                                 {"rightAnchor", rightAnchor},
-                                 {"slideText", slideText},
-                                 {"slideViewRt", slideViewRt},
-                                 {"hurrySlideRt", hurrySlideRt},
-                                 {"hurryGroup", hurryGroup},
-                                 {"stageFirstView", stageFirstView},
-                                 {"stageSecondView", stageSecondView},
-                                 {"stageLabel", stageLabel},
-                                 {"nextLevelParticles", nextLevelParticles},
-                                 {"distance", distance},
-                                 {"ballDead", ballDead},
-                                 {"gameoverPopup", gameoverPopup},
-                                 {"wind", wind},
-                                 {"gemParticle", gemParticle}})) {
-        return;
-    }
     distance->Stop();
     ballDead->Stop();
 }

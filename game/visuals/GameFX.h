@@ -139,15 +139,15 @@ public:
     float SpeedCoef() const { return speedCoef; }
     bool StageBannerRunning() const;
 
+    void DeclareLinks(engine::Links& links) const override;
     void OnCreate() override;
     void OnDestroy() override;
 
     static constexpr engine::Vec3 PARKING{-100.0f, 0.0f, 0.0f};
 
 protected:
-    // Checks the required links and settles the bursts, once when the effects
-    // wake. A stand-in that overrides the effects it is asked for and draws
-    // nothing has no links to check.
+    // Settles the bursts, once when the effects wake. A stand-in that
+    // overrides the effects it is asked for and draws nothing has none.
     virtual void WakeEffects();
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/Links.h"
 #include "engine/input/Pointer.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
@@ -15,6 +16,8 @@
 #include "game/visuals/WorldAnchor.h"
 
 namespace game {
+
+void LevelIndicator::DeclareLinks(engine::Links& links) const { links.Optional("label", label).Optional("camera", camera); }
 
 void LevelIndicator::SetNumber(int value) { number = value; }
 

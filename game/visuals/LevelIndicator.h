@@ -42,6 +42,7 @@ public:
     // The ball landed on this label's floor.
     virtual void Pulse();
 
+    void DeclareLinks(engine::Links& links) const override;
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;

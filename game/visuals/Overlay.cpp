@@ -1,11 +1,12 @@
 #include "game/visuals/Overlay.h"
 
+#include "engine/scene/Links.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Tween.h"
 
 namespace game {
 
-void Overlay::Start() { RequireWired("Overlay", {{"renderer", renderer}}); }
+void Overlay::DeclareLinks(engine::Links& links) const { links.Require("renderer", renderer); }
 
 void Overlay::RevivePulse() { StartRoutine(TransitStartPulseCoroutine()); }
 

@@ -25,7 +25,7 @@ public:
 
     void RevivePulse();
 
-    void Start() override;
+    void DeclareLinks(engine::Links& links) const override;
 
 private:
     engine::Routine TransitStartPulseCoroutine();

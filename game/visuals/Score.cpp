@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/scene/Links.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -29,8 +30,9 @@ void Score::OnCreate() {
     GetNode().SetPersistent(true);
 }
 
-void Score::Start() {
-    RequireWired("Score", {{"scoreLabel", scoreLabel}, {"gemLabel", gemLabel}, {"gemsLabel", gemsLabel}});
+void Score::DeclareLinks(engine::Links& links) const {
+    links.Require("scoreLabel", scoreLabel).Require("gemLabel", gemLabel).Require("gemsLabel", gemsLabel);
+    links.Optional("leaderboards", leaderboards);
 }
 
 void Score::OnApplicationQuit() {

@@ -62,7 +62,7 @@ public:
     int HighScore();
 
     void OnCreate() override;
-    void Start() override;
+    void DeclareLinks(engine::Links& links) const override;
     void OnApplicationQuit() override;
     void OnDestroy() override;
 

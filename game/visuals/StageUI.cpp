@@ -1,5 +1,6 @@
 #include "game/visuals/StageUI.h"
 
+#include "engine/scene/Links.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/storage/GeneralSettings.h"
@@ -7,14 +8,14 @@
 
 namespace game {
 
-void StageUI::OnCreate() {
-    RequireWired("StageUI", {{"currentStageLabel", currentStageLabel},
-                             {"nextStageLabel", nextStageLabel},
-                             {"fillRt", fillRt},
-                             {"counters.currentLevel", counters.currentLevel},
-                             {"counters.levelsInStage", counters.levelsInStage},
-                             {"counters.progressUpdated", counters.progressUpdated},
-                             {"counters.stageUpdated", counters.stageUpdated}});
+void StageUI::DeclareLinks(engine::Links& links) const {
+    links.Require("currentStageLabel", currentStageLabel)
+        .Require("nextStageLabel", nextStageLabel)
+        .Require("fillRt", fillRt)
+        .Require("counters.currentLevel", counters.currentLevel)
+        .Require("counters.levelsInStage", counters.levelsInStage)
+        .Require("counters.progressUpdated", counters.progressUpdated)
+        .Require("counters.stageUpdated", counters.stageUpdated);
 }
 
 void StageUI::OnEnable() {

@@ -32,7 +32,7 @@ public:
     int minFillWidth = 0;                       // canvas units at no progress
     int maxFillWidth = 551;                     // canvas units at full progress
 
-    void OnCreate() override;
+    void DeclareLinks(engine::Links& links) const override;
     void OnEnable() override;
     void OnDisable() override;
 

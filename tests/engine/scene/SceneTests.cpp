@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Links.h"
 #include "tests/engine/Probe.h"
 
 using enginetest::Journal;
@@ -281,62 +282,57 @@ TEST(SceneTree, DestroyAllKeepsPersistentNodesWhenAsked) {
 
 namespace {
 
-// A component with two required links that counts its updates.
+// Two required links and an optional one, as a game component declares them.
 struct Linked : engine::Component {
     const int* first = nullptr;
     const int* second = nullptr;
-    bool wired = false;
-    int updates = 0;
-    void OnCreate() override { wired = RequireWired("Linked", {{"first", first}, {"second", second}}); }
-    void Update() override { ++updates; }
+    const int* extra = nullptr;
+    void DeclareLinks(engine::Links& links) const override {
+        links.Require("first", first).Require("second", second).Optional("extra", extra);
+    }
 };
 
-Linked& AddWired(SceneDriver& d, const int* first, const int* second) {
-    engine::Node& n = d.scene.CreateNode("holder");
-    n.SetActive(false);  // links are set before the node wakes
-    Linked& c = n.AddComponent<Linked>();
-    c.first = first;
-    c.second = second;
-    n.SetActive(true);
-    return c;
-}
+struct Holder : engine::Component {
+    const engine::Node* target = nullptr;
+    void DeclareLinks(engine::Links& links) const override { links.Require("target", target); }
+};
 
-TEST(RequireWired, AWiredComponentWakesQuietlyAndRuns) {
+TEST(SceneLinks, AFullyWiredSceneHasNothingMissingAndAnUnsetOptionalLinkIsFine) {
+    Journal j;
     SceneDriver d;
     const int a = 1, b = 2;
-    engine::LogCapture log;
-    Linked& c = AddWired(d, &a, &b);
-    d.Frames(2);
-    EXPECT_TRUE(c.wired);
-    EXPECT_EQ(c.updates, 2);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    Linked& c = d.scene.CreateNode("holder").AddComponent<Linked>();
+    c.first = &a;
+    c.second = &b;
+    d.scene.CreateNode("plain").AddComponent<Recorder>(j, "plain");
+    EXPECT_TRUE(engine::FindMissingLinks(d.scene).empty());
 }
 
-#ifdef NDEBUG
-// Release builds carry on without the component; the error says what to mend.
-TEST(RequireWired, AMissingLinkIsNamedWithItsComponentAndNodeAndTurnsTheComponentOff) {
+// Every component is looked at, dormant nodes and deep children too, and each
+// missing link is named with its class (no namespace), the node's path and the link.
+TEST(SceneLinks, EveryMissingRequiredLinkIsNamedWithComponentNodePathAndLink) {
     SceneDriver d;
     const int a = 1;
-    engine::LogCapture log;
-    Linked& c = AddWired(d, &a, nullptr);
-    d.Frames(2);
-    EXPECT_FALSE(c.wired);
-    EXPECT_EQ(c.updates, 0) << "a half-wired component must not run as if nothing were wrong";
-    EXPECT_FALSE(c.Enabled());
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1) << "one line per missing link, none for the wired one";
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Linked on 'holder'"));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'second'"));
+    engine::Node& top = d.scene.CreateNode("UI");
+    top.SetActive(false);
+    engine::Node& deep = top.CreateChild("Shop").CreateChild("Body");
+    Linked& c = deep.AddComponent<Linked>();
+    c.second = &a;
+    deep.AddComponent<Holder>();
+    d.scene.CreateNode("Other").AddComponent<Holder>().target = &top;
+
+    const std::vector<engine::MissingLink> missing = engine::FindMissingLinks(d.scene);
+    std::vector<std::string> lines;
+    for (const engine::MissingLink& m : missing) lines.push_back(m.Describe());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Linked on 'UI/Shop/Body': the required link 'first' is not wired",
+                         "Holder on 'UI/Shop/Body': the required link 'target' is not wired",
+                     }));
+    ASSERT_EQ(missing.size(), 2u);
+    EXPECT_EQ(missing[0].component, &c);
+    // A subtree alone: what a prefab built during play is checked with.
+    EXPECT_EQ(engine::FindMissingLinks(deep).size(), 2u);
+    EXPECT_TRUE(engine::FindMissingLinks(d.scene.RootAt(1)).empty());
 }
-#else
-TEST(RequireWiredDeathTest, AMissingLinkAssertsInDebugBuilds) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
-        {
-            SceneDriver d;
-            AddWired(d, nullptr, nullptr);
-        },
-        "required scene link");
-}
-#endif
 
 }  // namespace
