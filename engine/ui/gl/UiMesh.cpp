@@ -1,6 +1,7 @@
 #include "engine/ui/gl/UiMesh.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -44,6 +45,74 @@ namespace {
 Rect RectOf(const Vec4& v) { return Rect{v.x, v.y, v.z, v.w}; }
 
 }  // namespace
+
+bool TextureCoverage::Whole() const {
+    return std::all_of(cells.begin(), cells.end(), [](std::uint8_t c) { return c != 0; });
+}
+
+TextureCoverage TextureCoverage::Of(const std::uint8_t* rgba, int width, int height) {
+    constexpr int MAX_CELLS = 32, MIN_TEXELS = 4;  // per side; a cell of at least 4 texels
+    TextureCoverage c;
+    if (!rgba || width <= 0 || height <= 0) return c;
+    c.columns = std::clamp(width / MIN_TEXELS, 1, MAX_CELLS);
+    c.rows = std::clamp(height / MIN_TEXELS, 1, MAX_CELLS);
+    c.cells.assign(static_cast<std::size_t>(c.columns * c.rows), 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4 + 3] == 0)
+                continue;
+            // Linear filtering spreads a texel half a texel each way: it
+            // shows in the cells of its neighbours too.
+            for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, height - 1); ++ny) {
+                for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, width - 1); ++nx) {
+                    const int cx = nx * c.columns / width, cy = ny * c.rows / height;
+                    c.cells[static_cast<std::size_t>(cy * c.columns + cx)] = 1;
+                }
+            }
+        }
+    }
+    return c;
+}
+
+bool UiMeshBuilder::AddCoveredQuads(const TextureCoverage& coverage, const Rect& r, std::uint32_t rgba, const Vec4& extra) {
+    if (coverage.columns <= 0 || coverage.rows <= 0 || coverage.Whole()) return false;
+    // Runs of covered cells along each row; a run the row above ended with
+    // the same columns grows down instead of starting a quad.
+    spanScratch.clear();
+    for (int row = 0; row < coverage.rows; ++row) {
+        const std::size_t before = spanScratch.size();
+        for (int col = 0; col < coverage.columns;) {
+            if (!coverage.cells[static_cast<std::size_t>(row * coverage.columns + col)]) {
+                ++col;
+                continue;
+            }
+            const int c0 = col;
+            while (col < coverage.columns && coverage.cells[static_cast<std::size_t>(row * coverage.columns + col)]) ++col;
+            bool grown = false;
+            for (std::size_t k = 0; k < before && !grown; ++k) {
+                CellSpan& above = spanScratch[k];
+                if (above.c0 == c0 && above.c1 == col && above.r1 == row) {
+                    above.r1 = row + 1;
+                    grown = true;
+                }
+            }
+            if (!grown) spanScratch.push_back({c0, col, row, row + 1});
+        }
+    }
+    const Vec4 kind(float(QuadMode::Texture), 0, 0, 0);
+    for (const CellSpan& span : spanScratch) {
+        const float u0 = static_cast<float>(span.c0) / static_cast<float>(coverage.columns);
+        const float u1 = static_cast<float>(span.c1) / static_cast<float>(coverage.columns);
+        const float vTop = static_cast<float>(span.r0) / static_cast<float>(coverage.rows);
+        const float vBottom = static_cast<float>(span.r1) / static_cast<float>(coverage.rows);
+        const float x0 = r.x + r.width * u0, x1 = r.x + r.width * u1;
+        const float y0 = r.y + r.height * (1.0f - vBottom), y1 = r.y + r.height * (1.0f - vTop);
+        const Vec2 quad[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        const Vec2 uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
+        AddQuad(quad, uv, rgba, kind, extra);
+    }
+    return true;
+}
 
 bool UiMeshBuilder::Build(const Scene& scene, IGlyphSource* glyphs, ITextureSource* textures) {
     if (glyphs != glyphSource || textures != textureSource) valid = false;
@@ -172,24 +241,51 @@ const UiMeshBuilder::Item* UiMeshBuilder::Kept(const Look& look, std::size_t& cu
     return nullptr;
 }
 
+UiShaderBuild UiMeshBuilder::ShaderFor(const Look& look) {
+    if (look.isText) return UiShaderBuild::Plain;
+    const bool radial = look.type == static_cast<std::uint8_t>(Image::Type::Filled) &&
+                        look.fillMethod == static_cast<std::uint8_t>(Image::FillMethod::Radial360) && look.fill < 1.0f;
+    const auto shape = static_cast<SpriteShape>(look.shape);
+    if (radial) return UiShaderBuild::Full;
+    if (shape == SpriteShape::Rectangle) return UiShaderBuild::Rect;
+    if (shape == SpriteShape::Texture) return UiShaderBuild::Texture;
+    if (shape == SpriteShape::RoundedRectangle || shape == SpriteShape::Circle) return UiShaderBuild::Plain;
+    return UiShaderBuild::Full;
+}
+
 void UiMeshBuilder::Place() {
+    // Up to this many pixels, a graphic takes the plain shader at least, and
+    // joins any batch that can draw it rather than cost a draw call of its
+    // own; a larger one has the cheapest shader that draws it.
+    constexpr float SMALL_PIXELS = 64.0f * 64.0f;
     vertices.resize(local.size());
     for (std::size_t k = 0; k < local.size(); ++k) vertices[k] = local[k];
     batches.clear();
     for (std::size_t i = 0; i < itemCount; ++i) {
         const Item& item = items[i];
         if (item.vertexCount == 0) continue;
-        for (std::uint32_t k = item.firstVertex; k < item.firstVertex + item.vertexCount; ++k)
+        float pixels = 0.0f;
+        for (std::uint32_t k = item.firstVertex; k < item.firstVertex + item.vertexCount; ++k) {
             vertices[k].position = TransformPoint2D(item.toCanvas, local[k].position) * item.scale;
+            if (k % 4 == 2) {
+                const Vec2 size = vertices[k].position - vertices[k - 2].position;
+                pixels += std::abs(size.x * size.y);
+            }
+        }
         // Shapes and glyphs ignore the bound texture, so they join any batch;
         // a backdrop for the whole window has one of its own.
         const std::uint32_t firstIndex = item.firstVertex / 4 * 6;
         const bool window = item.look.fillsWindow;
-        if (batches.empty() || batches.back().fillsWindow != window) {
-            batches.push_back({firstIndex, 0, item.texture, window});
+        const bool small = pixels <= SMALL_PIXELS;
+        const UiShaderBuild cheapest = ShaderFor(item.look);
+        const UiShaderBuild shader = small ? std::max(cheapest, UiShaderBuild::Plain) : cheapest;
+        const bool shaderFits =
+            !batches.empty() && (batches.back().shader == cheapest || (small && Draws(batches.back().shader, cheapest)));
+        if (batches.empty() || batches.back().fillsWindow != window || !shaderFits) {
+            batches.push_back({firstIndex, 0, item.texture, window, shader});
         } else if (item.texture != -1 && batches.back().texture != item.texture) {
             if (batches.back().texture == -1) batches.back().texture = item.texture;
-            else batches.push_back({firstIndex, 0, item.texture, window});
+            else batches.push_back({firstIndex, 0, item.texture, window, batches.back().shader});
         }
         batches.back().indexCount += item.vertexCount / 4 * 6;
     }
@@ -252,6 +348,10 @@ void UiMeshBuilder::MakeImage(const Image& image, const Item& item, int& texture
     }
     const Vec4 extra(half, radial, origin);
     if (texture >= 0) {
+        // A texture that shows only in places (a glow along the edges) is
+        // drawn there only: a software rasteriser pays for every pixel.
+        const TextureCoverage* coverage = textureSource->Coverage(texture);
+        if (coverage && image.type != Image::Type::Filled && AddCoveredQuads(*coverage, r, look.rgba, extra)) return;
         // Image rows are stored top first.
         const Vec2 uv[4] = {{u0, 1.0f}, {u1, 1.0f}, {u1, 0.0f}, {u0, 0.0f}};
         AddQuad(quad, uv, look.rgba, Vec4(float(QuadMode::Texture), 0, 0, 0), extra);

@@ -21,6 +21,7 @@
 #include "engine/math/Math.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/gl/UiShader.h"
 
 namespace engine {
 
@@ -44,6 +45,7 @@ struct UiBatch {
     std::uint32_t indexCount = 0;
     int texture = -1;  // texture source id, -1 for none
     bool fillsWindow = false;  // drawn again, stretched, over the bars around the play area
+    UiShaderBuild shader = UiShaderBuild::Rect;  // the cheapest build that draws every quad in it
 };
 
 // Where glyph quads come from: the renderer's atlas.
@@ -59,11 +61,23 @@ public:
     // False for glyphs with nothing to draw (space) or no room in the atlas.
     virtual bool Glyph(std::uint32_t codepoint, bool bold, GlyphQuad& out) = 0;
 };
+// Which parts of a texture show anything: a coarse grid over it, a cell set
+// where a texel in it, or one its filtering reaches, has some alpha.
+struct TextureCoverage {
+    int columns = 0, rows = 0;
+    std::vector<std::uint8_t> cells;  // rows from the image's top, columns left to right
+    bool Whole() const;
+    // From RGBA8 texels, rows top first; at most 32 x 32 cells.
+    static TextureCoverage Of(const std::uint8_t* rgba, int width, int height);
+};
+
 class ITextureSource {
 public:
     virtual ~ITextureSource() = default;
     // Texture id for a resource name, or -1 when it cannot be loaded.
     virtual int Texture(const std::string& name, Vec2& pixelSize) = 0;
+    // Where the texture shows anything; null: everywhere, as far as is known.
+    virtual const TextureCoverage* Coverage(int /*texture*/) const { return nullptr; }
 };
 
 // The icon set as the shader reads it: RGBA float texels, one row per icon;
@@ -124,10 +138,13 @@ private:
     Item& NextItem(const Component& graphic, const RectLayout& layout, float scale);
     const Item* Kept(const Look& look, std::size_t& cursor) const;
     void MakeImage(const Image& image, const Item& item, int& texture);
+    // A texture's quad cut to the cells that show something; false when it is not worth cutting.
+    bool AddCoveredQuads(const TextureCoverage& coverage, const Rect& r, std::uint32_t rgba, const Vec4& extra);
     void MakeText(const Text& text, const Item& item);
     void AddQuad(const Vec2 (&position)[4], const Vec2 (&uv)[4], std::uint32_t rgba, const Vec4& kind,
                  const Vec4& extra);
     void Place();
+    static UiShaderBuild ShaderFor(const Look& look);
 
     IGlyphSource* glyphSource = nullptr;
     ITextureSource* textureSource = nullptr;
@@ -142,6 +159,11 @@ private:
     std::vector<std::uint32_t> indices;
     std::vector<UiBatch> batches;
     std::vector<PlacedGlyph> glyphScratch;
+    // Rectangles of covered cells of a texture (column and row spans), as they are merged.
+    struct CellSpan {
+        int c0, c1, r0, r1;
+    };
+    std::vector<CellSpan> spanScratch;
     std::uint64_t rebuilds = 0, graphicsMade = 0;
 };
 

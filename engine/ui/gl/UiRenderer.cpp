@@ -4,6 +4,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 #include <unordered_map>
@@ -143,6 +144,9 @@ public:
         return it->second;
     }
     GLuint Handle(int id) const { return textures[static_cast<std::size_t>(id)].handle; }
+    const ui_gl::TextureCoverage* Coverage(int id) const override {
+        return id >= 0 && static_cast<std::size_t>(id) < textures.size() ? &textures[static_cast<std::size_t>(id)].coverage : nullptr;
+    }
     void Destroy() {
         for (const auto& t : textures) {
             glDeleteTextures(1, &t.handle);
@@ -156,6 +160,7 @@ private:
     struct Entry {
         GLuint handle;
         Vec2 size;
+        ui_gl::TextureCoverage coverage;
     };
     int Load(const std::string& name) {
         if (const PixelImage* made = GeneratedTextures::Find(name); made && made->Valid())
@@ -181,7 +186,7 @@ private:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        textures.push_back({handle, Vec2(static_cast<float>(w), static_cast<float>(h))});
+        textures.push_back({handle, Vec2(static_cast<float>(w), static_cast<float>(h)), ui_gl::TextureCoverage::Of(pixels, w, h)});
         return static_cast<int>(textures.size()) - 1;
     }
     std::vector<Entry> textures;
@@ -191,9 +196,13 @@ private:
 }  // namespace
 
 struct UiRenderer::Gl {
-    GLuint program = 0, vao = 0, vbo = 0, ebo = 0;
-    GLint screenLoc = -1;
-    Vec2 screenSize{-1.0f};  // uScreen as last set
+    struct Program {
+        GLuint id = 0;
+        GLint screenLoc = -1;
+        Vec2 screenSize{-1.0f};  // uScreen as last set
+    };
+    std::array<Program, ui_gl::UI_SHADER_BUILDS> programs;
+    GLuint vao = 0, vbo = 0, ebo = 0;
     GLuint iconTexture = 0;
     std::size_t vboBytes = 0, eboBytes = 0;
     std::uint64_t uploads = 0;
@@ -201,29 +210,47 @@ struct UiRenderer::Gl {
     TextureCache textures;
     ui_gl::UiMeshBuilder mesh;
 
-    void Create() {
-        const GLuint vs = Compile(GL_VERTEX_SHADER, ui_gl::UI_VERTEX_SHADER);
-        const GLuint fs = Compile(GL_FRAGMENT_SHADER, ui_gl::UI_FRAGMENT_SHADER);
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
-        glDeleteShader(vs);
+    // One build of the fragment shader with the shared vertex shader.
+    static Program Link(GLuint vs, const char* fragmentSource) {
+        Program p;
+        const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource);
+        p.id = glCreateProgram();
+        glAttachShader(p.id, vs);
+        glAttachShader(p.id, fs);
+        glLinkProgram(p.id);
         glDeleteShader(fs);
         GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
         if (!ok) {
             char log[1024] = {};
-            glGetProgramInfoLog(program, sizeof log, nullptr, log);
+            glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
             LogError("UI shader does not link: {}", log);
         }
+        gl::GlState::Current().UseProgram(p.id);
+        p.screenLoc = glGetUniformLocation(p.id, "uScreen");
+        glUniform1i(glGetUniformLocation(p.id, "uAtlas"), 0);
+        glUniform1i(glGetUniformLocation(p.id, "uTexture"), 1);
+        glUniform1i(glGetUniformLocation(p.id, "uIcons"), 2);
+        return p;
+    }
+
+    // The batch's program, its screen size set.
+    void Use(ui_gl::UiShaderBuild build) {
+        Program& p = programs[static_cast<std::size_t>(build)];
+        gl::GlState::Current().UseProgram(p.id);
+        const Vec2 screen(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
+        if (screen != p.screenSize) {
+            glUniform2f(p.screenLoc, screen.x, screen.y);
+            p.screenSize = screen;
+        }
+    }
+
+    void Create() {
+        const GLuint vs = Compile(GL_VERTEX_SHADER, ui_gl::UI_VERTEX_SHADER);
+        for (int b = 0; b < ui_gl::UI_SHADER_BUILDS; ++b)
+            programs[static_cast<std::size_t>(b)] = Link(vs, ui_gl::FragmentShaderFor(static_cast<ui_gl::UiShaderBuild>(b)).c_str());
+        glDeleteShader(vs);
         gl::GlState& state = gl::GlState::Current();
-        state.UseProgram(program);
-        screenLoc = glGetUniformLocation(program, "uScreen");
-        screenSize = Vec2(-1.0f);
-        glUniform1i(glGetUniformLocation(program, "uAtlas"), 0);
-        glUniform1i(glGetUniformLocation(program, "uTexture"), 1);
-        glUniform1i(glGetUniformLocation(program, "uIcons"), 2);
         int iconW = 0, iconH = 0;
         const std::vector<float> icons = ui_gl::IconTexels(iconW, iconH);
         glGenTextures(1, &iconTexture);
@@ -272,11 +299,14 @@ struct UiRenderer::Gl {
             glDeleteVertexArrays(1, &vao);
             state.DeletedVertexArray(vao);
         }
-        if (program) {
-            glDeleteProgram(program);
-            state.DeletedProgram(program);
+        for (Program& p : programs) {
+            if (p.id) {
+                glDeleteProgram(p.id);
+                state.DeletedProgram(p.id);
+            }
+            p = Program{};
         }
-        program = vao = vbo = ebo = 0;
+        vao = vbo = ebo = 0;
     }
 
     // Backdrops for the whole window again, each stretched over the whole
@@ -300,6 +330,7 @@ struct UiRenderer::Gl {
             state.Scissor(bar[0], bar[1], bar[2], bar[3]);
             for (const ui_gl::UiBatch& b : batches) {
                 if (!b.fillsWindow || b.indexCount == 0) continue;
+                Use(b.shader);
                 state.BindTexture2D(1, b.texture >= 0 ? textures.Handle(b.texture) : atlas.texture);
                 glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                                reinterpret_cast<const void*>(static_cast<std::size_t>(b.firstIndex) * sizeof(std::uint32_t)));
@@ -326,12 +357,6 @@ struct UiRenderer::Gl {
         state.BindFramebuffer(0);
         state.Viewport(Screen::x, Screen::y, Screen::width, Screen::height);
 
-        state.UseProgram(program);
-        const Vec2 screen(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
-        if (screen != screenSize) {
-            glUniform2f(screenLoc, screen.x, screen.y);
-            screenSize = screen;
-        }
         state.BindVertexArray(vao);
         // The buffers keep the last mesh: upload only what changed.
         if (changed) {
@@ -357,6 +382,7 @@ struct UiRenderer::Gl {
         int calls = 0;
         for (const ui_gl::UiBatch& b : mesh.Batches()) {
             if (b.indexCount == 0) continue;
+            Use(b.shader);
             state.BindTexture2D(1, b.texture >= 0 ? textures.Handle(b.texture) : atlas.texture);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                            reinterpret_cast<const void*>(static_cast<std::size_t>(b.firstIndex) * sizeof(std::uint32_t)));
