@@ -44,6 +44,11 @@ namespace {
 
 Rect RectOf(const Vec4& v) { return Rect{v.x, v.y, v.z, v.w}; }
 
+// Up to this many pixels, a graphic takes the plain shader at least, and
+// joins any batch that can draw it rather than cost a draw call of its own;
+// a larger one has the cheapest shader that draws it.
+constexpr float SMALL_PIXELS = 64.0f * 64.0f;
+
 }  // namespace
 
 bool TextureCoverage::Whole() const {
@@ -121,13 +126,20 @@ bool UiMeshBuilder::Build(const Scene& scene, IGlyphSource* glyphs, ITextureSour
     itemCount = 0;
     Gather(scene);
 
-    bool same = valid && itemCount == keptCount;
-    for (std::size_t i = 0; same && i < itemCount; ++i) {
+    bool same = valid && itemCount == keptCount, sameLooks = same;
+    for (std::size_t i = 0; sameLooks && i < itemCount; ++i) {
         const Item& a = items[i];
         const Item& b = keptItems[i];
-        same = a.scale == b.scale && a.toCanvas == b.toCanvas && a.look == b.look;
+        sameLooks = a.scale == b.scale && a.look == b.look;
+        same = same && sameLooks && a.toCanvas == b.toCanvas && a.rgba == b.rgba;
     }
     if (same) return false;
+    // Floor labels follow the camera and fade: their quads move or change
+    // colour where they are, and nothing else is placed or uploaded again.
+    if (sameLooks && MoveInPlace()) {
+        ++moves;
+        return true;
+    }
 
     local.clear();
     std::size_t cursor = 0;
@@ -151,7 +163,50 @@ bool UiMeshBuilder::Build(const Scene& scene, IGlyphSource* glyphs, ITextureSour
     std::swap(local, keptLocal);
     keptCount = itemCount;
     valid = true;
+    dirtyFirst = 0;
+    dirtyCount = static_cast<std::uint32_t>(vertices.size());
+    indicesChanged = true;
     ++rebuilds;
+    return true;
+}
+
+float UiMeshBuilder::Pixels(const UiVertex* quads, std::uint32_t count) {
+    float pixels = 0.0f;
+    for (std::uint32_t k = 0; k + 3 < count; k += 4) {
+        const Vec2 size = quads[k + 2].position - quads[k].position;
+        pixels += std::abs(size.x * size.y);
+    }
+    return pixels;
+}
+
+bool UiMeshBuilder::MoveInPlace() {
+    // The same graphics with the same looks: the kept quads stay valid, only
+    // the changed ones' vertices are written. A graphic that grows past the
+    // size for small ones (or shrinks below it) changes batches: laid out again.
+    std::uint32_t first = ~0u, end = 0;
+    for (std::size_t i = 0; i < itemCount; ++i) {
+        const Item& now = items[i];
+        Item& kept = keptItems[i];
+        if (now.toCanvas == kept.toCanvas && now.rgba == kept.rgba) continue;
+        if (kept.vertexCount == 0) {  // nothing drawn (no glyphs from this source)
+            kept.toCanvas = now.toCanvas;
+            kept.rgba = now.rgba;
+            continue;
+        }
+        const std::uint32_t from = kept.firstVertex, to = kept.firstVertex + kept.vertexCount;
+        for (std::uint32_t k = from; k < to; ++k) {
+            vertices[k].position = TransformPoint2D(now.toCanvas, keptLocal[k].position) * now.scale;
+            vertices[k].rgba = now.rgba;
+        }
+        if ((Pixels(&vertices[from], kept.vertexCount) <= SMALL_PIXELS) != kept.small) return false;
+        kept.toCanvas = now.toCanvas;
+        kept.rgba = now.rgba;
+        first = std::min(first, from);
+        end = std::max(end, to);
+    }
+    dirtyFirst = first == ~0u ? 0 : first;
+    dirtyCount = first == ~0u ? 0 : end - first;
+    indicesChanged = false;
     return true;
 }
 
@@ -191,10 +246,11 @@ UiMeshBuilder::Item& UiMeshBuilder::NextItem(const Component& graphic, const Rec
 }
 
 void UiMeshBuilder::ReadImage(const Image& image, const RectLayout& layout, float alpha, float scale) {
-    Look& look = NextItem(image, layout, scale).look;
+    Item& item = NextItem(image, layout, scale);
+    Look& look = item.look;
     Color c = image.color * image.tint;
     c.a *= alpha;
-    look.rgba = PackColor(c);
+    item.rgba = PackColor(c);
     look.fill = image.DrawnFill();
     look.drawn = c.a > 0.0f && look.fill > 0.0f;
     look.type = static_cast<std::uint8_t>(image.type);
@@ -212,11 +268,12 @@ void UiMeshBuilder::ReadImage(const Image& image, const RectLayout& layout, floa
 }
 
 void UiMeshBuilder::ReadText(const Text& text, const RectLayout& layout, float alpha, float scale) {
-    Look& look = NextItem(text, layout, scale).look;
+    Item& item = NextItem(text, layout, scale);
+    Look& look = item.look;
     look.isText = true;
     Color c = text.color * text.tint;
     c.a *= alpha;
-    look.rgba = PackColor(c);
+    item.rgba = PackColor(c);
     look.drawn = c.a > 0.0f && !text.text.empty();
     look.font = &text.GetFont();
     look.fontSize = text.fontSize;
@@ -254,29 +311,23 @@ UiShaderBuild UiMeshBuilder::ShaderFor(const Look& look) {
 }
 
 void UiMeshBuilder::Place() {
-    // Up to this many pixels, a graphic takes the plain shader at least, and
-    // joins any batch that can draw it rather than cost a draw call of its
-    // own; a larger one has the cheapest shader that draws it.
-    constexpr float SMALL_PIXELS = 64.0f * 64.0f;
     vertices.resize(local.size());
     for (std::size_t k = 0; k < local.size(); ++k) vertices[k] = local[k];
     batches.clear();
     for (std::size_t i = 0; i < itemCount; ++i) {
-        const Item& item = items[i];
+        Item& item = items[i];
         if (item.vertexCount == 0) continue;
-        float pixels = 0.0f;
         for (std::uint32_t k = item.firstVertex; k < item.firstVertex + item.vertexCount; ++k) {
             vertices[k].position = TransformPoint2D(item.toCanvas, local[k].position) * item.scale;
-            if (k % 4 == 2) {
-                const Vec2 size = vertices[k].position - vertices[k - 2].position;
-                pixels += std::abs(size.x * size.y);
-            }
+            vertices[k].rgba = item.rgba;
         }
+        const float pixels = Pixels(&vertices[item.firstVertex], item.vertexCount);
         // Shapes and glyphs ignore the bound texture, so they join any batch;
         // a backdrop for the whole window has one of its own.
         const std::uint32_t firstIndex = item.firstVertex / 4 * 6;
         const bool window = item.look.fillsWindow;
         const bool small = pixels <= SMALL_PIXELS;
+        item.small = small;
         const UiShaderBuild cheapest = ShaderFor(item.look);
         const UiShaderBuild shader = small ? std::max(cheapest, UiShaderBuild::Plain) : cheapest;
         const bool shaderFits =
@@ -351,16 +402,16 @@ void UiMeshBuilder::MakeImage(const Image& image, const Item& item, int& texture
         // A texture that shows only in places (a glow along the edges) is
         // drawn there only: a software rasteriser pays for every pixel.
         const TextureCoverage* coverage = textureSource->Coverage(texture);
-        if (coverage && image.type != Image::Type::Filled && AddCoveredQuads(*coverage, r, look.rgba, extra)) return;
+        if (coverage && image.type != Image::Type::Filled && AddCoveredQuads(*coverage, r, item.rgba, extra)) return;
         // Image rows are stored top first.
         const Vec2 uv[4] = {{u0, 1.0f}, {u1, 1.0f}, {u1, 0.0f}, {u0, 0.0f}};
-        AddQuad(quad, uv, look.rgba, Vec4(float(QuadMode::Texture), 0, 0, 0), extra);
+        AddQuad(quad, uv, item.rgba, Vec4(float(QuadMode::Texture), 0, 0, 0), extra);
     } else {
         Vec2 uv[4];
         for (int k = 0; k < 4; ++k) uv[k] = quad[k] - centre;
         float param = sprite.shape == SpriteShape::Ring ? sprite.thickness : sprite.cornerRadius;
         if (sprite.shape == SpriteShape::Icon) param = static_cast<float>(sprite.icon);
-        AddQuad(quad, uv, look.rgba, Vec4(float(QuadMode::Shape), float(sprite.shape), param, 0.0f), extra);
+        AddQuad(quad, uv, item.rgba, Vec4(float(QuadMode::Shape), float(sprite.shape), param, 0.0f), extra);
     }
 }
 
@@ -377,7 +428,7 @@ void UiMeshBuilder::MakeText(const Text& text, const Item& item) {
         const Vec2 sz = g.size * k;
         const Vec2 quad[4] = {{tl.x, tl.y - sz.y}, {tl.x + sz.x, tl.y - sz.y}, {tl.x + sz.x, tl.y}, {tl.x, tl.y}};
         const Vec2 uv[4] = {{g.uv0.x, g.uv1.y}, {g.uv1.x, g.uv1.y}, {g.uv1.x, g.uv0.y}, {g.uv0.x, g.uv0.y}};
-        AddQuad(quad, uv, look.rgba, kind, Vec4(0.0f));
+        AddQuad(quad, uv, item.rgba, kind, Vec4(0.0f));
     }
 }
 

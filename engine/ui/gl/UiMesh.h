@@ -95,9 +95,16 @@ public:
     const std::vector<std::uint32_t>& Indices() const { return indices; }
     const std::vector<UiBatch>& Batches() const { return batches; }
     std::size_t QuadCount() const { return vertices.size() / 4; }
-    // Builds that changed the mesh, and graphics whose quads were made anew
+    // The vertices the last change touched; the indices and batches changed
+    // only when IndicesChanged (a moved or recoloured graphic leaves them).
+    std::uint32_t DirtyFirst() const { return dirtyFirst; }
+    std::uint32_t DirtyCount() const { return dirtyCount; }
+    bool IndicesChanged() const { return indicesChanged; }
+    // Builds that laid the mesh out again, builds that only moved or
+    // recoloured graphics in place, and graphics whose quads were made anew
     // (text laid out, sprite read) rather than kept, since construction.
     std::uint64_t Rebuilds() const { return rebuilds; }
+    std::uint64_t Moves() const { return moves; }
     std::uint64_t GraphicsMade() const { return graphicsMade; }
 
     static std::uint32_t PackColor(const Color& c);
@@ -108,7 +115,6 @@ private:
         const Component* graphic = nullptr;
         bool isText = false;
         bool drawn = false;  // visible at all: some alpha, some fill, some text
-        std::uint32_t rgba = 0;
         Vec4 rect{0.0f};  // x, y, width, height
         // Image
         std::uint8_t type = 0, fillMethod = 0, fillOrigin = 0, shape = 0;
@@ -124,8 +130,12 @@ private:
 
         bool operator==(const Look&) const = default;
     };
+    // A graphic as drawn: its look, and where and in what colour its quads go
+    // (a change of those alone moves or recolours the kept quads in place).
     struct Item {
         Look look;
+        std::uint32_t rgba = 0;
+        bool small = false;  // few enough pixels to join any batch that draws it
         Mat3 toCanvas{1.0f};
         float scale = 1.0f;
         std::uint32_t firstVertex = 0, vertexCount = 0;
@@ -144,6 +154,8 @@ private:
     void AddQuad(const Vec2 (&position)[4], const Vec2 (&uv)[4], std::uint32_t rgba, const Vec4& kind,
                  const Vec4& extra);
     void Place();
+    bool MoveInPlace();
+    static float Pixels(const UiVertex* quads, std::uint32_t count);
     static UiShaderBuild ShaderFor(const Look& look);
 
     IGlyphSource* glyphSource = nullptr;
@@ -164,7 +176,9 @@ private:
         int c0, c1, r0, r1;
     };
     std::vector<CellSpan> spanScratch;
-    std::uint64_t rebuilds = 0, graphicsMade = 0;
+    std::uint64_t rebuilds = 0, moves = 0, graphicsMade = 0;
+    std::uint32_t dirtyFirst = 0, dirtyCount = 0;
+    bool indicesChanged = false;
 };
 
 }  // namespace ui_gl

@@ -359,7 +359,15 @@ struct UiRenderer::Gl {
 
         state.BindVertexArray(vao);
         // The buffers keep the last mesh: upload only what changed.
-        if (changed) {
+        if (changed && !mesh.IndicesChanged()) {
+            // Graphics moved or recoloured in place: only their vertices go up.
+            state.BindArrayBuffer(vbo);
+            constexpr std::size_t V = sizeof(ui_gl::UiVertex);
+            if (mesh.DirtyCount() > 0)
+                glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(mesh.DirtyFirst() * V),
+                                static_cast<GLsizeiptr>(mesh.DirtyCount() * V), verts.data() + mesh.DirtyFirst());
+            ++uploads;
+        } else if (changed) {
             state.BindArrayBuffer(vbo);
             const std::size_t vBytes = verts.size() * sizeof(ui_gl::UiVertex);
             const std::size_t iBytes = idx.size() * sizeof(std::uint32_t);

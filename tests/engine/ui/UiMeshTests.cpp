@@ -46,7 +46,8 @@ bool SameVertices(const UiMeshBuilder& a, const UiMeshBuilder& b) {
     for (std::size_t i = 0; i < a.Batches().size(); ++i) {
         const auto& x = a.Batches()[i];
         const auto& y = b.Batches()[i];
-        if (x.firstIndex != y.firstIndex || x.indexCount != y.indexCount || x.texture != y.texture) return false;
+        if (x.firstIndex != y.firstIndex || x.indexCount != y.indexCount || x.texture != y.texture || x.shader != y.shader)
+            return false;
     }
     return true;
 }
@@ -351,9 +352,34 @@ TEST(UiMesh, UnchangedCanvasIsNotRebuiltAndMovedGraphicsKeepTheirQuads) {
     for (int frame = 0; frame < 3; ++frame) EXPECT_FALSE(mesh.Build(ui.driver.scene, &glyphs, nullptr));
     EXPECT_EQ(mesh.Rebuilds(), 1u) << "nothing changed: nothing rebuilt";
 
-    // A label that only moves is re-placed, not laid out again.
-    label.GetRectTransform()->anchoredPosition = Vec2(50, 60);
-    EXPECT_TRUE(mesh.Build(ui.driver.scene, &glyphs, nullptr));
+    // A label that only moves or fades is re-placed or recoloured where its
+    // quads are, not laid out again; the rest of the mesh is not touched.
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"moves", [&] { label.GetRectTransform()->anchoredPosition = Vec2(50, 60); }},
+        {"fades", [&] { label.color.a = 0.5f; }},
+        {"moves and fades", [&] {
+             label.GetRectTransform()->anchoredPosition = Vec2(70, 20);
+             label.color.a = 0.25f;
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::uint64_t moves = mesh.Moves();
+        step.change();
+        EXPECT_TRUE(mesh.Build(ui.driver.scene, &glyphs, nullptr));
+        EXPECT_EQ(mesh.Moves(), moves + 1);
+        EXPECT_EQ(mesh.Rebuilds(), 1u);
+        EXPECT_FALSE(mesh.IndicesChanged());
+        EXPECT_EQ(mesh.DirtyFirst(), 0u);
+        EXPECT_EQ(mesh.DirtyCount(), 7u * 4u) << "the label's seven glyphs, not the image after them";
+        UiMeshBuilder fresh;
+        fresh.Build(ui.driver.scene, &glyphs, nullptr);
+        EXPECT_TRUE(SameVertices(mesh, fresh));
+    }
     EXPECT_EQ(mesh.GraphicsMade(), made);
     label.SetText("Floor 13");
     EXPECT_TRUE(mesh.Build(ui.driver.scene, &glyphs, nullptr));
