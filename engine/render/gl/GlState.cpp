@@ -25,8 +25,7 @@ void GlState::Forget() {
     textures.fill(UNKNOWN);
     caps.fill(UNKNOWN);
     depthMask = depthFunc = cullFace = frontFace = UNKNOWN;
-    blend.fill(UNKNOWN);
-    viewportKnown = scissorKnown = clearColorKnown = false;
+    blendKnown = viewportKnown = scissorKnown = clearColorKnown = false;
 }
 
 bool GlState::Changes(std::uint32_t& known, std::uint32_t value) {
@@ -100,50 +99,19 @@ void GlState::FrontFace(GLenum winding) {
 }
 
 void GlState::BlendFunc(GLenum srcRgb, GLenum dstRgb, GLenum srcAlpha, GLenum dstAlpha) {
-    const std::array<std::uint32_t, 4> wanted{srcRgb, dstRgb, srcAlpha, dstAlpha};
-    if (blend == wanted) {
-        ++skipped;
-        return;
-    }
-    blend = wanted;
-    ++issued;
-    glBlendFuncSeparate(srcRgb, dstRgb, srcAlpha, dstAlpha);
+    if (Changes(blend, blendKnown, {srcRgb, dstRgb, srcAlpha, dstAlpha})) glBlendFuncSeparate(srcRgb, dstRgb, srcAlpha, dstAlpha);
 }
 
 void GlState::Viewport(int x, int y, int width, int height) {
-    const std::array<int, 4> wanted{x, y, width, height};
-    if (viewportKnown && viewport == wanted) {
-        ++skipped;
-        return;
-    }
-    viewport = wanted;
-    viewportKnown = true;
-    ++issued;
-    glViewport(x, y, width, height);
+    if (Changes(viewport, viewportKnown, {x, y, width, height})) glViewport(x, y, width, height);
 }
 
 void GlState::Scissor(int x, int y, int width, int height) {
-    const std::array<int, 4> wanted{x, y, width, height};
-    if (scissorKnown && scissor == wanted) {
-        ++skipped;
-        return;
-    }
-    scissor = wanted;
-    scissorKnown = true;
-    ++issued;
-    glScissor(x, y, width, height);
+    if (Changes(scissor, scissorKnown, {x, y, width, height})) glScissor(x, y, width, height);
 }
 
 void GlState::ClearColor(float r, float g, float b, float a) {
-    const std::array<float, 4> wanted{r, g, b, a};
-    if (clearColorKnown && clearColor == wanted) {
-        ++skipped;
-        return;
-    }
-    clearColor = wanted;
-    clearColorKnown = true;
-    ++issued;
-    glClearColor(r, g, b, a);
+    if (Changes(clearColor, clearColorKnown, {r, g, b, a})) glClearColor(r, g, b, a);
 }
 
 // A name GL has freed may come back for a new object: whatever held it is unknown.

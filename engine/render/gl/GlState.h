@@ -59,6 +59,17 @@ private:
     // Unknown is a value no GL name or enum takes here.
     static constexpr std::uint32_t UNKNOWN = 0xFFFFFFFFu;
     bool Changes(std::uint32_t& known, std::uint32_t value);
+    template <typename T>
+    bool Changes(std::array<T, 4>& known, bool& isKnown, const std::array<T, 4>& wanted) {
+        if (isKnown && known == wanted) {
+            ++skipped;
+            return false;
+        }
+        known = wanted;
+        isKnown = true;
+        ++issued;
+        return true;
+    }
     void ActiveTexture(int unit);
 
     std::uint32_t program = UNKNOWN, vao = UNKNOWN, arrayBuffer = UNKNOWN, framebuffer = UNKNOWN;
@@ -66,9 +77,9 @@ private:
     std::array<std::uint32_t, MAX_UNITS> textures{};
     std::array<std::uint32_t, static_cast<int>(Cap::Count)> caps{};  // 0 off, 1 on
     std::uint32_t depthMask = UNKNOWN, depthFunc = UNKNOWN, cullFace = UNKNOWN, frontFace = UNKNOWN;
-    std::array<std::uint32_t, 4> blend{};
+    std::array<GLenum, 4> blend{};
     std::array<int, 4> viewport{}, scissor{};
-    bool viewportKnown = false, scissorKnown = false;
+    bool blendKnown = false, viewportKnown = false, scissorKnown = false;
     std::array<float, 4> clearColor{};
     bool clearColorKnown = false;
     std::uint64_t issued = 0, skipped = 0;
