@@ -13,6 +13,7 @@
 #include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
 #include "game/core/MenuScreen.h"
+#include "game/core/Tower.h"
 #include "game/scene/TilePictures.h"
 #include "game/scene/UiBuild.h"
 #include "game/services/AdsManager.h"
@@ -240,7 +241,7 @@ Shop& MakeShop(engine::Scene& scene, const ShopSettings& s, const EconomyWiring&
     Fill(root);
     root.SetActive(false);  // closed until the menu opens it
     auto& shop = root.AddComponent<Shop>();
-    shop.tower = w.tower;
+    if (Tower* tower = w.tower) shop.ThemeWorn.Subscribe([tower] { tower->UpdateColorTheme(); });
     shop.ball = w.ball;
     shop.theme = w.theme;
     // Four rows end above the banner strip at the bottom of the screen, with room to spare.
@@ -323,15 +324,18 @@ Shop& MakeShop(engine::Scene& scene, const ShopSettings& s, const EconomyWiring&
     shop.btnParent = shop.skinTab;
     shop.themeParent = shop.themeTab;
     const std::vector<engine::Icon> locks = s.lockSprites;
+    const std::vector<std::string> faces = w.displayFaces;
     engine::Node& pools = Child(root, "Pools");
     pools.SetActive(false);
-    shop.btnPool = &Child(pools, "SkinPool").AddComponent<ObjectContainer>([&shop, locks](engine::Node& p) -> engine::Node& {
+    shop.btnPool = &Child(pools, "SkinPool").AddComponent<ObjectContainer>([&shop, locks, faces](engine::Node& p) -> engine::Node& {
         ShopItemBtn& tile = MakeTile(p, locks, shop.cellSize.x);
+        ui_build::SetDisplayFaces(tile.GetNode(), faces);
         tile.GetComponent<engine::Button>()->onClick.Subscribe([&shop, &tile] { shop.OnShopItemClick(&tile); });
         return tile.GetNode();
     });
-    shop.themePool = &Child(pools, "ThemePool").AddComponent<ObjectContainer>([&shop, locks](engine::Node& p) -> engine::Node& {
+    shop.themePool = &Child(pools, "ThemePool").AddComponent<ObjectContainer>([&shop, locks, faces](engine::Node& p) -> engine::Node& {
         ShopItemBtn& tile = MakeTile(p, locks, shop.cellSize.x);
+        ui_build::SetDisplayFaces(tile.GetNode(), faces);
         tile.GetComponent<engine::Button>()->onClick.Subscribe([&shop, &tile] { shop.OnThemeItemClick(&tile); });
         return tile.GetNode();
     });

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "engine/math/Math.h"
-#include "game/ui/AudioManager.h"
 #include "game/util/EaseType.h"
 #include "game/util/Settings.h"
 #include "game/visuals/ColorTheme.h"
@@ -96,6 +95,14 @@ struct StageBarSettings {
     engine::Color fillColor{};
 };
 
+// Which labels are set in the display face (titles and numbers); the rest
+// stay in the body face. Each entry names a label's node, and may name some
+// of its ancestors before it, in order ("MenuCanvas/Title": a node "Title"
+// anywhere under "MenuCanvas").
+struct FaceSettings {
+    std::vector<std::string> display;
+};
+
 struct VisualSettings {
     static constexpr const char* FILE_NAME = "visuals.json";
     CameraSettings camera;
@@ -104,6 +111,18 @@ struct VisualSettings {
     ScoreSettings score;
     LevelIndicatorSettings levelIndicator;
     StageBarSettings stageBar;
+    FaceSettings faces;
+};
+
+// The audio manager's values (game/ui/AudioManager.h).
+struct AudioSettings {
+    static constexpr const char* FILE_NAME = "audio.json";
+    AudioSettings();
+    float musicVolume{};   // 0..1
+    float effectVolume{};  // 0..1
+    int effectChannels{};  // the game plays on channels 0, 1 and 2
+    bool autoPlayMusic{};
+    float musicBpm{};      // tempo of the synthesised track
 };
 
 struct ThemePresets {
@@ -121,6 +140,7 @@ const settings::Table<BackgroundSettings>& SettingsFields(settings::Tag<Backgrou
 const settings::Table<ScoreSettings>& SettingsFields(settings::Tag<ScoreSettings>);
 const settings::Table<LevelIndicatorSettings>& SettingsFields(settings::Tag<LevelIndicatorSettings>);
 const settings::Table<StageBarSettings>& SettingsFields(settings::Tag<StageBarSettings>);
+const settings::Table<FaceSettings>& SettingsFields(settings::Tag<FaceSettings>);
 const settings::Table<ColorPreset>& SettingsFields(settings::Tag<ColorPreset>);
 const settings::Table<ObstaclePreset>& SettingsFields(settings::Tag<ObstaclePreset>);
 const settings::Table<AudioSettings>& SettingsFields(settings::Tag<AudioSettings>);
