@@ -203,6 +203,7 @@ struct UiRenderer::Gl {
     };
     std::array<Program, ui_gl::UI_SHADER_BUILDS> programs;
     GLuint vao = 0, vbo = 0, ebo = 0;
+    GLuint vertexShader = 0;  // kept for the builds not linked yet
     GLuint iconTexture = 0;
     std::size_t vboBytes = 0, eboBytes = 0;
     std::uint64_t uploads = 0;
@@ -234,9 +235,11 @@ struct UiRenderer::Gl {
         return p;
     }
 
-    // The batch's program, its screen size set.
+    // The batch's program, its screen size set. Each build is linked the
+    // first time a batch needs it: a start links only what it draws.
     void Use(ui_gl::UiShaderBuild build) {
         Program& p = programs[static_cast<std::size_t>(build)];
+        if (!p.id) p = Link(vertexShader, ui_gl::FragmentShaderFor(build).c_str());
         gl::GlState::Current().UseProgram(p.id);
         const Vec2 screen(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
         if (screen != p.screenSize) {
@@ -246,10 +249,7 @@ struct UiRenderer::Gl {
     }
 
     void Create() {
-        const GLuint vs = Compile(GL_VERTEX_SHADER, ui_gl::UI_VERTEX_SHADER);
-        for (int b = 0; b < ui_gl::UI_SHADER_BUILDS; ++b)
-            programs[static_cast<std::size_t>(b)] = Link(vs, ui_gl::FragmentShaderFor(static_cast<ui_gl::UiShaderBuild>(b)).c_str());
-        glDeleteShader(vs);
+        vertexShader = Compile(GL_VERTEX_SHADER, ui_gl::UI_VERTEX_SHADER);
         gl::GlState& state = gl::GlState::Current();
         int iconW = 0, iconH = 0;
         const std::vector<float> icons = ui_gl::IconTexels(iconW, iconH);
@@ -306,7 +306,8 @@ struct UiRenderer::Gl {
             }
             p = Program{};
         }
-        vao = vbo = ebo = 0;
+        if (vertexShader) glDeleteShader(vertexShader);
+        vao = vbo = ebo = vertexShader = 0;
     }
 
     // Backdrops for the whole window again, each stretched over the whole
