@@ -2,7 +2,8 @@
 // between frames (only what changed is made again) against made anew every
 // frame (the glyph source alternates between two equal ones, which makes the
 // builder start over). The game frame itself runs outside the timing. Counts
-// the frames that changed the mesh, the graphics made per frame and heap
+// the frames that laid the mesh out again, those that only moved or
+// recoloured graphics in place (floor labels), the graphics made per frame and heap
 // allocations per frame after warm-up (steady play must allocate nothing).
 #include <benchmark/benchmark.h>
 
@@ -37,7 +38,7 @@ void BM_UiMeshBotPlay(benchmark::State& state) {
         t.app->Frame(FRAME);
         mesh.Build(t.game.Scene(), &glyphs[kept ? 0 : i % 2], nullptr);
     }
-    const std::uint64_t rebuildsBefore = mesh.Rebuilds(), madeBefore = mesh.GraphicsMade();
+    const std::uint64_t rebuildsBefore = mesh.Rebuilds(), movesBefore = mesh.Moves(), madeBefore = mesh.GraphicsMade();
     long long allocations = 0, frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -52,6 +53,7 @@ void BM_UiMeshBotPlay(benchmark::State& state) {
     }
     const auto perFrame = [&](double v) { return v / static_cast<double>(frames > 0 ? frames : 1); };
     state.counters["changed_frames"] = perFrame(static_cast<double>(mesh.Rebuilds() - rebuildsBefore));
+    state.counters["moved_frames"] = perFrame(static_cast<double>(mesh.Moves() - movesBefore));
     state.counters["made_per_frame"] = perFrame(static_cast<double>(mesh.GraphicsMade() - madeBefore));
     state.counters["quads"] = static_cast<double>(mesh.QuadCount());
     state.counters["allocs_per_frame"] = perFrame(static_cast<double>(allocations));

@@ -190,6 +190,7 @@ bool Window::Open(std::string& error) {
 #endif
     const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     glRendererName = rendererName ? rendererName : "unknown";
+    ++contextSerial;
 
 #ifdef __EMSCRIPTEN__
     vsyncOn = true;  // frames come from the browser's animation frame callback
@@ -231,6 +232,7 @@ void Window::Close() {
     if (context) {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
         context = nullptr;
+        ++contextSerial;
     }
     if (window) {
         SDL_DestroyWindow(window);

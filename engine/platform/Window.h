@@ -121,6 +121,9 @@ public:
 
     void* NativeWindow() const { return window; }  // SDL_Window*
     void* GlContext() const { return context; }    // SDL_GLContext
+    // Changes whenever a window's GL context is made or destroyed: what was
+    // known of the current context's state (gl::GlState) no longer holds.
+    static std::uint64_t ContextSerial() { return contextSerial; }
 
     Event<> OnQuit;
     Event<bool> OnFocusChanged;      // true: focus gained
@@ -160,6 +163,7 @@ private:
     IntRect playArea;
     IntRect windowedRect;  // last size and place while neither fullscreen nor maximised
     WindowBorders placedBorders;  // the frame the opening place allowed for
+    static inline std::uint64_t contextSerial = 0;
     static constexpr int PLACEMENT_CHECK_FRAMES = 120;
     static constexpr int MAX_PLACEMENT_FIXES = 3;
     int placementChecks = 0;

@@ -11,6 +11,7 @@
 #include "engine/input/Pointer.h"
 #include "engine/io/Resources.h"
 #include "engine/platform/GlApi.h"
+#include "engine/render/gl/GlState.h"
 #include "engine/scene/Scene.h"
 
 namespace engine::gl {
@@ -218,21 +219,34 @@ GlRenderer::~GlRenderer() { ReleaseGl(); }
 
 void GlRenderer::ReleaseGl() {
     if (!initialized) return;
+    GlState& state = GlState::Current();
+    const auto deleteVao = [&state](GLuint vao) {
+        glDeleteVertexArrays(1, &vao);
+        state.DeletedVertexArray(vao);
+    };
+    const auto deleteBuffer = [&state](GLuint buffer) {
+        glDeleteBuffers(1, &buffer);
+        state.DeletedBuffer(buffer);
+    };
     for (GpuMesh& m : meshes) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
+        deleteVao(m.vao);
+        deleteBuffer(m.vbo);
+        deleteBuffer(m.ibo);
     }
     meshes.clear();
     skinMeshes.clear();
-    glDeleteBuffers(1, &instanceVbo);
-    glDeleteVertexArrays(1, &stripVao);
-    glDeleteBuffers(1, &stripVbo);
-    glDeleteProgram(meshProgram);
-    glDeleteProgram(stripProgram);
-    glDeleteProgram(backdropProgram);
-    glDeleteProgram(gradientProgram);
-    glDeleteVertexArrays(1, &backdropVao);
+    sphereLevels.clear();
+    deleteBuffer(instanceVbo);
+    deleteVao(stripVao);
+    deleteBuffer(stripVbo);
+    for (GLuint program : {meshProgram, stripProgram, backdropProgram, gradientProgram}) {
+        glDeleteProgram(program);
+        state.DeletedProgram(program);
+    }
+    deleteVao(backdropVao);
+    instanceCapacity = stripCapacity = 0;
+    uploadedInstances.clear();
+    uploadedStrips.clear();
     initialized = false;
 }
 
@@ -243,13 +257,13 @@ bool GlRenderer::Init(std::string& error) {
         glDeleteProgram(meshProgram);
         return false;
     }
-    uMeshViewProj = glGetUniformLocation(meshProgram, "uViewProj");
+    meshSlot.uViewProj = glGetUniformLocation(meshProgram, "uViewProj");
     uMeshMode = glGetUniformLocation(meshProgram, "uMode");
     uMeshCamPos = glGetUniformLocation(meshProgram, "uCamPos");
     uMeshCamForward = glGetUniformLocation(meshProgram, "uCamForward");
     uMeshOrtho = glGetUniformLocation(meshProgram, "uOrtho");
     uMeshLight = glGetUniformLocation(meshProgram, "uLight");
-    uStripViewProj = glGetUniformLocation(stripProgram, "uViewProj");
+    stripSlot.uViewProj = glGetUniformLocation(stripProgram, "uViewProj");
     if (!Link(BACKDROP_VS, BACKDROP_FS, backdropProgram, error)) {
         glDeleteProgram(meshProgram);
         glDeleteProgram(stripProgram);
@@ -261,17 +275,23 @@ bool GlRenderer::Init(std::string& error) {
         glDeleteProgram(backdropProgram);
         return false;
     }
-    uGradientViewProj = glGetUniformLocation(gradientProgram, "uViewProj");
+    gradientSlot.uViewProj = glGetUniformLocation(gradientProgram, "uViewProj");
+    meshSlot = {meshProgram, meshSlot.uViewProj};
+    stripSlot = {stripProgram, stripSlot.uViewProj};
+    gradientSlot = {gradientProgram, gradientSlot.uViewProj};
+    meshViewKnown = backdropKnown = false;
+    meshMode = -1;
     uBackdropTop = glGetUniformLocation(backdropProgram, "uTop");
     uBackdropBottom = glGetUniformLocation(backdropProgram, "uBottom");
     uBackdropSpan = glGetUniformLocation(backdropProgram, "uSpan");
     glGenVertexArrays(1, &backdropVao);  // core GL draws nothing without one bound
 
+    GlState& state = GlState::Current();
     glGenBuffers(1, &instanceVbo);
     glGenVertexArrays(1, &stripVao);
     glGenBuffers(1, &stripVbo);
-    glBindVertexArray(stripVao);
-    glBindBuffer(GL_ARRAY_BUFFER, stripVbo);
+    state.BindVertexArray(stripVao);
+    state.BindArrayBuffer(stripVbo);
     const auto stride = static_cast<GLsizei>(sizeof(StripVertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(StripVertex, position)));
@@ -281,7 +301,7 @@ bool GlRenderer::Init(std::string& error) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(StripVertex, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(StripVertex, round)));
-    glBindVertexArray(0);
+    state.BindVertexArray(0);
 
     initialized = true;
     // Order matches MeshKind: Sphere, Cube, Quad.
@@ -303,12 +323,13 @@ bool GlRenderer::Init(std::string& error) {
 }
 
 int GlRenderer::UploadMesh(const MeshData& data) {
+    GlState& state = GlState::Current();
     GpuMesh m;
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ibo);
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    state.BindVertexArray(m.vao);
+    state.BindArrayBuffer(m.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshData::Vertex)),
                  data.vertices.data(), GL_STATIC_DRAW);
     const auto stride = static_cast<GLsizei>(sizeof(MeshData::Vertex));
@@ -323,12 +344,12 @@ int GlRenderer::UploadMesh(const MeshData& data) {
                  data.indices.data(), GL_STATIC_DRAW);
     // Instance attributes read the shared instance buffer; DrawBatches points
     // them at each batch's slice.
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    state.BindArrayBuffer(instanceVbo);
     for (GLuint a = 2; a <= 8; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
-    glBindVertexArray(0);
+    state.BindVertexArray(0);
     m.indexCount = static_cast<int>(data.indices.size());
     for (const MeshData::Vertex& v : data.vertices) m.radius = std::max(m.radius, glm::length(v.position));
     meshes.push_back(m);
@@ -448,76 +469,96 @@ void GlRenderer::BuildBatches(const ViewBasis& view) {
     }
 }
 
-void GlRenderer::DrawBatches(const Mat4& viewProj, const ViewBasis& view) {
-    // Upload the frame's data once; orphaning lets the driver keep drawing
-    // the previous frame from the old storage.
-    if (!instances.empty()) {
-        const std::size_t bytes = instances.size() * sizeof(Instance);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        if (bytes > instanceCapacity) instanceCapacity = std::max(bytes, instanceCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
-    }
-    if (!stripVertices.empty()) {
-        const std::size_t bytes = stripVertices.size() * sizeof(StripVertex);
-        glBindBuffer(GL_ARRAY_BUFFER, stripVbo);
-        if (bytes > stripCapacity) stripCapacity = std::max(bytes, stripCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stripCapacity), nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), stripVertices.data());
-    }
+namespace {
 
-    glUseProgram(meshProgram);
-    glUniformMatrix4fv(uMeshViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+// Uploads the frame's data into the buffer unless it is what the buffer
+// already holds: a still scene uploads nothing. Storage only grows.
+template <typename T>
+int Upload(GLuint buffer, std::size_t& capacity, const std::vector<T>& data, std::vector<T>& uploaded) {
+    const std::size_t bytes = data.size() * sizeof(T);
+    if (bytes == 0) return 0;
+    if (data.size() == uploaded.size() && std::memcmp(data.data(), uploaded.data(), bytes) == 0) return 0;
+    GlState::Current().BindArrayBuffer(buffer);
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data.data());
+    uploaded.assign(data.begin(), data.end());
+    return static_cast<int>(bytes);
+}
+
+}  // namespace
+
+void GlRenderer::UseProgram(ProgramSlot& slot, const Mat4& viewProj) {
+    GlState::Current().UseProgram(slot.program);
+    // Uniforms live in the program: set again only when they changed.
+    if (slot.viewProjKnown && slot.viewProj == viewProj) return;
+    glUniformMatrix4fv(slot.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    slot.viewProj = viewProj;
+    slot.viewProjKnown = true;
+}
+
+void GlRenderer::SetMeshView(const ViewBasis& view) {
+    if (meshViewKnown && meshCamPos == view.position && meshCamForward == view.forward &&
+        meshOrtho == view.orthographic && meshLight == lightDirection)
+        return;
     glUniform3fv(uMeshCamPos, 1, glm::value_ptr(view.position));
     glUniform3fv(uMeshCamForward, 1, glm::value_ptr(view.forward));
     glUniform1i(uMeshOrtho, view.orthographic ? 1 : 0);
     glUniform3fv(uMeshLight, 1, glm::value_ptr(lightDirection));
-    glUseProgram(stripProgram);
-    glUniformMatrix4fv(uStripViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUseProgram(gradientProgram);
-    glUniformMatrix4fv(uGradientViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    meshCamPos = view.position;
+    meshCamForward = view.forward;
+    meshOrtho = view.orthographic;
+    meshLight = lightDirection;
+    meshViewKnown = true;
+}
 
-    GLuint program = 0;
-    int mode = -1;
-    bool blending = false;
+void GlRenderer::DrawBatches(const Mat4& viewProj, const ViewBasis& view) {
+    GlState& state = GlState::Current();
+    stats.uploadedBytes = Upload(instanceVbo, instanceCapacity, instances, uploadedInstances) +
+                          Upload(stripVbo, stripCapacity, stripVertices, uploadedStrips);
+
+    bool meshViewSet = false;
     for (const Batch& b : batches) {
-        if (b.transparent != blending) {
-            blending = b.transparent;
-            if (blending) {
-                glEnable(GL_BLEND);
-                glDepthMask(GL_FALSE);
-            } else {
-                glDisable(GL_BLEND);
-                glDepthMask(GL_TRUE);
-            }
-        }
+        state.Set(GlState::Cap::Blend, b.transparent);
+        state.DepthMask(!b.transparent);
         if (b.strip) {
-            if (program != stripProgram) glUseProgram(program = stripProgram);
+            UseProgram(stripSlot, viewProj);
             // Ribbons may turn either face to the camera.
-            glDisable(GL_CULL_FACE);
-            glBindVertexArray(stripVao);
+            state.Set(GlState::Cap::CullFace, false);
+            state.BindVertexArray(stripVao);
             glDrawArrays(GL_TRIANGLES, b.first, b.count);
-            glEnable(GL_CULL_FACE);
             ++stats.drawCalls;
             stats.triangles += b.count / 3;
             continue;
         }
+        state.Set(GlState::Cap::CullFace, true);
         if (b.mode == MODE_GRADIENT) {
-            if (program != gradientProgram) glUseProgram(program = gradientProgram);
+            UseProgram(gradientSlot, viewProj);
         } else {
-            if (program != meshProgram) glUseProgram(program = meshProgram);
-            if (b.mode != mode) glUniform1i(uMeshMode, mode = b.mode);
+            UseProgram(meshSlot, viewProj);
+            if (!meshViewSet) {
+                SetMeshView(view);
+                meshViewSet = true;
+            }
+            if (b.mode != meshMode) glUniform1i(uMeshMode, meshMode = b.mode);
         }
-        const GpuMesh& m = meshes[static_cast<std::size_t>(b.mesh)];
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        GpuMesh& m = meshes[static_cast<std::size_t>(b.mesh)];
+        state.BindVertexArray(m.vao);
+        // The instance attributes stay pointed at the slice they read last:
+        // a batch that starts where it did last frame re-points nothing.
         const std::size_t base = static_cast<std::size_t>(b.first) * sizeof(Instance);
-        const auto stride = static_cast<GLsizei>(sizeof(Instance));
-        for (GLuint col = 0; col < 4; ++col)
-            glVertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(Instance, model) + col * 16));
-        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(Instance, colorA)));
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(Instance, colorB)));
-        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(Instance, params)));
+        if (m.instanceBase != base) {
+            state.BindArrayBuffer(instanceVbo);
+            const auto stride = static_cast<GLsizei>(sizeof(Instance));
+            for (GLuint col = 0; col < 4; ++col)
+                glVertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(Instance, model) + col * 16));
+            glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(Instance, colorA)));
+            glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(Instance, colorB)));
+            glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(Instance, params)));
+            m.instanceBase = base;
+        }
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
         ++stats.drawCalls;
         stats.triangles += m.indexCount / 3 * b.count;
@@ -527,36 +568,44 @@ void GlRenderer::DrawBatches(const Mat4& viewProj, const ViewBasis& view) {
 void GlRenderer::DrawBackdrop(const Renderer& r) {
     // Only where there are bars: inside the play area the scene draws it.
     if (Screen::x <= 0 && Screen::y <= 0) return;
+    GlState& state = GlState::Current();
     const Color top = r.EffectiveColor(Properties::TopColor);
     const Color bottom = r.EffectiveColor(Properties::BottomColor);
     // The whole drawable: the play area and its centred bars (a spare pixel
     // for an odd split is clipped away).
     const int drawableWidth = Screen::width + 2 * Screen::x + 1, drawableHeight = Screen::height + 2 * Screen::y + 1;
-    glViewport(0, 0, drawableWidth, drawableHeight);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glUseProgram(backdropProgram);
-    glUniform4f(uBackdropTop, top.r, top.g, top.b, 1.0f);
-    glUniform4f(uBackdropBottom, bottom.r, bottom.g, bottom.b, 1.0f);
-    glUniform2f(uBackdropSpan, static_cast<float>(Screen::y), static_cast<float>(std::max(Screen::height, 1)));
-    glBindVertexArray(backdropVao);
+    state.Viewport(0, 0, drawableWidth, drawableHeight);
+    state.Set(GlState::Cap::DepthTest, false);
+    state.Set(GlState::Cap::Blend, false);
+    state.UseProgram(backdropProgram);
+    const Vec4 topRgba(top.r, top.g, top.b, 1.0f), bottomRgba(bottom.r, bottom.g, bottom.b, 1.0f);
+    const Vec2 span(static_cast<float>(Screen::y), static_cast<float>(std::max(Screen::height, 1)));
+    if (!backdropKnown || topRgba != backdropTop || bottomRgba != backdropBottom || span != backdropSpan) {
+        glUniform4fv(uBackdropTop, 1, glm::value_ptr(topRgba));
+        glUniform4fv(uBackdropBottom, 1, glm::value_ptr(bottomRgba));
+        glUniform2fv(uBackdropSpan, 1, glm::value_ptr(span));
+        backdropTop = topRgba;
+        backdropBottom = bottomRgba;
+        backdropSpan = span;
+        backdropKnown = true;
+    }
+    state.BindVertexArray(backdropVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    glUseProgram(0);
 }
 
 void GlRenderer::Render(Scene& scene) {
     stats = FrameStats{};
     if (!initialized) return;
+    GlState& state = GlState::Current();
     const int width = std::max(Screen::width, 1), height = std::max(Screen::height, 1);
     Camera* camera = scene.MainCamera();
     const Color bg = camera ? camera->backgroundColor : Color(0, 0, 0, 1);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(bg.r, bg.g, bg.b, bg.a);
-    glDepthMask(GL_TRUE);
+    state.Set(GlState::Cap::ScissorTest, false);
+    state.ClearColor(bg.r, bg.g, bg.b, bg.a);
+    state.DepthMask(true);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (camera && camera->backdrop) DrawBackdrop(*camera->backdrop);
-    glViewport(Screen::x, Screen::y, width, height);
+    state.Viewport(Screen::x, Screen::y, width, height);
     if (!camera) return;
 
     const ViewBasis view = ViewBasis::Of(*camera);
@@ -571,25 +620,14 @@ void GlRenderer::Render(Scene& scene) {
     stats.culledMeshes = drawList.culledMeshes;
     stats.stripVertices = static_cast<int>(stripVertices.size());
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
+    state.Set(GlState::Cap::DepthTest, true);
+    state.DepthFunc(GL_LEQUAL);
+    state.CullFace(GL_BACK);
     // The view mirrors z (the camera looks along +z), which turns the
     // meshes' counter-clockwise fronts clockwise on screen.
-    glFrontFace(GL_CW);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_BLEND);
+    state.FrontFace(GL_CW);
+    state.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (!batches.empty()) DrawBatches(viewProj, view);
-
-    // Leave a plain state for the passes that follow (UI, overlay).
-    glBindVertexArray(0);
-    glUseProgram(0);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);
-    glEnable(GL_BLEND);
 }
 
 }  // namespace engine::gl

@@ -42,6 +42,7 @@ public:
         int triangles = 0;      // every triangle submitted: meshes and strips
         int stripVertices = 0;  // line, trail and particle vertices
         int particles = 0;
+        int uploadedBytes = 0;  // instance and strip data sent to GL: 0 for a still scene
     };
     const FrameStats& Stats() const { return stats; }
     int DrawCalls() const { return stats.drawCalls; }
@@ -56,6 +57,14 @@ private:
         std::uint32_t ibo = 0;
         int indexCount = 0;
         float radius = 0.0f;  // bounding sphere about the origin
+        std::size_t instanceBase = ~std::size_t{0};  // where its instance attributes point, bytes
+    };
+    // A program with the view-projection it was last given.
+    struct ProgramSlot {
+        std::uint32_t program = 0;
+        int uViewProj = -1;
+        Mat4 viewProj{1.0f};
+        bool viewProjKnown = false;
     };
     // A coarser sphere, drawn while a sphere's radius on screen is at most maxPixels.
     struct SphereLevel {
@@ -82,21 +91,29 @@ private:
     void BuildBatches(const ViewBasis& view);
     void AppendStrip(const TransparentItem& item, const ViewBasis& view);
     void DrawBatches(const Mat4& viewProj, const ViewBasis& view);
+    void UseProgram(ProgramSlot& slot, const Mat4& viewProj);
+    void SetMeshView(const ViewBasis& view);
     void ReleaseGl();
     void DrawBackdrop(const Renderer& r);
 
     bool initialized = false;
     std::uint32_t meshProgram = 0;
     std::uint32_t stripProgram = 0;
-    int uMeshViewProj = -1, uMeshMode = -1, uMeshCamPos = -1, uMeshCamForward = -1, uMeshOrtho = -1, uMeshLight = -1;
-    int uStripViewProj = -1;
+    int uMeshMode = -1, uMeshCamPos = -1, uMeshCamForward = -1, uMeshOrtho = -1, uMeshLight = -1;
+    ProgramSlot meshSlot, stripSlot, gradientSlot;
+    // The mesh program's other uniforms as last set.
+    int meshMode = -1;
+    Vec3 meshCamPos{0.0f}, meshCamForward{0.0f}, meshLight{0.0f};
+    bool meshOrtho = false, meshViewKnown = false;
     // Vertical gradients (the backdrop covers the whole play area): a program
     // of their own, so the rasteriser interpolates three values a pixel
     // instead of the lit program's seventeen.
     std::uint32_t gradientProgram = 0;
-    int uGradientViewProj = -1;
     std::uint32_t backdropProgram = 0, backdropVao = 0;
     int uBackdropTop = -1, uBackdropBottom = -1, uBackdropSpan = -1;
+    Vec4 backdropTop{0.0f}, backdropBottom{0.0f};
+    Vec2 backdropSpan{0.0f};
+    bool backdropKnown = false;
     std::uint32_t instanceVbo = 0;
     std::size_t instanceCapacity = 0;  // bytes
     std::uint32_t stripVao = 0, stripVbo = 0;
@@ -112,6 +129,9 @@ private:
     std::vector<StripVertex> stripVertices;
     std::vector<Vec3> trailScratch;
     std::vector<Batch> batches;
+    // What the instance and strip buffers hold now.
+    std::vector<Instance> uploadedInstances;
+    std::vector<StripVertex> uploadedStrips;
     FrameStats stats;
 };
 

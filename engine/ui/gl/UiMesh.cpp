@@ -1,6 +1,7 @@
 #include "engine/ui/gl/UiMesh.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -43,7 +44,80 @@ namespace {
 
 Rect RectOf(const Vec4& v) { return Rect{v.x, v.y, v.z, v.w}; }
 
+// Up to this many pixels, a graphic takes the plain shader at least, and
+// joins any batch that can draw it rather than cost a draw call of its own;
+// a larger one has the cheapest shader that draws it.
+constexpr float SMALL_PIXELS = 64.0f * 64.0f;
+
 }  // namespace
+
+bool TextureCoverage::Whole() const {
+    return std::all_of(cells.begin(), cells.end(), [](std::uint8_t c) { return c != 0; });
+}
+
+TextureCoverage TextureCoverage::Of(const std::uint8_t* rgba, int width, int height) {
+    constexpr int MAX_CELLS = 32, MIN_TEXELS = 4;  // per side; a cell of at least 4 texels
+    TextureCoverage c;
+    if (!rgba || width <= 0 || height <= 0) return c;
+    c.columns = std::clamp(width / MIN_TEXELS, 1, MAX_CELLS);
+    c.rows = std::clamp(height / MIN_TEXELS, 1, MAX_CELLS);
+    c.cells.assign(static_cast<std::size_t>(c.columns * c.rows), 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4 + 3] == 0)
+                continue;
+            // Linear filtering spreads a texel half a texel each way: it
+            // shows in the cells of its neighbours too.
+            for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, height - 1); ++ny) {
+                for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, width - 1); ++nx) {
+                    const int cx = nx * c.columns / width, cy = ny * c.rows / height;
+                    c.cells[static_cast<std::size_t>(cy * c.columns + cx)] = 1;
+                }
+            }
+        }
+    }
+    return c;
+}
+
+bool UiMeshBuilder::AddCoveredQuads(const TextureCoverage& coverage, const Rect& r, std::uint32_t rgba, const Vec4& extra) {
+    if (coverage.columns <= 0 || coverage.rows <= 0 || coverage.Whole()) return false;
+    // Runs of covered cells along each row; a run the row above ended with
+    // the same columns grows down instead of starting a quad.
+    spanScratch.clear();
+    for (int row = 0; row < coverage.rows; ++row) {
+        const std::size_t before = spanScratch.size();
+        for (int col = 0; col < coverage.columns;) {
+            if (!coverage.cells[static_cast<std::size_t>(row * coverage.columns + col)]) {
+                ++col;
+                continue;
+            }
+            const int c0 = col;
+            while (col < coverage.columns && coverage.cells[static_cast<std::size_t>(row * coverage.columns + col)]) ++col;
+            bool grown = false;
+            for (std::size_t k = 0; k < before && !grown; ++k) {
+                CellSpan& above = spanScratch[k];
+                if (above.c0 == c0 && above.c1 == col && above.r1 == row) {
+                    above.r1 = row + 1;
+                    grown = true;
+                }
+            }
+            if (!grown) spanScratch.push_back({c0, col, row, row + 1});
+        }
+    }
+    const Vec4 kind(float(QuadMode::Texture), 0, 0, 0);
+    for (const CellSpan& span : spanScratch) {
+        const float u0 = static_cast<float>(span.c0) / static_cast<float>(coverage.columns);
+        const float u1 = static_cast<float>(span.c1) / static_cast<float>(coverage.columns);
+        const float vTop = static_cast<float>(span.r0) / static_cast<float>(coverage.rows);
+        const float vBottom = static_cast<float>(span.r1) / static_cast<float>(coverage.rows);
+        const float x0 = r.x + r.width * u0, x1 = r.x + r.width * u1;
+        const float y0 = r.y + r.height * (1.0f - vBottom), y1 = r.y + r.height * (1.0f - vTop);
+        const Vec2 quad[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        const Vec2 uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
+        AddQuad(quad, uv, rgba, kind, extra);
+    }
+    return true;
+}
 
 bool UiMeshBuilder::Build(const Scene& scene, IGlyphSource* glyphs, ITextureSource* textures) {
     if (glyphs != glyphSource || textures != textureSource) valid = false;
@@ -52,13 +126,20 @@ bool UiMeshBuilder::Build(const Scene& scene, IGlyphSource* glyphs, ITextureSour
     itemCount = 0;
     Gather(scene);
 
-    bool same = valid && itemCount == keptCount;
-    for (std::size_t i = 0; same && i < itemCount; ++i) {
+    bool same = valid && itemCount == keptCount, sameLooks = same;
+    for (std::size_t i = 0; sameLooks && i < itemCount; ++i) {
         const Item& a = items[i];
         const Item& b = keptItems[i];
-        same = a.scale == b.scale && a.toCanvas == b.toCanvas && a.look == b.look;
+        sameLooks = a.scale == b.scale && a.look == b.look;
+        same = same && sameLooks && a.toCanvas == b.toCanvas && a.rgba == b.rgba;
     }
     if (same) return false;
+    // Floor labels follow the camera and fade: their quads move or change
+    // colour where they are, and nothing else is placed or uploaded again.
+    if (sameLooks && MoveInPlace()) {
+        ++moves;
+        return true;
+    }
 
     local.clear();
     std::size_t cursor = 0;
@@ -82,7 +163,50 @@ bool UiMeshBuilder::Build(const Scene& scene, IGlyphSource* glyphs, ITextureSour
     std::swap(local, keptLocal);
     keptCount = itemCount;
     valid = true;
+    dirtyFirst = 0;
+    dirtyCount = static_cast<std::uint32_t>(vertices.size());
+    indicesChanged = true;
     ++rebuilds;
+    return true;
+}
+
+float UiMeshBuilder::Pixels(const UiVertex* quads, std::uint32_t count) {
+    float pixels = 0.0f;
+    for (std::uint32_t k = 0; k + 3 < count; k += 4) {
+        const Vec2 size = quads[k + 2].position - quads[k].position;
+        pixels += std::abs(size.x * size.y);
+    }
+    return pixels;
+}
+
+bool UiMeshBuilder::MoveInPlace() {
+    // The same graphics with the same looks: the kept quads stay valid, only
+    // the changed ones' vertices are written. A graphic that grows past the
+    // size for small ones (or shrinks below it) changes batches: laid out again.
+    std::uint32_t first = ~0u, end = 0;
+    for (std::size_t i = 0; i < itemCount; ++i) {
+        const Item& now = items[i];
+        Item& kept = keptItems[i];
+        if (now.toCanvas == kept.toCanvas && now.rgba == kept.rgba) continue;
+        if (kept.vertexCount == 0) {  // nothing drawn (no glyphs from this source)
+            kept.toCanvas = now.toCanvas;
+            kept.rgba = now.rgba;
+            continue;
+        }
+        const std::uint32_t from = kept.firstVertex, to = kept.firstVertex + kept.vertexCount;
+        for (std::uint32_t k = from; k < to; ++k) {
+            vertices[k].position = TransformPoint2D(now.toCanvas, keptLocal[k].position) * now.scale;
+            vertices[k].rgba = now.rgba;
+        }
+        if ((Pixels(&vertices[from], kept.vertexCount) <= SMALL_PIXELS) != kept.small) return false;
+        kept.toCanvas = now.toCanvas;
+        kept.rgba = now.rgba;
+        first = std::min(first, from);
+        end = std::max(end, to);
+    }
+    dirtyFirst = first == ~0u ? 0 : first;
+    dirtyCount = first == ~0u ? 0 : end - first;
+    indicesChanged = false;
     return true;
 }
 
@@ -122,10 +246,11 @@ UiMeshBuilder::Item& UiMeshBuilder::NextItem(const Component& graphic, const Rec
 }
 
 void UiMeshBuilder::ReadImage(const Image& image, const RectLayout& layout, float alpha, float scale) {
-    Look& look = NextItem(image, layout, scale).look;
+    Item& item = NextItem(image, layout, scale);
+    Look& look = item.look;
     Color c = image.color * image.tint;
     c.a *= alpha;
-    look.rgba = PackColor(c);
+    item.rgba = PackColor(c);
     look.fill = image.DrawnFill();
     look.drawn = c.a > 0.0f && look.fill > 0.0f;
     look.type = static_cast<std::uint8_t>(image.type);
@@ -143,11 +268,12 @@ void UiMeshBuilder::ReadImage(const Image& image, const RectLayout& layout, floa
 }
 
 void UiMeshBuilder::ReadText(const Text& text, const RectLayout& layout, float alpha, float scale) {
-    Look& look = NextItem(text, layout, scale).look;
+    Item& item = NextItem(text, layout, scale);
+    Look& look = item.look;
     look.isText = true;
     Color c = text.color * text.tint;
     c.a *= alpha;
-    look.rgba = PackColor(c);
+    item.rgba = PackColor(c);
     look.drawn = c.a > 0.0f && !text.text.empty();
     look.font = &text.GetFont();
     look.fontSize = text.fontSize;
@@ -172,24 +298,45 @@ const UiMeshBuilder::Item* UiMeshBuilder::Kept(const Look& look, std::size_t& cu
     return nullptr;
 }
 
+UiShaderBuild UiMeshBuilder::ShaderFor(const Look& look) {
+    if (look.isText) return UiShaderBuild::Plain;
+    const bool radial = look.type == static_cast<std::uint8_t>(Image::Type::Filled) &&
+                        look.fillMethod == static_cast<std::uint8_t>(Image::FillMethod::Radial360) && look.fill < 1.0f;
+    const auto shape = static_cast<SpriteShape>(look.shape);
+    if (radial) return UiShaderBuild::Full;
+    if (shape == SpriteShape::Rectangle) return UiShaderBuild::Rect;
+    if (shape == SpriteShape::Texture) return UiShaderBuild::Texture;
+    if (shape == SpriteShape::RoundedRectangle || shape == SpriteShape::Circle) return UiShaderBuild::Plain;
+    return UiShaderBuild::Full;
+}
+
 void UiMeshBuilder::Place() {
     vertices.resize(local.size());
     for (std::size_t k = 0; k < local.size(); ++k) vertices[k] = local[k];
     batches.clear();
     for (std::size_t i = 0; i < itemCount; ++i) {
-        const Item& item = items[i];
+        Item& item = items[i];
         if (item.vertexCount == 0) continue;
-        for (std::uint32_t k = item.firstVertex; k < item.firstVertex + item.vertexCount; ++k)
+        for (std::uint32_t k = item.firstVertex; k < item.firstVertex + item.vertexCount; ++k) {
             vertices[k].position = TransformPoint2D(item.toCanvas, local[k].position) * item.scale;
+            vertices[k].rgba = item.rgba;
+        }
+        const float pixels = Pixels(&vertices[item.firstVertex], item.vertexCount);
         // Shapes and glyphs ignore the bound texture, so they join any batch;
         // a backdrop for the whole window has one of its own.
         const std::uint32_t firstIndex = item.firstVertex / 4 * 6;
         const bool window = item.look.fillsWindow;
-        if (batches.empty() || batches.back().fillsWindow != window) {
-            batches.push_back({firstIndex, 0, item.texture, window});
+        const bool small = pixels <= SMALL_PIXELS;
+        item.small = small;
+        const UiShaderBuild cheapest = ShaderFor(item.look);
+        const UiShaderBuild shader = small ? std::max(cheapest, UiShaderBuild::Plain) : cheapest;
+        const bool shaderFits =
+            !batches.empty() && (batches.back().shader == cheapest || (small && Draws(batches.back().shader, cheapest)));
+        if (batches.empty() || batches.back().fillsWindow != window || !shaderFits) {
+            batches.push_back({firstIndex, 0, item.texture, window, shader});
         } else if (item.texture != -1 && batches.back().texture != item.texture) {
             if (batches.back().texture == -1) batches.back().texture = item.texture;
-            else batches.push_back({firstIndex, 0, item.texture, window});
+            else batches.push_back({firstIndex, 0, item.texture, window, batches.back().shader});
         }
         batches.back().indexCount += item.vertexCount / 4 * 6;
     }
@@ -252,15 +399,19 @@ void UiMeshBuilder::MakeImage(const Image& image, const Item& item, int& texture
     }
     const Vec4 extra(half, radial, origin);
     if (texture >= 0) {
+        // A texture that shows only in places (a glow along the edges) is
+        // drawn there only: a software rasteriser pays for every pixel.
+        const TextureCoverage* coverage = textureSource->Coverage(texture);
+        if (coverage && image.type != Image::Type::Filled && AddCoveredQuads(*coverage, r, item.rgba, extra)) return;
         // Image rows are stored top first.
         const Vec2 uv[4] = {{u0, 1.0f}, {u1, 1.0f}, {u1, 0.0f}, {u0, 0.0f}};
-        AddQuad(quad, uv, look.rgba, Vec4(float(QuadMode::Texture), 0, 0, 0), extra);
+        AddQuad(quad, uv, item.rgba, Vec4(float(QuadMode::Texture), 0, 0, 0), extra);
     } else {
         Vec2 uv[4];
         for (int k = 0; k < 4; ++k) uv[k] = quad[k] - centre;
         float param = sprite.shape == SpriteShape::Ring ? sprite.thickness : sprite.cornerRadius;
         if (sprite.shape == SpriteShape::Icon) param = static_cast<float>(sprite.icon);
-        AddQuad(quad, uv, look.rgba, Vec4(float(QuadMode::Shape), float(sprite.shape), param, 0.0f), extra);
+        AddQuad(quad, uv, item.rgba, Vec4(float(QuadMode::Shape), float(sprite.shape), param, 0.0f), extra);
     }
 }
 
@@ -277,7 +428,7 @@ void UiMeshBuilder::MakeText(const Text& text, const Item& item) {
         const Vec2 sz = g.size * k;
         const Vec2 quad[4] = {{tl.x, tl.y - sz.y}, {tl.x + sz.x, tl.y - sz.y}, {tl.x + sz.x, tl.y}, {tl.x, tl.y}};
         const Vec2 uv[4] = {{g.uv0.x, g.uv1.y}, {g.uv1.x, g.uv1.y}, {g.uv1.x, g.uv0.y}, {g.uv0.x, g.uv0.y}};
-        AddQuad(quad, uv, look.rgba, kind, Vec4(0.0f));
+        AddQuad(quad, uv, item.rgba, kind, Vec4(0.0f));
     }
 }
 

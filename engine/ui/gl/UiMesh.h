@@ -21,6 +21,7 @@
 #include "engine/math/Math.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/gl/UiShader.h"
 
 namespace engine {
 
@@ -44,6 +45,7 @@ struct UiBatch {
     std::uint32_t indexCount = 0;
     int texture = -1;  // texture source id, -1 for none
     bool fillsWindow = false;  // drawn again, stretched, over the bars around the play area
+    UiShaderBuild shader = UiShaderBuild::Rect;  // the cheapest build that draws every quad in it
 };
 
 // Where glyph quads come from: the renderer's atlas.
@@ -59,11 +61,23 @@ public:
     // False for glyphs with nothing to draw (space) or no room in the atlas.
     virtual bool Glyph(std::uint32_t codepoint, FontFace face, GlyphQuad& out) = 0;
 };
+// Which parts of a texture show anything: a coarse grid over it, a cell set
+// where a texel in it, or one its filtering reaches, has some alpha.
+struct TextureCoverage {
+    int columns = 0, rows = 0;
+    std::vector<std::uint8_t> cells;  // rows from the image's top, columns left to right
+    bool Whole() const;
+    // From RGBA8 texels, rows top first; at most 32 x 32 cells.
+    static TextureCoverage Of(const std::uint8_t* rgba, int width, int height);
+};
+
 class ITextureSource {
 public:
     virtual ~ITextureSource() = default;
     // Texture id for a resource name, or -1 when it cannot be loaded.
     virtual int Texture(const std::string& name, Vec2& pixelSize) = 0;
+    // Where the texture shows anything; null: everywhere, as far as is known.
+    virtual const TextureCoverage* Coverage(int /*texture*/) const { return nullptr; }
 };
 
 // The icon set as the shader reads it: RGBA float texels, one row per icon;
@@ -81,9 +95,16 @@ public:
     const std::vector<std::uint32_t>& Indices() const { return indices; }
     const std::vector<UiBatch>& Batches() const { return batches; }
     std::size_t QuadCount() const { return vertices.size() / 4; }
-    // Builds that changed the mesh, and graphics whose quads were made anew
+    // The vertices the last change touched; the indices and batches changed
+    // only when IndicesChanged (a moved or recoloured graphic leaves them).
+    std::uint32_t DirtyFirst() const { return dirtyFirst; }
+    std::uint32_t DirtyCount() const { return dirtyCount; }
+    bool IndicesChanged() const { return indicesChanged; }
+    // Builds that laid the mesh out again, builds that only moved or
+    // recoloured graphics in place, and graphics whose quads were made anew
     // (text laid out, sprite read) rather than kept, since construction.
     std::uint64_t Rebuilds() const { return rebuilds; }
+    std::uint64_t Moves() const { return moves; }
     std::uint64_t GraphicsMade() const { return graphicsMade; }
 
     static std::uint32_t PackColor(const Color& c);
@@ -94,7 +115,6 @@ private:
         const Component* graphic = nullptr;
         bool isText = false;
         bool drawn = false;  // visible at all: some alpha, some fill, some text
-        std::uint32_t rgba = 0;
         Vec4 rect{0.0f};  // x, y, width, height
         // Image
         std::uint8_t type = 0, fillMethod = 0, fillOrigin = 0, shape = 0;
@@ -111,8 +131,12 @@ private:
 
         bool operator==(const Look&) const = default;
     };
+    // A graphic as drawn: its look, and where and in what colour its quads go
+    // (a change of those alone moves or recolours the kept quads in place).
     struct Item {
         Look look;
+        std::uint32_t rgba = 0;
+        bool small = false;  // few enough pixels to join any batch that draws it
         Mat3 toCanvas{1.0f};
         float scale = 1.0f;
         std::uint32_t firstVertex = 0, vertexCount = 0;
@@ -125,10 +149,15 @@ private:
     Item& NextItem(const Component& graphic, const RectLayout& layout, float scale);
     const Item* Kept(const Look& look, std::size_t& cursor) const;
     void MakeImage(const Image& image, const Item& item, int& texture);
+    // A texture's quad cut to the cells that show something; false when it is not worth cutting.
+    bool AddCoveredQuads(const TextureCoverage& coverage, const Rect& r, std::uint32_t rgba, const Vec4& extra);
     void MakeText(const Text& text, const Item& item);
     void AddQuad(const Vec2 (&position)[4], const Vec2 (&uv)[4], std::uint32_t rgba, const Vec4& kind,
                  const Vec4& extra);
     void Place();
+    bool MoveInPlace();
+    static float Pixels(const UiVertex* quads, std::uint32_t count);
+    static UiShaderBuild ShaderFor(const Look& look);
 
     IGlyphSource* glyphSource = nullptr;
     ITextureSource* textureSource = nullptr;
@@ -143,7 +172,14 @@ private:
     std::vector<std::uint32_t> indices;
     std::vector<UiBatch> batches;
     std::vector<PlacedGlyph> glyphScratch;
-    std::uint64_t rebuilds = 0, graphicsMade = 0;
+    // Rectangles of covered cells of a texture (column and row spans), as they are merged.
+    struct CellSpan {
+        int c0, c1, r0, r1;
+    };
+    std::vector<CellSpan> spanScratch;
+    std::uint64_t rebuilds = 0, moves = 0, graphicsMade = 0;
+    std::uint32_t dirtyFirst = 0, dirtyCount = 0;
+    bool indicesChanged = false;
 };
 
 }  // namespace ui_gl

@@ -4,6 +4,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "engine/input/Pointer.h"
 #include "engine/io/Resources.h"
 #include "engine/platform/GlApi.h"
+#include "engine/render/gl/GlState.h"
 #include "engine/ui/GeneratedTextures.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/gl/UiMesh.h"
@@ -52,7 +54,7 @@ public:
 
     void Create() {
         glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
+        gl::GlState::Current().EditTexture2D(0, texture);
         std::vector<unsigned char> zeros(static_cast<std::size_t>(ATLAS_SIZE) * ATLAS_SIZE, 0);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, ATLAS_SIZE, ATLAS_SIZE, 0, GL_RED, GL_UNSIGNED_BYTE, zeros.data());
@@ -64,7 +66,10 @@ public:
         shelfX = shelfY = shelfHeight = 0;
     }
     void Destroy() {
-        if (texture) glDeleteTextures(1, &texture);
+        if (texture) {
+            glDeleteTextures(1, &texture);
+            gl::GlState::Current().DeletedTexture(texture);
+        }
         texture = 0;
         entries.clear();
     }
@@ -105,7 +110,7 @@ private:
             fullLogged = true;
             return e;
         }
-        glBindTexture(GL_TEXTURE_2D, texture);
+        gl::GlState::Current().EditTexture2D(0, texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX, shelfY, w, h, GL_RED, GL_UNSIGNED_BYTE, field.pixels.data());
         const float inv = 1.0f / ATLAS_SIZE;
@@ -139,8 +144,14 @@ public:
         return it->second;
     }
     GLuint Handle(int id) const { return textures[static_cast<std::size_t>(id)].handle; }
+    const ui_gl::TextureCoverage* Coverage(int id) const override {
+        return id >= 0 && static_cast<std::size_t>(id) < textures.size() ? &textures[static_cast<std::size_t>(id)].coverage : nullptr;
+    }
     void Destroy() {
-        for (const auto& t : textures) glDeleteTextures(1, &t.handle);
+        for (const auto& t : textures) {
+            glDeleteTextures(1, &t.handle);
+            gl::GlState::Current().DeletedTexture(t.handle);
+        }
         textures.clear();
         byName.clear();
     }
@@ -149,6 +160,7 @@ private:
     struct Entry {
         GLuint handle;
         Vec2 size;
+        ui_gl::TextureCoverage coverage;
     };
     int Load(const std::string& name) {
         if (const PixelImage* made = GeneratedTextures::Find(name); made && made->Valid())
@@ -167,14 +179,14 @@ private:
     int Upload(const unsigned char* pixels, int w, int h) {
         GLuint handle = 0;
         glGenTextures(1, &handle);
-        glBindTexture(GL_TEXTURE_2D, handle);
+        gl::GlState::Current().EditTexture2D(1, handle);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        textures.push_back({handle, Vec2(static_cast<float>(w), static_cast<float>(h))});
+        textures.push_back({handle, Vec2(static_cast<float>(w), static_cast<float>(h)), ui_gl::TextureCoverage::Of(pixels, w, h)});
         return static_cast<int>(textures.size()) - 1;
     }
     std::vector<Entry> textures;
@@ -184,8 +196,14 @@ private:
 }  // namespace
 
 struct UiRenderer::Gl {
-    GLuint program = 0, vao = 0, vbo = 0, ebo = 0;
-    GLint screenLoc = -1;
+    struct Program {
+        GLuint id = 0;
+        GLint screenLoc = -1;
+        Vec2 screenSize{-1.0f};  // uScreen as last set
+    };
+    std::array<Program, ui_gl::UI_SHADER_BUILDS> programs;
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLuint vertexShader = 0;  // kept for the builds not linked yet
     GLuint iconTexture = 0;
     std::size_t vboBytes = 0, eboBytes = 0;
     std::uint64_t uploads = 0;
@@ -193,31 +211,50 @@ struct UiRenderer::Gl {
     TextureCache textures;
     ui_gl::UiMeshBuilder mesh;
 
-    void Create() {
-        const GLuint vs = Compile(GL_VERTEX_SHADER, ui_gl::UI_VERTEX_SHADER);
-        const GLuint fs = Compile(GL_FRAGMENT_SHADER, ui_gl::UI_FRAGMENT_SHADER);
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
-        glDeleteShader(vs);
+    // One build of the fragment shader with the shared vertex shader.
+    static Program Link(GLuint vs, const char* fragmentSource) {
+        Program p;
+        const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource);
+        p.id = glCreateProgram();
+        glAttachShader(p.id, vs);
+        glAttachShader(p.id, fs);
+        glLinkProgram(p.id);
         glDeleteShader(fs);
         GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
         if (!ok) {
             char log[1024] = {};
-            glGetProgramInfoLog(program, sizeof log, nullptr, log);
+            glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
             LogError("UI shader does not link: {}", log);
         }
-        glUseProgram(program);
-        screenLoc = glGetUniformLocation(program, "uScreen");
-        glUniform1i(glGetUniformLocation(program, "uAtlas"), 0);
-        glUniform1i(glGetUniformLocation(program, "uTexture"), 1);
-        glUniform1i(glGetUniformLocation(program, "uIcons"), 2);
+        gl::GlState::Current().UseProgram(p.id);
+        p.screenLoc = glGetUniformLocation(p.id, "uScreen");
+        glUniform1i(glGetUniformLocation(p.id, "uAtlas"), 0);
+        glUniform1i(glGetUniformLocation(p.id, "uTexture"), 1);
+        glUniform1i(glGetUniformLocation(p.id, "uIcons"), 2);
+        return p;
+    }
+
+    // The batch's program, its screen size set. Each build is linked the
+    // first time a batch needs it: a start links only what it draws.
+    void Use(ui_gl::UiShaderBuild build) {
+        Program& p = programs[static_cast<std::size_t>(build)];
+        if (!p.id) p = Link(vertexShader, ui_gl::FragmentShaderFor(build).c_str());
+        gl::GlState::Current().UseProgram(p.id);
+        const Vec2 screen(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
+        if (screen != p.screenSize) {
+            glUniform2f(p.screenLoc, screen.x, screen.y);
+            p.screenSize = screen;
+        }
+    }
+
+    void Create() {
+        vertexShader = Compile(GL_VERTEX_SHADER, ui_gl::UI_VERTEX_SHADER);
+        gl::GlState& state = gl::GlState::Current();
         int iconW = 0, iconH = 0;
         const std::vector<float> icons = ui_gl::IconTexels(iconW, iconH);
         glGenTextures(1, &iconTexture);
-        glBindTexture(GL_TEXTURE_2D, iconTexture);
+        state.EditTexture2D(2, iconTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, iconW, iconH, 0, GL_RGBA, GL_FLOAT, icons.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -226,8 +263,8 @@ struct UiRenderer::Gl {
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
         glGenBuffers(1, &ebo);
-        glBindVertexArray(vao);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        state.BindVertexArray(vao);
+        state.BindArrayBuffer(vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
         using V = ui_gl::UiVertex;
         const auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
@@ -241,20 +278,36 @@ struct UiRenderer::Gl {
         glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(V), at(offsetof(V, kind)));
         glEnableVertexAttribArray(4);
         glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(V), at(offsetof(V, extra)));
-        glBindVertexArray(0);
         atlas.Create();
     }
 
     void Destroy() {
+        gl::GlState& state = gl::GlState::Current();
         atlas.Destroy();
         textures.Destroy();
-        if (iconTexture) glDeleteTextures(1, &iconTexture);
+        if (iconTexture) {
+            glDeleteTextures(1, &iconTexture);
+            state.DeletedTexture(iconTexture);
+        }
         iconTexture = 0;
         if (ebo) glDeleteBuffers(1, &ebo);
-        if (vbo) glDeleteBuffers(1, &vbo);
-        if (vao) glDeleteVertexArrays(1, &vao);
-        if (program) glDeleteProgram(program);
-        program = vao = vbo = ebo = 0;
+        if (vbo) {
+            glDeleteBuffers(1, &vbo);
+            state.DeletedBuffer(vbo);
+        }
+        if (vao) {
+            glDeleteVertexArrays(1, &vao);
+            state.DeletedVertexArray(vao);
+        }
+        for (Program& p : programs) {
+            if (p.id) {
+                glDeleteProgram(p.id);
+                state.DeletedProgram(p.id);
+            }
+            p = Program{};
+        }
+        if (vertexShader) glDeleteShader(vertexShader);
+        vao = vbo = ebo = vertexShader = 0;
     }
 
     // Backdrops for the whole window again, each stretched over the whole
@@ -269,23 +322,24 @@ struct UiRenderer::Gl {
         const int w = Screen::width + 2 * Screen::x + 1, h = Screen::height + 2 * Screen::y + 1;
         const int top = Screen::y + Screen::height, right = Screen::x + Screen::width;
         const int bars[4][4] = {{0, 0, w, Screen::y}, {0, top, w, h - top}, {0, 0, Screen::x, h}, {right, 0, w - right, h}};
-        glViewport(0, 0, w, h);
-        glEnable(GL_SCISSOR_TEST);
+        gl::GlState& state = gl::GlState::Current();
+        state.Viewport(0, 0, w, h);
+        state.Set(gl::GlState::Cap::ScissorTest, true);
         int calls = 0;
         for (const auto& bar : bars) {
             if (bar[2] <= 0 || bar[3] <= 0) continue;
-            glScissor(bar[0], bar[1], bar[2], bar[3]);
+            state.Scissor(bar[0], bar[1], bar[2], bar[3]);
             for (const ui_gl::UiBatch& b : batches) {
                 if (!b.fillsWindow || b.indexCount == 0) continue;
-                glActiveTexture(GL_TEXTURE1);
-                glBindTexture(GL_TEXTURE_2D, b.texture >= 0 ? textures.Handle(b.texture) : atlas.texture);
+                Use(b.shader);
+                state.BindTexture2D(1, b.texture >= 0 ? textures.Handle(b.texture) : atlas.texture);
                 glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                                reinterpret_cast<const void*>(static_cast<std::size_t>(b.firstIndex) * sizeof(std::uint32_t)));
                 ++calls;
             }
         }
-        glDisable(GL_SCISSOR_TEST);
-        glViewport(Screen::x, Screen::y, Screen::width, Screen::height);
+        state.Set(gl::GlState::Cap::ScissorTest, false);
+        state.Viewport(Screen::x, Screen::y, Screen::width, Screen::height);
         return calls;
     }
 
@@ -295,22 +349,27 @@ struct UiRenderer::Gl {
         const auto& idx = mesh.Indices();
         if (idx.empty()) return 0;
 
-        const GLboolean depthWas = glIsEnabled(GL_DEPTH_TEST);
-        const GLboolean blendWas = glIsEnabled(GL_BLEND);
-        const GLboolean cullWas = glIsEnabled(GL_CULL_FACE);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(Screen::x, Screen::y, Screen::width, Screen::height);
+        gl::GlState& state = gl::GlState::Current();
+        state.Set(gl::GlState::Cap::DepthTest, false);
+        state.Set(gl::GlState::Cap::CullFace, false);
+        state.Set(gl::GlState::Cap::ScissorTest, false);
+        state.Set(gl::GlState::Cap::Blend, true);
+        state.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        state.BindFramebuffer(0);
+        state.Viewport(Screen::x, Screen::y, Screen::width, Screen::height);
 
-        glUseProgram(program);
-        glUniform2f(screenLoc, static_cast<float>(Screen::width), static_cast<float>(Screen::height));
-        glBindVertexArray(vao);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        state.BindVertexArray(vao);
         // The buffers keep the last mesh: upload only what changed.
-        if (changed) {
+        if (changed && !mesh.IndicesChanged()) {
+            // Graphics moved or recoloured in place: only their vertices go up.
+            state.BindArrayBuffer(vbo);
+            constexpr std::size_t V = sizeof(ui_gl::UiVertex);
+            if (mesh.DirtyCount() > 0)
+                glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(mesh.DirtyFirst() * V),
+                                static_cast<GLsizeiptr>(mesh.DirtyCount() * V), verts.data() + mesh.DirtyFirst());
+            ++uploads;
+        } else if (changed) {
+            state.BindArrayBuffer(vbo);
             const std::size_t vBytes = verts.size() * sizeof(ui_gl::UiVertex);
             const std::size_t iBytes = idx.size() * sizeof(std::uint32_t);
             // Grow only; later frames rewrite the same storage.
@@ -327,25 +386,18 @@ struct UiRenderer::Gl {
             ++uploads;
         }
 
-        glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, iconTexture);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, atlas.texture);
+        state.BindTexture2D(2, iconTexture);
+        state.BindTexture2D(0, atlas.texture);
         int calls = 0;
         for (const ui_gl::UiBatch& b : mesh.Batches()) {
             if (b.indexCount == 0) continue;
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, b.texture >= 0 ? textures.Handle(b.texture) : atlas.texture);
+            Use(b.shader);
+            state.BindTexture2D(1, b.texture >= 0 ? textures.Handle(b.texture) : atlas.texture);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                            reinterpret_cast<const void*>(static_cast<std::size_t>(b.firstIndex) * sizeof(std::uint32_t)));
             ++calls;
         }
         calls += DrawOverBars();
-        glBindVertexArray(0);
-        glActiveTexture(GL_TEXTURE0);
-        if (depthWas) glEnable(GL_DEPTH_TEST);
-        if (!blendWas) glDisable(GL_BLEND);
-        if (cullWas) glEnable(GL_CULL_FACE);
         return calls;
     }
 };

@@ -2,6 +2,15 @@
 // GLSL 3.30 sources of the UI shader. Shapes are signed distances in local
 // units (the same units the layout uses) so edges stay one pixel soft at any
 // scale; glyphs are signed-distance bitmaps from the atlas.
+//
+// The fragment shader comes in builds. A software rasteriser runs every
+// branch of a shader for every pixel, so the full one (icons, drawn symbols,
+// radial fills) costs many times the plain one (glyphs, whole textures,
+// rounded rectangles, ellipses), and that one several times a build for one
+// kind of quad alone (rectangles, textures), which large quads take.
+
+#include <cstdint>
+#include <string>
 
 namespace engine::ui_gl {
 
@@ -164,12 +173,34 @@ bool inRadialFill(vec2 p, float fill, float originCode) {
 }
 
 void main() {
+#if defined(UI_RECT)
+    fragColor = vColor;
+    return;
+#elif defined(UI_TEXTURE)
+    vec4 t = vColor * texture(uTexture, vUv);
+    if (t.a <= 0.0) discard;
+    fragColor = t;
+    return;
+#endif
     int mode = int(vKind.x + 0.5);
     vec4 c = vColor;
     if (mode == 1) {
         float dist = texture(uAtlas, vUv).r;
         float w = max(fwidth(dist) * 0.75, 1e-4);
         c.a *= smoothstep(0.5 - w, 0.5 + w, dist);
+#ifdef UI_PLAIN
+    } else if (mode == 2) {
+        c *= texture(uTexture, vUv);
+    } else {
+        int shape = int(vKind.y + 0.5);
+        if (shape != 0) {
+            float d = shape == 1 ? sdBox(vUv, vExtra.xy - min(vKind.z, min(vExtra.x, vExtra.y))) - min(vKind.z, min(vExtra.x, vExtra.y))
+                                 : (length(vUv / vExtra.xy) - 1.0) * min(vExtra.x, vExtra.y);
+            float aa = max(fwidth(d), 1e-4);
+            c.a *= clamp(0.5 - d / aa, 0.0, 1.0);
+        }
+    }
+#else
     } else if (mode == 2) {
         vec2 p = vec2(vUv.x - 0.5, 0.5 - vUv.y) * 2.0 * vExtra.xy;
         if (!inRadialFill(p, vExtra.z, vExtra.w)) discard;
@@ -183,9 +214,28 @@ void main() {
             c.a *= clamp(0.5 - d / aa, 0.0, 1.0);
         }
     }
+#endif
     if (c.a <= 0.0) discard;
     fragColor = c;
 }
 )";
+
+// The builds of the fragment shader. Plain draws what Rect and Texture do,
+// Full draws everything.
+enum class UiShaderBuild : std::uint8_t { Rect = 0, Texture = 1, Plain = 2, Full = 3 };
+inline constexpr int UI_SHADER_BUILDS = 4;
+
+inline bool Draws(UiShaderBuild batch, UiShaderBuild quad) {
+    return batch == quad || (batch >= UiShaderBuild::Plain && quad < batch);
+}
+
+// The text of one build: the full one with one of UI_RECT, UI_TEXTURE or UI_PLAIN defined.
+inline std::string FragmentShaderFor(UiShaderBuild build) {
+    std::string text = UI_FRAGMENT_SHADER;
+    const std::size_t afterVersion = text.find('\n') + 1;
+    const char* defines[] = {"#define UI_RECT 1\n", "#define UI_TEXTURE 1\n", "#define UI_PLAIN 1\n", ""};
+    text.insert(afterVersion, defines[static_cast<int>(build)]);
+    return text;
+}
 
 }  // namespace engine::ui_gl

@@ -14,6 +14,11 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Render.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/render/gl/GlState.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/gl/UiRenderer.h"
 #include "tests/engine/Probe.h"
 
 using engine::Color;
@@ -246,6 +251,54 @@ TEST_F(GlRendererTest, LinesTrailsAndParticlesShareOneDrawCall) {
     EXPECT_LT(particle.b, 60);
     const Rgba newestTrail = AtWorld(Vec3(1.8f, 0, 0));
     EXPECT_GT(newestTrail.r, 200) << "a fresh trail point is nearly opaque white";
+}
+
+TEST_F(GlRendererTest, TheUiPassBetweenFramesLeavesTheNextFrameDepthTested) {
+    // The far sphere comes later in the same batch: only the depth test keeps
+    // it behind the near one. The UI pass turns the test off for itself.
+    Mesh(engine::MeshKind::Sphere, Vec3(0, 0, 0), Solid(Color(1, 0, 0, 1)), 2.0f);
+    Mesh(engine::MeshKind::Sphere, Vec3(0, 0, 4), Solid(Color(0, 1, 0, 1)), 6.0f);
+    engine::Node& canvasNode = d.scene.CreateNode("canvas");
+    canvasNode.AddComponent<engine::Canvas>();
+    canvasNode.AddComponent<engine::RectTransform>();
+    engine::Node& corner = d.scene.CreateNode("corner", &canvasNode);
+    auto& rect = corner.AddComponent<engine::RectTransform>();
+    rect.anchorMin = rect.anchorMax = rect.pivot = engine::Vec2(0.0f);
+    rect.sizeDelta = engine::Vec2(20.0f);
+    corner.AddComponent<engine::Image>().color = Color(1, 1, 1, 1);
+    engine::UiRenderer ui;
+    d.app.AddRenderer(&ui);
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        Draw();
+        ASSERT_GT(ui.DrawCalls(), 0);
+        EXPECT_TRUE(Reddish(At(0.5f, 0.5f)));
+        const Rgba white = At(0.005f, 0.005f);
+        EXPECT_GT(white.g, 200) << "the UI is drawn over the scene";
+    }
+    d.app.RemoveRenderer(&ui);
+}
+
+TEST_F(GlRendererTest, AStillSceneRepeatsNoStateAndUploadsNothingOnItsNextFrame) {
+    Mesh(engine::MeshKind::Sphere, Vec3(-1, 0, 0), Solid(Color(1, 0, 0, 1), engine::ShaderKind::RimLit), 1.5f);
+    auto& cube = Mesh(engine::MeshKind::Cube, Vec3(1, 0, 0), Solid(Color(1, 0, 0, 1)), 1.5f);
+    Draw();
+    EXPECT_GT(renderer->Stats().uploadedBytes, 0);
+    const engine::gl::GlState& state = engine::gl::GlState::Current();
+    const std::uint64_t issued = state.Issued();
+    Draw();
+    // Each of the two meshes binds its vertex array; every other state is as it was.
+    EXPECT_EQ(state.Issued() - issued, 2u) << "a state change repeated for an unchanged frame";
+    EXPECT_EQ(renderer->Stats().uploadedBytes, 0);
+    EXPECT_EQ(renderer->DrawCalls(), 2);
+    EXPECT_TRUE(Reddish(AtWorld(Vec3(-1, 0, 0))));
+    EXPECT_TRUE(Reddish(AtWorld(Vec3(1, 0, 0))));
+    // One moves: its data goes up again, and it is drawn where it went.
+    cube.GetNode().SetPosition(Vec3(1, -3, 0));
+    Draw();
+    EXPECT_GT(renderer->Stats().uploadedBytes, 0);
+    EXPECT_TRUE(Reddish(AtWorld(Vec3(1, -3, 0))));
+    EXPECT_TRUE(Blue(AtWorld(Vec3(1, 0, 0))));
 }
 
 TEST_F(GlRendererTest, PerspectiveCameraAndMainSwitching) {

@@ -46,7 +46,8 @@ bool SameVertices(const UiMeshBuilder& a, const UiMeshBuilder& b) {
     for (std::size_t i = 0; i < a.Batches().size(); ++i) {
         const auto& x = a.Batches()[i];
         const auto& y = b.Batches()[i];
-        if (x.firstIndex != y.firstIndex || x.indexCount != y.indexCount || x.texture != y.texture) return false;
+        if (x.firstIndex != y.firstIndex || x.indexCount != y.indexCount || x.texture != y.texture || x.shader != y.shader)
+            return false;
     }
     return true;
 }
@@ -107,7 +108,9 @@ TEST(UiMesh, AWholeWindowBackdropHasABatchOfItsOwnInDrawOrder) {
 
     veil.fillsWindow = false;
     EXPECT_TRUE(mesh.Build(ui.driver.scene, nullptr, nullptr));
-    EXPECT_EQ(mesh.Batches().size(), 1u);
+    // The screen-sized rectangle keeps the rectangle shader; the small ones after it join it.
+    ASSERT_EQ(mesh.Batches().size(), 2u);
+    EXPECT_EQ(mesh.Batches()[1].indexCount, 18u);
 }
 
 TEST(UiMesh, FillCutsTheQuadOrPassesTheSweep) {
@@ -148,6 +151,106 @@ TEST(UiMesh, FillCutsTheQuadOrPassesTheSweep) {
     UiMeshBuilder mesh;
     mesh.Build(ui.driver.scene, nullptr, nullptr);
     EXPECT_EQ(mesh.QuadCount(), 0u);
+}
+
+// Each large graphic gets the cheapest shader build that draws it; small
+// ones ride in whatever batch is open when it can draw them.
+TEST(UiMesh, LargeGraphicsTakeTheCheapestShaderAndSmallOnesJoinTheOpenBatch) {
+    using engine::SpriteShape;
+    using Build = engine::ui_gl::UiShaderBuild;
+    struct Case {
+        const char* what;
+        SpriteShape shape;
+        bool radial;
+        Build build;
+    };
+    const Case cases[] = {
+        {"rectangle", SpriteShape::Rectangle, false, Build::Rect},
+        {"texture", SpriteShape::Texture, false, Build::Texture},
+        {"rounded", SpriteShape::RoundedRectangle, false, Build::Plain},
+        {"ellipse", SpriteShape::Circle, false, Build::Plain},
+        {"icon", SpriteShape::Icon, false, Build::Full},
+        {"star", SpriteShape::Star, false, Build::Full},
+        {"radial rectangle", SpriteShape::Rectangle, true, Build::Full},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiScene ui(1080, 1920);
+        auto& big = ui.ImageBox("big", nullptr, {0, 0}, {600, 600});
+        big.sprite.shape = c.shape;
+        if (c.shape == SpriteShape::Texture) big.sprite.textureName = "skin";
+        if (c.radial) {
+            big.type = engine::Image::Type::Filled;
+            big.fillMethod = engine::Image::FillMethod::Radial360;
+            big.fillAmount = 0.5f;
+        }
+        ui.ImageBox("small rectangle", nullptr, {700, 0}, {20, 20});
+        FakeTextures textures;
+        UiMeshBuilder mesh;
+        mesh.Build(ui.driver.scene, nullptr, &textures);
+        ASSERT_GE(mesh.Batches().size(), 1u);
+        EXPECT_EQ(mesh.Batches()[0].shader, c.build);
+        // Only the texture build cannot draw a rectangle beside it.
+        EXPECT_EQ(mesh.Batches().size(), c.build == Build::Texture ? 2u : 1u);
+    }
+    // A large rectangle after a dearer batch is not drawn by the dearer shader.
+    UiScene ui(1080, 1920);
+    ui.ImageBox("icon", nullptr, {0, 0}, {20, 20}).sprite.shape = SpriteShape::Icon;
+    ui.ImageBox("panel", nullptr, {0, 100}, {1080, 400});
+    UiMeshBuilder mesh;
+    mesh.Build(ui.driver.scene, nullptr, nullptr);
+    ASSERT_EQ(mesh.Batches().size(), 2u);
+    EXPECT_EQ(mesh.Batches()[0].shader, Build::Full);
+    EXPECT_EQ(mesh.Batches()[1].shader, Build::Rect);
+}
+
+// A texture that shows only along its edges is drawn there only, with the
+// texture coordinates of the whole picture; one that shows everywhere stays one quad.
+TEST(UiMesh, ATextureIsCutToTheCellsThatShowSomething) {
+    constexpr int W = 64, H = 64;
+    std::vector<std::uint8_t> frame(W * H * 4, 255), solid(W * H * 4, 255);
+    for (int y = 8; y < H - 8; ++y)
+        for (int x = 8; x < W - 8; ++x) frame[(y * W + x) * 4 + 3] = 0;
+    struct Textures : engine::ui_gl::ITextureSource {
+        engine::ui_gl::TextureCoverage coverage[2];
+        int Texture(const std::string& name, Vec2& size) override {
+            size = Vec2(W, H);
+            return name == "frame" ? 0 : 1;
+        }
+        const engine::ui_gl::TextureCoverage* Coverage(int id) const override { return &coverage[id]; }
+    } textures;
+    textures.coverage[0] = engine::ui_gl::TextureCoverage::Of(frame.data(), W, H);
+    textures.coverage[1] = engine::ui_gl::TextureCoverage::Of(solid.data(), W, H);
+    EXPECT_TRUE(textures.coverage[1].Whole());
+    ASSERT_EQ(textures.coverage[0].columns, 16);
+    // Texels 7 and 8 sit in cells 1 and 2; filtering reaches one texel into the hole.
+    EXPECT_TRUE(textures.coverage[0].cells[2 * 16 + 2]);
+    EXPECT_FALSE(textures.coverage[0].cells[3 * 16 + 3]);
+
+    UiScene ui(1080, 1920);
+    ui.scaler->SetEnabled(false);
+    auto& img = ui.ImageBox("glow", nullptr, {0, 0}, {640, 640});
+    img.sprite = engine::Sprite::FromTexture("frame");
+    UiMeshBuilder mesh;
+    mesh.Build(ui.driver.scene, nullptr, &textures);
+    // A band at the top and the bottom, a strip down each side.
+    ASSERT_EQ(mesh.QuadCount(), 4u);
+    float area = 0.0f;
+    for (std::size_t q = 0; q < mesh.QuadCount(); ++q) {
+        const engine::Rect r = QuadBounds(mesh, q);
+        area += r.width * r.height;
+        // Each corner's texture coordinate is its place in the whole picture.
+        for (std::size_t k = 0; k < 4; ++k) {
+            const auto& v = mesh.Vertices()[q * 4 + k];
+            EXPECT_NEAR(v.uv.x, v.position.x / 640.0f, 1e-5f);
+            EXPECT_NEAR(v.uv.y, 1.0f - v.position.y / 640.0f, 1e-5f);
+        }
+    }
+    EXPECT_NEAR(area, 640.0f * 640.0f - 400.0f * 400.0f, 1.0f) << "the hole, less the cells filtering reaches, is left out";
+
+    img.sprite = engine::Sprite::FromTexture("solid");
+    mesh.Build(ui.driver.scene, nullptr, &textures);
+    EXPECT_EQ(mesh.QuadCount(), 1u);
 }
 
 TEST(UiMesh, BatchesBreakOnlyWhereTheTextureChanges) {
@@ -249,9 +352,34 @@ TEST(UiMesh, UnchangedCanvasIsNotRebuiltAndMovedGraphicsKeepTheirQuads) {
     for (int frame = 0; frame < 3; ++frame) EXPECT_FALSE(mesh.Build(ui.driver.scene, &glyphs, nullptr));
     EXPECT_EQ(mesh.Rebuilds(), 1u) << "nothing changed: nothing rebuilt";
 
-    // A label that only moves is re-placed, not laid out again.
-    label.GetRectTransform()->anchoredPosition = Vec2(50, 60);
-    EXPECT_TRUE(mesh.Build(ui.driver.scene, &glyphs, nullptr));
+    // A label that only moves or fades is re-placed or recoloured where its
+    // quads are, not laid out again; the rest of the mesh is not touched.
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"moves", [&] { label.GetRectTransform()->anchoredPosition = Vec2(50, 60); }},
+        {"fades", [&] { label.color.a = 0.5f; }},
+        {"moves and fades", [&] {
+             label.GetRectTransform()->anchoredPosition = Vec2(70, 20);
+             label.color.a = 0.25f;
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::uint64_t moves = mesh.Moves();
+        step.change();
+        EXPECT_TRUE(mesh.Build(ui.driver.scene, &glyphs, nullptr));
+        EXPECT_EQ(mesh.Moves(), moves + 1);
+        EXPECT_EQ(mesh.Rebuilds(), 1u);
+        EXPECT_FALSE(mesh.IndicesChanged());
+        EXPECT_EQ(mesh.DirtyFirst(), 0u);
+        EXPECT_EQ(mesh.DirtyCount(), 7u * 4u) << "the label's seven glyphs, not the image after them";
+        UiMeshBuilder fresh;
+        fresh.Build(ui.driver.scene, &glyphs, nullptr);
+        EXPECT_TRUE(SameVertices(mesh, fresh));
+    }
     EXPECT_EQ(mesh.GraphicsMade(), made);
     label.SetText("Floor 13");
     EXPECT_TRUE(mesh.Build(ui.driver.scene, &glyphs, nullptr));

@@ -36,7 +36,7 @@ engine::WindowSettings SmallWindow() {
 }
 
 // Needs a display (run under xvfb-run); skipped without one.
-TEST(UiRendererGl, DrawsShapesFillsAlphaAndTextInOneBatch) {
+TEST(UiRendererGl, DrawsShapesFillsAlphaAndTextInFewBatches) {
     engine::EngineContext context;  // an open window sets the screen; this puts it back
     engine::Window window(SmallWindow());
     std::string error;
@@ -89,7 +89,10 @@ TEST(UiRendererGl, DrawsShapesFillsAlphaAndTextInOneBatch) {
         }
         EXPECT_GT(lit, 1000) << "glyphs drawn inside the label";
         EXPECT_EQ(litOutside, 0);
-        EXPECT_EQ(renderer.DrawCalls(), 1);
+        // The black backdrop and the red square with the rectangle shader, the
+        // circle and the small veil with the plain one, the dial with the full
+        // one, the large label with the plain one again.
+        EXPECT_EQ(renderer.DrawCalls(), 4);
         EXPECT_EQ(renderer.Quads(), 7u);
 
         // Unchanged frames draw the kept buffers without uploading them again;
