@@ -43,6 +43,7 @@
 #include "game/services/ServicesSettings.h"
 #include "game/tools/CustomGUI.h"
 #include "game/tools/EaseCurves.h"
+#include "game/scene/PlaytestScenes.h"
 #include "game/tools/PackPlaytest.h"
 
 namespace upsling {
@@ -404,7 +405,7 @@ int RunCli(int argc, char** argv) {
         engine::Paths::SetAssetsPath(assets);
         if (!play) return game::RunValidatePacks(opt.packFiles, std::cout);
         if (opt.seed) playtest.seed = *opt.seed;
-        return game::RunPackPlaytest(opt.packFiles, playtest, std::cout);
+        return game::RunPackPlaytest(game::MakePlaytestScenes(), opt.packFiles, playtest, std::cout);
     }
 
     const std::string dataDir = opt.dataDir.empty() ? engine::Paths::DefaultDataDir() : opt.dataDir;

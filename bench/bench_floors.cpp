@@ -18,13 +18,13 @@
 #include "game/core/Tower.h"
 #include "game/floors/CubeView.h"
 #include "game/floors/IObstacleCreator.h"
-#include "game/floors/ObjectContainer.h"
 #include "game/floors/Obstacle.h"
 #include "game/floors/ObstacleSpawner.h"
 #include "game/floors/PatrolMove.h"
 #include "game/floors/SlaveMove.h"
 #include "game/floors/SphereView.h"
 #include "game/scene/ObstaclePrefabs.h"
+#include "game/util/ObjectContainer.h"
 #include "tests/game/floors/PoolCreator.h"
 
 namespace {

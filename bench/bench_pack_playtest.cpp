@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Paths.h"
 #include "game/floors/PackJson.h"
+#include "game/scene/PlaytestScenes.h"
 #include "game/tools/PackPlaytest.h"
 
 namespace {
@@ -23,7 +24,7 @@ void BM_PlaytestShippedPacks(benchmark::State& state) {
     int code = 0;
     for (auto _ : state) {
         std::ostringstream out;
-        code = game::RunPackPlaytest(
+        code = game::RunPackPlaytest(game::MakePlaytestScenes(),
             {RESOURCES + "easyPack.txt", RESOURCES + "mediumPack.txt", RESOURCES + "hardPack.txt"}, options, out);
         benchmark::DoNotOptimize(out);
     }
@@ -34,7 +35,7 @@ BENCHMARK(BM_PlaytestShippedPacks)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_OneAttemptOnAnOpenFloor(benchmark::State& state) {
     engine::Paths::SetAssetsPath(UPSLING_BENCH_ASSETS);
-    game::PackPlaytest playtest;
+    game::PackPlaytest playtest(game::MakePlaytestScenes());
     std::string error;
     if (!playtest.Load(error)) {
         state.SkipWithError(error.c_str());

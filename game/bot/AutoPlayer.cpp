@@ -1,6 +1,6 @@
 #include "game/core/MenuScreen.h"
-#include "game/scene/EconomyPrefabs.h"
 #include "game/storage/GeneralSettings.h"
+#include "game/ui/ButtonNames.h"
 #include "game/ui/RewardCollectPopup.h"
 #include "game/ui/Shop.h"
 #include "game/ui/ShopItemBtn.h"
@@ -32,7 +32,6 @@
 #include "game/play/TouchInput.h"
 #include "game/play/TransitSling.h"
 #include "game/bot/UiButtons.h"
-#include "game/scene/ShellPrefabs.h"
 #include "game/ui/GamePopupManager.h"
 
 namespace game {

@@ -6,6 +6,7 @@
 #include "game/floors/CompoundFloor.h"
 #include "game/floors/Floor.h"
 #include "game/floors/FloorProvider.h"
+#include "game/floors/ObstacleMove.h"
 #include "game/play/Ball.h"
 #include "game/play/Sling.h"
 #include "game/play/TouchHandler.h"
@@ -14,6 +15,8 @@
 #include "game/storage/GeneralSettings.h"
 
 namespace game {
+
+const engine::Vec3& FloorManager::BALL_LAYER_OFFSET = ObstacleMove::BALL_LAYER_OFFSET;
 
 FloorManager::FloorManager() {
     floors.reserve(BOTTOM_FLOORS_PRELOAD + 1 + FLOORS_ABOVE + 1);

@@ -12,23 +12,24 @@
 #include "engine/math/Math.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Component.h"
-#include "game/core/ScreenConfig.h"
+#include "game/floors/FloorProvider.h"
+#include "game/play/ScreenConfig.h"
 
 namespace game {
 
 class Ball;
 class Floor;
-class FloorProvider;
 class TouchHandler;
 class TouchInput;
 
 class FloorManager : public engine::Component {
 public:
     // Floors kept below the active one; the provider numbers floors from minus this.
-    static constexpr int BOTTOM_FLOORS_PRELOAD = 1;
+    static constexpr int BOTTOM_FLOORS_PRELOAD = FloorProvider::BOTTOM_FLOORS_PRELOAD;
     // Subtracted from every position a mover or sling sets, so the moving
-    // layer can be pushed off the ball's plane in one place.
-    static inline const engine::Vec3 BALL_LAYER_OFFSET{0.0f, 0.0f, 0.0f};
+    // layer can be pushed off the ball's plane in one place. The movers hold
+    // it (ObstacleMove::BALL_LAYER_OFFSET).
+    static const engine::Vec3& BALL_LAYER_OFFSET;
     static constexpr int FLOORS_ABOVE = 4;
 
     engine::Event<float> MovedToNext;  // height of the floor the ball just left

@@ -8,15 +8,22 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
 #include "game/core/TuningStatics.h"
+#include "game/floors/CompoundFloor.h"
 #include "game/floors/Crystal.h"
 #include "game/floors/FloorProvider.h"
 #include "game/play/LineSling.h"
 #include "game/play/Sling.h"
 #include "game/play/TransitSling.h"
 #include "game/services/RemoteConfigManager.h"
+#include "game/ui/GiftButton.h"
 #include "game/ui/Shop.h"
+#include "game/visuals/Background.h"
 
 namespace game {
+
+float& GameConfig::GEM_CHANCE = CompoundFloor::GEM_CHANCE;
+int& GameConfig::GIFT_GEMS = GiftButton::GIFT_GEMS;
+std::vector<float>& GameConfig::PULSE_INTERVALS = Background::PULSE_INTERVALS;
 
 using namespace settings;
 using Json = nlohmann::json;

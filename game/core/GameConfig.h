@@ -76,16 +76,16 @@ struct DifficultyTableFile {
 };
 const settings::Table<DifficultyTableFile>& SettingsFields(settings::Tag<DifficultyTableFile>);
 
-class GameConfig : public engine::Component, public GameConfigValues {
+class GameConfig : public engine::Component, public GameConfigValues, public DifficultySource {
 public:
-    static constexpr float MIN_TRANSIT_FLOOR_HEIGHT = 16.0f;
-
-    // Valid once a GameConfig has been created.
-    static inline float GEM_CHANCE = 0.0f;
-    static inline int GIFT_GEMS = 0;
+    // Valid once a GameConfig has been created. GEM_CHANCE, GIFT_GEMS and
+    // PULSE_INTERVALS are held by the code that reads them (CompoundFloor,
+    // GiftButton, Background); these names refer to the same values.
+    static float& GEM_CHANCE;
+    static int& GIFT_GEMS;
     static inline float MAX_BALL_IDLE_TIME = 0.0f;
     static inline float PULSE_AFTER_IDLE_TIME = 0.0f;
-    static inline std::vector<float> PULSE_INTERVALS;
+    static std::vector<float>& PULSE_INTERVALS;
 
     GameConfig() = default;
     explicit GameConfig(const GameConfigValues& values) : GameConfigValues(values) {}
@@ -94,8 +94,8 @@ public:
     // entries are skipped.
     std::vector<engine::Text*> rewardedTextLabels;
 
-    // The table the floor picker reads; set from diffuclties on creation.
-    Difficulties difficulties;
+    // difficulties (DifficultySource): the table the floor picker reads; set
+    // from diffuclties on creation.
 
     // False when the table is absent (null) or any row has no packs.
     static bool CheckDifficulties(const Difficulties* table);

@@ -10,7 +10,7 @@
 #include "game/services/AnalyticsManager.h"
 #include "game/storage/CustomPrefs.h"
 #include "game/storage/GeneralSettings.h"
-#include "game/tools/CustomGUI.h"
+#include "game/util/DebugControls.h"
 
 namespace game {
 
@@ -82,16 +82,16 @@ void StageController::NewStage() {
 }
 
 void StageController::Start() {
-    debugGuiToken = CustomGUI::AddOnDebugGUI([this] { CustomGUI_OnDebugGUI(); });
+    debugGuiToken = DebugControls::AddOnDebugGUI([this] { CustomGUI_OnDebugGUI(); });
 }
 
 void StageController::OnDestroy() {
-    CustomGUI::RemoveOnDebugGUI(debugGuiToken);
+    DebugControls::RemoveOnDebugGUI(debugGuiToken);
     debugGuiToken = {};
 }
 
 void StageController::CustomGUI_OnDebugGUI() {
-    if (CustomGUI::Button(engine::Rect{0.0f, 0.0f, 200.0f, 200.0f}, RESET_BUTTON_LABEL)) ResetStageAndHighScore();
+    if (DebugControls::Button(engine::Rect{0.0f, 0.0f, 200.0f, 200.0f}, RESET_BUTTON_LABEL)) ResetStageAndHighScore();
 }
 
 void StageController::ResetStageAndHighScore() {

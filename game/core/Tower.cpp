@@ -14,6 +14,7 @@
 #include "game/floors/CrystalController.h"
 #include "game/floors/Floor.h"
 #include "game/floors/FloorProvider.h"
+#include "game/floors/ObstacleMove.h"
 #include "game/floors/TransitionFloor.h"
 #include "game/play/Ball.h"
 #include "game/play/CameraController.h"
@@ -29,6 +30,8 @@
 #include "game/visuals/Score.h"
 
 namespace game {
+
+float& Tower::ObstacleSpeed = ObstacleMove::ObstacleSpeed;
 
 ScreenConfig Tower::CreateScreenConfig(engine::Camera* camera) {
     ScreenConfig config;

@@ -14,7 +14,7 @@
 #include "engine/core/Event.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Component.h"
-#include "game/core/ScreenConfig.h"
+#include "game/play/ScreenConfig.h"
 
 namespace game {
 
@@ -30,7 +30,7 @@ class StageController;
 
 class Tower : public engine::Component {
 public:
-    static inline float ObstacleSpeed = 1.0f;
+    static float& ObstacleSpeed;  // set here for each stage; held and read by the movers (ObstacleMove)
     static inline float SpeedStep = 1.05f;  // copied from GameConfig at start
     static inline float MaxSpeed = 1.05f;   // copied from GameConfig at start
 

@@ -2,7 +2,6 @@
 
 #include "engine/core/Random.h"
 #include "engine/scene/Node.h"
-#include "game/core/GameConfig.h"
 #include "game/floors/Crystal.h"
 #include "game/floors/CrystalController.h"
 #include "game/floors/IObstacleCreator.h"
@@ -58,7 +57,7 @@ void CompoundFloor::PlaceCrystal() {
     if (level < 4) return;
     engine::Random& random = engine::Random::Shared();
     const int r = random.Range(0, 100);
-    if (static_cast<float>(r) >= GameConfig::GEM_CHANCE * 100.0f) return;
+    if (static_cast<float>(r) >= GEM_CHANCE * 100.0f) return;
     CrystalController* controller = CrystalController::Instance();
     if (!controller || !sling) return;
     const float offset = crystalPosiblePossitons[static_cast<std::size_t>(random.Range(0, 3))];

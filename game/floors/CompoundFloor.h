@@ -19,6 +19,7 @@ class ObstacleView;
 class CompoundFloor : public Floor {
 public:
     static inline std::array<float, 3> crystalPosiblePossitons{-2.66f, 0.0f, 2.66f};
+    static inline float GEM_CHANCE = 0.0f;  // GameConfig.GEM_CHANCE: copied from GameConfig at start
 
     void Prepare(float floorHeight, IObstacleCreator* creator);
     void PrepareObstacles(const std::vector<ObstacleData>& data);

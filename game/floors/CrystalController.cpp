@@ -5,9 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "game/floors/Crystal.h"
-#include "game/floors/ObjectContainer.h"
 #include "game/storage/GeneralSettings.h"
 #include "game/ui/AudioManager.h"
+#include "game/util/ObjectContainer.h"
 #include "game/visuals/GameFX.h"
 #include "game/visuals/Score.h"
 

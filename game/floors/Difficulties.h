@@ -29,4 +29,10 @@ struct Difficulties {
     std::vector<DifficultyLevel> difficulties;
 };
 
+// What the floor picker reads the table from: GameConfig, which fills it on
+// creation.
+struct DifficultySource {
+    Difficulties difficulties;
+};
+
 }  // namespace game

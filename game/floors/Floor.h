@@ -13,8 +13,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Component.h"
-#include "game/core/ScreenConfig.h"
 #include "game/floors/LevelData.h"
+#include "game/play/ScreenConfig.h"
 
 namespace game {
 

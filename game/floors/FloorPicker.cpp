@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
-#include "game/core/GameConfig.h"
 #include "game/floors/FileHelper.h"
 #include "game/floors/FloorProvider.h"
 #include "game/floors/PackJson.h"
@@ -43,7 +42,7 @@ void FloorPicker::AddLoadError(const std::string& line) {
 bool FloorPicker::KeepsThePackRules(const std::string& source, const FloorsPack& pack,
                                    const std::vector<PackProblem>& readProblems) {
     PackLimits limits;
-    limits.transitFloorHeight = std::max(GameConfig::MIN_TRANSIT_FLOOR_HEIGHT, FloorProvider::TRANSIT_FLOOR_HEIGHT);
+    limits.transitFloorHeight = std::max(FloorProvider::MIN_TRANSIT_FLOOR_HEIGHT, FloorProvider::TRANSIT_FLOOR_HEIGHT);
     const std::vector<PackProblem> problems = PackRules::Check(pack, readProblems, limits);
     if (problems.empty()) return true;
     for (const PackProblem& p : problems) engine::LogError(FormatProblem(source, p));

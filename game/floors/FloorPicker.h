@@ -34,14 +34,12 @@ namespace game {
 
 struct PackProblem;
 
-class GameConfig;
-
 class FloorPicker : public engine::Component {
 public:
     FloorPicker() = default;
-    explicit FloorPicker(GameConfig* config) : conig(config) {}
+    explicit FloorPicker(DifficultySource* config) : conig(config) {}
 
-    GameConfig* conig = nullptr;  // scene reference: source of the table
+    DifficultySource* conig = nullptr;  // scene reference (the GameConfig): source of the table
     std::vector<std::optional<FloorsPack>> packs;  // index = LevelPackType value; nothing = failed to load
     std::vector<std::vector<int>> weights;          // per table row: each pack value repeated `weight` times
     engine::Random rnd;                             // seeded from the shared seed sequence

@@ -5,11 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Node.h"
-#include "game/core/FloorManager.h"
 #include "game/floors/CompoundFloor.h"
 #include "game/floors/CubeView.h"
 #include "game/floors/FloorPicker.h"
-#include "game/floors/ObjectContainer.h"
 #include "game/floors/Obstacle.h"
 #include "game/floors/ObstacleMove.h"
 #include "game/floors/ObstacleSpawner.h"
@@ -18,6 +16,7 @@
 #include "game/floors/SphereView.h"
 #include "game/floors/TransitionFloor.h"
 #include "game/floors/TutorialFloor.h"
+#include "game/util/ObjectContainer.h"
 
 namespace game {
 
@@ -28,7 +27,7 @@ const engine::Vec3 TUTORIAL_PARKING{200.0f, 0.0f, 0.0f};
 float RoundTo2Decimals(float v) { return std::round(v * 100.0f) / 100.0f; }
 }  // namespace
 
-FloorProvider::FloorProvider() : floorCount(-FloorManager::BOTTOM_FLOORS_PRELOAD) {}
+FloorProvider::FloorProvider() : floorCount(-BOTTOM_FLOORS_PRELOAD) {}
 FloorProvider::~FloorProvider() = default;
 
 engine::Random& FloorProvider::Rng() {
@@ -134,7 +133,7 @@ void FloorProvider::RecycleFloor(Floor& floor) {
     }
 }
 
-void FloorProvider::Reset() { floorCount = -FloorManager::BOTTOM_FLOORS_PRELOAD; }
+void FloorProvider::Reset() { floorCount = -BOTTOM_FLOORS_PRELOAD; }
 
 CompoundFloor* FloorProvider::GetRandomizedFloor(engine::Node& parent) {
     if (!compoundFloorContainer) return nullptr;

@@ -11,9 +11,9 @@
 
 #include "engine/core/Random.h"
 #include "engine/scene/Component.h"
-#include "game/core/ScreenConfig.h"
 #include "game/floors/LevelData.h"
 #include "game/floors/ObstacleCreator.h"
+#include "game/play/ScreenConfig.h"
 
 namespace game {
 
@@ -28,7 +28,11 @@ class TutorialFloor;
 
 class FloorProvider : public engine::Component {
 public:
+    static constexpr float MIN_TRANSIT_FLOOR_HEIGHT = 16.0f;
     static inline float TRANSIT_FLOOR_HEIGHT = 16.0f;  // max(16, GameConfig.TransitFloorHeight) at start
+    // Floors the stack keeps below the active one; the floor count starts at
+    // minus this (FloorManager::BOTTOM_FLOORS_PRELOAD).
+    static constexpr int BOTTOM_FLOORS_PRELOAD = 1;
 
     // Scene references.
     FloorPicker* floorPicker = nullptr;

@@ -1,6 +1,9 @@
 #pragma once
 // Level data: the records that describe one floor of the tower and the pack
 // that groups floors, plus the enumerations shared by level data and movement.
+// Two of its parts live lower down, with the code below floors that reads
+// them: the curves' EaseType (game/util/EaseType.h) and the floor's custom
+// sling, SlingData (game/play/SlingData.h).
 //
 // Sharing. Records are created once (pack reader, randomized generator,
 // editor) and then shared: a live floor keeps its FloorData and may replace
@@ -28,6 +31,8 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "game/play/SlingData.h"
+#include "game/util/EaseType.h"
 
 namespace game {
 
@@ -63,43 +68,6 @@ enum class ObstacleShape : int {
     Cube = 1,
 };
 
-// Easing curves; evaluated by Ease::Evaluate (game/util/Ease.h).
-enum class EaseType : int {
-    Linear = 0,
-    EaseInQuad = 1,
-    EaseOutQuad = 2,
-    EaseInOutQuad = 3,
-    EaseInCubic = 4,
-    EaseOutCubic = 5,
-    EaseInOutCubic = 6,
-    EaseInQuart = 7,
-    EaseOutQuart = 8,
-    EaseInOutQuart = 9,
-    EaseInQuint = 10,
-    EaseOutQuint = 11,
-    EaseInOutQuint = 12,
-    EaseInSine = 13,
-    EaseOutSine = 14,
-    EaseInOutSine = 15,
-    EaseInExpo = 16,
-    EaseOutExpo = 17,
-    EaseInOutExpo = 18,
-    EaseInCirc = 19,
-    EaseOutCirc = 20,
-    EaseInOutCirc = 21,
-    Spring = 22,
-    EaseInBounce = 23,
-    EaseOutBounce = 24,
-    EaseInOutBounce = 25,
-    EaseInBack = 26,
-    EaseOutBack = 27,
-    EaseInOutBack = 28,
-    EaseInElastic = 29,
-    EaseOutElastic = 30,
-    EaseInOutElastic = 31,
-};
-inline constexpr int EASE_TYPE_COUNT = 32;
-
 // A path in the floor's (or spawner's) local x-y plane.
 struct MoveStepData {
     std::vector<engine::Vec2> wp;  // waypoints: x across the screen, y above the floor's base line
@@ -125,12 +93,6 @@ struct SpawnerData {
     engine::Vec3 dist{0.0f};                // only its length is used: spacing of the stream
     std::shared_ptr<MoveStepData> steps;    // null = absent
     std::shared_ptr<ShapeData> view;        // null = absent
-};
-
-struct SlingData {
-    bool useCustomSling = false;  // false: the floor spans the sling over the full screen width
-    engine::Vec3 leftPointPosition{0.0f};   // floor-local
-    engine::Vec3 rightPointPosition{0.0f};  // floor-local
 };
 
 struct FloorData {

@@ -6,8 +6,6 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Tween.h"
 #include "engine/scene/Node.h"
-#include "game/core/FloorManager.h"
-#include "game/core/Tower.h"
 #include "game/util/Ease.h"
 
 namespace game {
@@ -72,19 +70,19 @@ engine::Routine ObstacleMove::SegmentCoroutine(engine::Vec3 from, engine::Vec3 t
     const engine::Vec3 delta = to - from;
     motion = SegmentMotion{from, to, animDuration, 0.0f, ease, true};
     if (animDuration > 0.0f) {
-        co_await engine::Tween(animDuration, engine::TweenClock::Fixed().WithRate(&Tower::ObstacleSpeed), [&](float t) {
+        co_await engine::Tween(animDuration, engine::TweenClock::Fixed().WithRate(&ObstacleSpeed), [&](float t) {
             // The same sum the tween keeps, for the forecast that replays this motion.
-            motion.elapsed += engine::Time::fixedDeltaTime * Tower::ObstacleSpeed;
-            node.SetLocalPosition(t >= 1.0f ? to - FloorManager::BALL_LAYER_OFFSET
-                                            : from + delta * Ease::Evaluate(ease, t) - FloorManager::BALL_LAYER_OFFSET);
+            motion.elapsed += engine::Time::fixedDeltaTime * ObstacleSpeed;
+            node.SetLocalPosition(t >= 1.0f ? to - BALL_LAYER_OFFSET
+                                            : from + delta * Ease::Evaluate(ease, t) - BALL_LAYER_OFFSET);
         });
     } else {
         // Two equal waypoints: no fraction to ease (0 / 0); arrive and spend the step,
         // so that a path of equal points cannot loop within one step.
-        node.SetLocalPosition(to - FloorManager::BALL_LAYER_OFFSET);
+        node.SetLocalPosition(to - BALL_LAYER_OFFSET);
         co_await engine::NextFixedStep();
     }
-    node.SetLocalPosition(to - FloorManager::BALL_LAYER_OFFSET);
+    node.SetLocalPosition(to - BALL_LAYER_OFFSET);
     motion.running = false;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Base of the two obstacle movers. A mover owns its obstacle's position in
 // the local space of its parent (the floor or the spawner) and runs a path
-// of segments on physics steps, scaled by Tower::ObstacleSpeed read afresh at
-// every step. The view hangs under the mover at (0, 0, 0).
+// of segments on physics steps, scaled by ObstacleSpeed (which the tower sets
+// for each stage) read afresh at every step. The view hangs under the mover at (0, 0, 0).
 //
 // Only one path routine is meant to run at a time: StartMove does not stop
 // a running one, so use Restart when the mover may already be moving.
@@ -18,6 +18,13 @@ namespace game {
 
 class ObstacleMove : public engine::Component {
 public:
+    // The speed factor of all obstacle motion; the tower sets it (and names
+    // it Tower::ObstacleSpeed).
+    static inline float ObstacleSpeed = 1.0f;
+    // Subtracted from every position a mover sets, so the moving layer can be
+    // pushed off the ball's plane in one place (FloorManager::BALL_LAYER_OFFSET).
+    static inline const engine::Vec3 BALL_LAYER_OFFSET{0.0f, 0.0f, 0.0f};
+
     std::shared_ptr<MoveStepData> mData;  // the path, shared with the level data; may be null
 
     MoveType Type() const { return type; }

@@ -5,7 +5,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
-#include "game/floors/ObjectContainer.h"
+#include "game/util/ObjectContainer.h"
 
 namespace game {
 

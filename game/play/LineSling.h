@@ -8,8 +8,8 @@
 #include <array>
 
 #include "engine/math/Math.h"
-#include "game/floors/LevelData.h"
 #include "game/play/Sling.h"
+#include "game/util/EaseType.h"
 
 namespace engine {
 class LineRenderer;

@@ -16,8 +16,8 @@
 #include "engine/core/Event.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
-#include "game/core/ScreenConfig.h"
-#include "game/floors/LevelData.h"
+#include "game/play/ScreenConfig.h"
+#include "game/play/SlingData.h"
 
 namespace engine {
 class BoxCollider;

@@ -3,11 +3,12 @@
 // every screen, the menu's gift button and gem view, and the shop screen
 // with its tile pools, all wired to the menu. Tiles are named so scripts
 // and the auto-player can press them: "shop_skin_<id>", "shop_theme_<id>"
-// (EconomyNames below).
+// (game/ui/ButtonNames.h).
 
 #include <string>
 #include <string_view>
 
+#include "game/ui/ButtonNames.h"
 #include "game/ui/Shop.h"
 #include "game/ui/ShopSettings.h"
 
@@ -29,15 +30,6 @@ struct ThemePresets;
 
 inline constexpr int REWARD_CANVAS_ORDER = 40;
 inline constexpr int SHOP_CANVAS_ORDER = 25;
-
-struct EconomyNames {
-    static constexpr std::string_view SKINS_TAB = "shop_skins_tab";
-    static constexpr std::string_view THEMES_TAB = "shop_themes_tab";
-    static constexpr std::string_view REWARDED = "shop_rewarded";
-    static constexpr std::string_view CLOSE = "shop_close";
-    static std::string Skin(int id) { return Shop::SkinTileName(id); }
-    static std::string Theme(int id) { return Shop::ThemeTileName(id); }
-};
 
 struct EconomyWiring {
     MenuScreen* menu = nullptr;

@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "game/core/ScreenConfig.h"
 #include "game/floors/LevelData.h"
-#include "game/util/Settings.h"
+#include "game/play/ScreenConfig.h"
 #include "game/scene/ObstaclePrefabs.h"
 #include "game/scene/PlayPrefabs.h"
 #include "game/ui/ShellSettings.h"
 #include "game/ui/ShopSettings.h"
+#include "game/util/Settings.h"
 #include "game/visuals/EffectSettings.h"
 #include "game/visuals/VisualSettings.h"
 

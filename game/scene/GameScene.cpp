@@ -367,7 +367,7 @@ int RunValidatePacks(const std::vector<std::string>& files, std::ostream& out) {
     std::string error;
     const auto config = GameConfig::LoadSceneValues(error);
     const float transit =
-        std::max(GameConfig::MIN_TRANSIT_FLOOR_HEIGHT, config ? config->TransitFloorHeight : 0.0f);
+        std::max(FloorProvider::MIN_TRANSIT_FLOOR_HEIGHT, config ? config->TransitFloorHeight : 0.0f);
     return ValidatePacks(files, transit, out);
 }
 

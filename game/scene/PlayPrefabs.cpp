@@ -7,13 +7,13 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
-#include "game/floors/ObjectContainer.h"
 #include "game/play/AimArrow.h"
 #include "game/play/Ball.h"
 #include "game/play/BallExplosion.h"
 #include "game/play/BallTrigger.h"
 #include "game/play/LineSling.h"
 #include "game/play/TransitSling.h"
+#include "game/util/ObjectContainer.h"
 
 namespace game {
 

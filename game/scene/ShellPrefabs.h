@@ -4,10 +4,12 @@
 // result and its revive offer) and revive popups, the popup manager, the
 // application manager and the notch/wide-screen adapter, all laid out on the
 // 1080 x 1920 reference canvas and wired. Buttons are named so that scripts
-// and the auto-player can press them by name (ButtonNames below).
+// and the auto-player can press them by name (game/ui/ButtonNames.h).
 
 #include <string>
 #include <string_view>
+
+#include "game/ui/ButtonNames.h"
 
 namespace engine {
 class Button;
@@ -31,26 +33,6 @@ class Tower;
 
 inline constexpr int MENU_CANVAS_ORDER = 20;
 inline constexpr int POPUP_CANVAS_ORDER = 30;
-
-struct ButtonNames {
-    static constexpr std::string_view PLAY = "play";
-    static constexpr std::string_view PAUSE = "pause";
-    static constexpr std::string_view RESUME = "resume";
-    static constexpr std::string_view PAUSE_RESTART = "pause_restart";
-    static constexpr std::string_view PAUSE_MENU = "pause_menu";
-    static constexpr std::string_view REVIVE = "revive";
-    static constexpr std::string_view RESTART = "restart";
-    static constexpr std::string_view RESURRECT_REVIVE = "resurrect_revive";
-    static constexpr std::string_view RESURRECT_DENY = "resurrect_deny";
-    static constexpr std::string_view SOUND = "sound";
-    static constexpr std::string_view VIBRATION = "vibration";
-    static constexpr std::string_view RATE = "rate";
-    static constexpr std::string_view GIFT = "gift";
-    static constexpr std::string_view SHOP = "shop";
-    static constexpr std::string_view LEADERBOARD = "leaderboard";
-    static constexpr std::string_view QUIT = "quit";
-    static constexpr std::string_view ADVERT_CLOSE = "advert_close";  // a house advert card's close button
-};
 
 // The game screen's top bar on the HUD canvas: a fade view whose body holds
 // the pause button; the score and the stage bar go into `body` too, so they

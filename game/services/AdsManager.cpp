@@ -4,7 +4,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/services/MediationSdk.h"
-#include "game/tools/CustomGUI.h"
+#include "game/util/DebugControls.h"
 
 namespace game {
 
@@ -27,7 +27,7 @@ void AdsManager::OnDestroy() {
     if (instance != this) return;
     instance = nullptr;
     if (sdk && inited) sdk->RewardedVideoAdRewardedEvent.Unsubscribe(rewardedToken);
-    CustomGUI::RemoveOnDebugGUI(guiToken);
+    DebugControls::RemoveOnDebugGUI(guiToken);
 }
 
 void AdsManager::Init() {
@@ -38,7 +38,7 @@ void AdsManager::Init() {
     sdk->LoadBanner(BannerSize::BANNER, BannerPosition::BOTTOM);
     sdk->DisplayBanner();
     inited = true;
-    guiToken = CustomGUI::AddOnDebugGUI([this] { CustomGUI_OnDebugGUI(); });
+    guiToken = DebugControls::AddOnDebugGUI([this] { CustomGUI_OnDebugGUI(); });
     engine::LogInfo("AdsManager: SDK initialised");
 }
 
@@ -79,7 +79,7 @@ void AdsManager::ShowInterstitial() {
 }
 
 void AdsManager::CustomGUI_OnDebugGUI() {
-    if (IsEnabled() && CustomGUI::Button(engine::Rect{200.0f, 0.0f, 200.0f, 200.0f}, "Validate ads")) {
+    if (IsEnabled() && DebugControls::Button(engine::Rect{200.0f, 0.0f, 200.0f, 200.0f}, "Validate ads")) {
         sdk->ValidateIntegration();
     }
 }

@@ -1,6 +1,6 @@
 #include "game/services/DebugMediation.h"
 
-#include "game/tools/CustomGUI.h"
+#include "game/util/DebugControls.h"
 
 namespace game {
 
@@ -15,11 +15,11 @@ engine::Rect DebugMediation::FullScreenRect() {
 
 void DebugMediation::InitializeInternal() {
     isInterstitialActive = isVideoActive = isBannerActive = false;
-    guiToken = CustomGUI::AddOnDebugGUI([this] { CustomGUI_OnDebugGUI(); });
+    guiToken = DebugControls::AddOnDebugGUI([this] { CustomGUI_OnDebugGUI(); });
 }
 
 void DebugMediation::ShutdownInternal() {
-    CustomGUI::RemoveOnDebugGUI(guiToken);
+    DebugControls::RemoveOnDebugGUI(guiToken);
     guiToken = {};
     isInterstitialActive = isVideoActive = false;
     Hold(false);
@@ -28,7 +28,7 @@ void DebugMediation::ShutdownInternal() {
 void DebugMediation::Hold(bool up) {
     if (up == holding) return;
     holding = up;
-    CustomGUI::HoldOverlay(up);
+    DebugControls::HoldOverlay(up);
 }
 
 void DebugMediation::ShowVideoInternal() {
@@ -65,9 +65,9 @@ bool DebugMediation::TakePointer(const engine::PointerEvent& e) {
 }
 
 void DebugMediation::CustomGUI_OnDebugGUI() {
-    if (isBannerActive) CustomGUI::ScreenButton(BannerRect(), "BANNER");
-    if (isVideoActive && CustomGUI::ScreenButton(FullScreenRect(), "VIDEO")) PressVideo();
-    if (isInterstitialActive && CustomGUI::ScreenButton(FullScreenRect(), "INTERSTITIAL")) PressInterstitial();
+    if (isBannerActive) DebugControls::ScreenButton(BannerRect(), "BANNER");
+    if (isVideoActive && DebugControls::ScreenButton(FullScreenRect(), "VIDEO")) PressVideo();
+    if (isInterstitialActive && DebugControls::ScreenButton(FullScreenRect(), "INTERSTITIAL")) PressInterstitial();
 }
 
 }  // namespace game

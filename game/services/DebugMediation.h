@@ -6,7 +6,7 @@
 // at the game without the house adverts.
 //
 // A full-screen advert holds the game still until it is pressed, so it asks
-// for the overlay while it is up (CustomGUI::HoldOverlay), and it also takes
+// for the overlay while it is up (DebugControls::HoldOverlay), and it also takes
 // the pointer itself (TakePointer, the scene's pointer filter): a touch
 // anywhere, a bot's or a script's included, presses it even where no overlay
 // is drawn (headless).

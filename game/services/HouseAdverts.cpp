@@ -6,7 +6,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/platform/PlatformServices.h"
-#include "game/tools/CustomGUI.h"
+#include "game/util/DebugControls.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -23,27 +23,27 @@ void HouseAdverts::Start() {
                                        {"banner", banner}})) {
         return;
     }
-    guiToken = CustomGUI::AddOnDebugGUI([this] { CustomGUI_OnDebugGUI(); });
+    guiToken = DebugControls::AddOnDebugGUI([this] { CustomGUI_OnDebugGUI(); });
 }
 
 void HouseAdverts::OnDestroy() {
-    CustomGUI::RemoveOnDebugGUI(guiToken);
+    DebugControls::RemoveOnDebugGUI(guiToken);
     guiToken = {};
 }
 
 void HouseAdverts::CustomGUI_OnDebugGUI() {
     SimulatedAdSettings& s = sdk->Settings();
     const std::string fill = fmt::format("Ads fill {:.0f}%", s.fillRate * 100.0f);
-    if (CustomGUI::Button(engine::Rect{0.0f, 0.0f, 200.0f, 0.0f}, fill)) {
+    if (DebugControls::Button(engine::Rect{0.0f, 0.0f, 200.0f, 0.0f}, fill)) {
         s.fillRate = s.fillRate > 0.75f ? 0.5f : s.fillRate > 0.25f ? 0.0f : 1.0f;
     }
     const char* fail = s.fail == AdFailure::None ? "Ads fail: none" : s.fail == AdFailure::Load ? "Ads fail: load" : "Ads fail: show";
-    if (CustomGUI::Button(engine::Rect{0.0f, 0.0f, 200.0f, 0.0f}, fail)) {
+    if (DebugControls::Button(engine::Rect{0.0f, 0.0f, 200.0f, 0.0f}, fail)) {
         s.fail = s.fail == AdFailure::None ? AdFailure::Load : s.fail == AdFailure::Load ? AdFailure::Show : AdFailure::None;
     }
     if (platform) {
         const bool offline = platform->ReachabilityOverride() == engine::NetworkReachability::NotReachable;
-        if (CustomGUI::Button(engine::Rect{0.0f, 0.0f, 200.0f, 0.0f}, offline ? "Internet: off" : "Internet: on")) {
+        if (DebugControls::Button(engine::Rect{0.0f, 0.0f, 200.0f, 0.0f}, offline ? "Internet: off" : "Internet: on")) {
             platform->SetReachabilityOverride(offline ? std::nullopt
                                                       : std::optional(engine::NetworkReachability::NotReachable));
         }

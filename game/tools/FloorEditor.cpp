@@ -10,9 +10,9 @@
 #include "engine/io/Paths.h"
 #include "engine/scene/Node.h"
 #include "game/floors/FloorProvider.h"
-#include "game/floors/ObjectContainer.h"
 #include "game/floors/PackJson.h"
 #include "game/tools/DesignerFloor.h"
+#include "game/util/ObjectContainer.h"
 
 namespace game {
 

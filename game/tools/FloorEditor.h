@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "game/core/ScreenConfig.h"
 #include "game/floors/LevelData.h"
+#include "game/play/ScreenConfig.h"
 
 namespace game {
 

@@ -24,7 +24,6 @@
 #include "game/bot/AutoPlayer.h"
 #include "game/core/DeathZone.h"
 #include "game/core/FloorManager.h"
-#include "game/core/GameConfig.h"
 #include "game/core/Tower.h"
 #include "game/core/TuningStatics.h"
 #include "game/floors/Floor.h"
@@ -32,8 +31,6 @@
 #include "game/floors/PackJson.h"
 #include "game/play/Ball.h"
 #include "game/play/Sling.h"
-#include "game/scene/FloorPrefabs.h"
-#include "game/scene/SceneAssembly.h"
 #include "game/storage/GeneralSettings.h"
 #include "engine/io/ImageCanvas.h"
 #include "game/tools/PackValidator.h"
@@ -42,11 +39,6 @@
 #include "game/visuals/Score.h"
 
 namespace game {
-
-struct PackPlaytest::Data {
-    GameConfigValues config;
-    PrefabSettings settings;
-};
 
 namespace {
 
@@ -149,30 +141,15 @@ const char* ToString(AttemptOutcome outcome) {
 }
 
 bool PackPlaytest::Load(std::string& error) {
-    auto loaded = std::make_shared<Data>();
-    const auto config = GameConfig::LoadSceneValues(error);
-    if (!config) return false;
-    loaded->config = *config;
-    const auto play = LoadPlayPrefabSettings(error);
-    if (!play) return false;
-    loaded->settings.play = *play;
-    const auto obstacles = LoadObstaclePrefabSettings(error);
-    if (!obstacles) return false;
-    loaded->settings.obstacles = *obstacles;
-    const auto floors = LoadFloorPrefabSettings(error);
-    if (!floors) return false;
-    loaded->settings.floors = *floors;
-    // Only the floors of one run are ever live.
-    loaded->settings.floors.prefillFloors = 0;
-    transitFloorHeight = std::max(GameConfig::MIN_TRANSIT_FLOOR_HEIGHT, config->TransitFloorHeight);
-    data = std::move(loaded);
-    return true;
+    loaded = scenes->Load(error);
+    if (loaded) transitFloorHeight = scenes->TransitFloorHeight();
+    return loaded;
 }
 
 AttemptResult PackPlaytest::PlayFloor(const FloorData& floor, unsigned long long seed,
                                       const PackPlaytestOptions& options) {
     AttemptResult result;
-    if (!data) {
+    if (!loaded) {
         result.outcome = AttemptOutcome::Setup;
         return result;
     }
@@ -186,7 +163,7 @@ AttemptResult PackPlaytest::PlayFloor(const FloorData& floor, unsigned long long
 
     engine::PreferenceStore store = engine::PreferenceStore::OpenInMemory();
     engine::PhysicsWorld world;
-    ConfigurePhysicsLayers(world, data->settings.play);
+    scenes->ConfigurePhysics(world);
 
     // What the scene's events write to outlives the scene.
     Referee referee;
@@ -197,7 +174,7 @@ AttemptResult PackPlaytest::PlayFloor(const FloorData& floor, unsigned long long
         engine::Scene scene({.physics = &world, .prefs = &store});
         engine::Application app(scene);
         GeneralSettings::SetCurrentStage(std::max(1, options.stage));
-        const SceneParts parts = BuildGameScene(scene, data->config, data->settings, world);
+        const PlaytestScene parts = scenes->Build(scene, world);
         Tower* tower = parts.tower;
         FloorManager* stack = parts.floorManager;
         Ball* ball = parts.ball;
@@ -299,8 +276,9 @@ std::vector<FloorPlayResult> PackPlaytest::PlayPack(const FloorsPack& pack, cons
     return results;
 }
 
-int RunPackPlaytest(const std::vector<std::string>& files, const PackPlaytestOptions& options, std::ostream& out) {
-    PackPlaytest playtest;
+int RunPackPlaytest(std::shared_ptr<PlaytestSceneBuilder> scenes, const std::vector<std::string>& files,
+                    const PackPlaytestOptions& options, std::ostream& out) {
+    PackPlaytest playtest(std::move(scenes));
     std::string error;
     if (!playtest.Load(error)) {
         engine::LogError("The playtest cannot start: {}", error);

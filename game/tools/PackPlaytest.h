@@ -4,8 +4,9 @@
 // pack on its own and the pass rate of each floor is reported.
 //
 // One attempt builds the real headless game scene (in-memory preferences, its
-// own physics world), injects a one-floor pack so that every regular floor is
-// the floor under test, starts a run and lets the auto-player play. The first
+// own physics world) through the builder the caller hands in, injects a
+// one-floor pack so that every regular floor is the floor under test, starts
+// a run and lets the auto-player play. The first
 // shot, from the empty first floor onto the tested floor, only sets the scene
 // up; the attempt passes when the ball, shot from the tested floor through
 // its obstacles, is seated in the sling of the tested floor above and still
@@ -30,7 +31,18 @@
 
 #include "game/floors/LevelData.h"
 
+namespace engine {
+class PhysicsWorld;
+class Scene;
+}  // namespace engine
+
 namespace game {
+
+class Ball;
+class FloorManager;
+class FloorProvider;
+class Score;
+class Tower;
 
 struct PackPlaytestOptions {
     int attempts = 8;                   // per floor
@@ -79,10 +91,35 @@ struct FloorPlayResult {
     double Rate() const { return attempts > 0 ? static_cast<double>(passes) / attempts : 0.0; }
 };
 
+// The parts of one attempt's freshly built scene that the playtest drives.
+struct PlaytestScene {
+    Tower* tower = nullptr;
+    FloorManager* floorManager = nullptr;
+    Ball* ball = nullptr;
+    FloorProvider* provider = nullptr;
+    Score* score = nullptr;  // optional
+};
+
+// Builds the scene every attempt plays in. The game's own is the scene
+// assembly's (game/scene/PlaytestScenes.h); the tools never see the wiring.
+class PlaytestSceneBuilder {
+public:
+    virtual ~PlaytestSceneBuilder() = default;
+    // Loads the scene data once. False with a message when it is missing or damaged.
+    virtual bool Load(std::string& error) = 0;
+    // Valid after Load.
+    virtual float TransitFloorHeight() const = 0;
+    // Which physics layers meet, set on a fresh world before its scene exists.
+    virtual void ConfigurePhysics(engine::PhysicsWorld& world) const = 0;
+    virtual PlaytestScene Build(engine::Scene& scene, engine::PhysicsWorld& world) const = 0;
+};
+
 class PackPlaytest {
 public:
-    // Loads the scene data once (game_config, play, obstacles, floors under
-    // the assets path). False with a message when it is missing or damaged.
+    explicit PackPlaytest(std::shared_ptr<PlaytestSceneBuilder> scenes) : scenes(std::move(scenes)) {}
+
+    // Loads the builder's scene data once. False with a message when it is
+    // missing or damaged.
     bool Load(std::string& error);
 
     // One attempt at one floor with the given seed.
@@ -107,8 +144,8 @@ public:
 private:
     Totals totals;
     int floorCount = 0;
-    struct Data;
-    std::shared_ptr<const Data> data;
+    std::shared_ptr<PlaytestSceneBuilder> scenes;
+    bool loaded = false;
     float transitFloorHeight = 16.0f;
 };
 
@@ -116,6 +153,7 @@ private:
 // when every file is clean and every floor's pass rate reaches the threshold,
 // 1 otherwise (also for a file that cannot be opened or read), 3 when the
 // game's own scene data is missing or damaged.
-int RunPackPlaytest(const std::vector<std::string>& files, const PackPlaytestOptions& options, std::ostream& out);
+int RunPackPlaytest(std::shared_ptr<PlaytestSceneBuilder> scenes, const std::vector<std::string>& files,
+                    const PackPlaytestOptions& options, std::ostream& out);
 
 }  // namespace game

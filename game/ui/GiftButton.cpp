@@ -14,7 +14,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
-#include "game/core/GameConfig.h"
 #include "game/storage/CustomPrefs.h"
 #include "game/storage/GeneralSettings.h"
 #include "game/visuals/GameFX.h"
@@ -135,7 +134,7 @@ std::string GiftButton::FormatTime(float seconds) {
 bool GiftButton::Collect(std::function<void()> gemViewUpdate) {
     // A second tap before the first has taken effect pays nothing.
     if (!available) return false;
-    const int gems = GameConfig::GIFT_GEMS;
+    const int gems = GIFT_GEMS;
     GeneralSettings::CollectGift(gems, Now());
     available = false;
     if (button) button->interactable = false;

@@ -31,6 +31,7 @@ namespace game {
 class GiftButton : public engine::Component {
 public:
     static constexpr int DEFAULT_INTERVAL = 86400;  // seconds: one day
+    static inline int GIFT_GEMS = 0;  // GameConfig.GIFT_GEMS, gems per gift: copied from GameConfig at start
 
     std::vector<int> GiftItntervals;            // seconds, scene-set
     engine::Text* timerLabel = nullptr;         // its parent is shown while counting down

@@ -9,7 +9,7 @@
 // have no real value there, take their value at the nearest edge of their
 // domain instead of NaN). An EaseType value outside the list is linear.
 
-#include "game/floors/LevelData.h"
+#include "game/util/EaseType.h"
 
 namespace game {
 

@@ -43,7 +43,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/math/Math.h"
-#include "game/floors/LevelData.h"
+#include "game/util/EaseType.h"
 
 namespace game::settings {
 

@@ -10,7 +10,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "game/core/GameConfig.h"
 #include "game/visuals/ColorTheme.h"
 #include "game/visuals/GameFX.h"
 
@@ -184,7 +183,7 @@ void Background::StopDeathWarning() {
 }
 
 engine::Routine Background::DearthWarningCoroutine() {
-    const std::vector<float>& intervals = GameConfig::PULSE_INTERVALS;
+    const std::vector<float>& intervals = PULSE_INTERVALS;
     co_await engine::NextFrame();
     ColourPulseImages(ColorTheme::Current.backGameover);
     ShowPulseCanvas(true);

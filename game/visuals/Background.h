@@ -30,6 +30,10 @@ namespace game {
 
 class Background : public engine::Component {
 public:
+    // GameConfig.PULSE_INTERVALS, the death warning's rhythm (seconds): copied
+    // from GameConfig at start.
+    static inline std::vector<float> PULSE_INTERVALS;
+
     float nPulseUpTime = 0.0f;             // seconds, new-floor and game-over rise
     float nPulseDownTime = 0.0f;           // seconds, their fall
     float StateStartWhiteScale = 0.0f;     // 0 keeps the top colour, 1 is white

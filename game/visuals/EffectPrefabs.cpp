@@ -7,7 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/floors/ObjectContainer.h"
+#include "game/util/ObjectContainer.h"
 #include "game/visuals/Curver.h"
 #include "game/visuals/GameFX.h"
 #include "game/visuals/TweenComponents.h"

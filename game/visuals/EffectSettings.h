@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
-#include "game/floors/LevelData.h"
+#include "game/util/EaseType.h"
 #include "game/util/Settings.h"
 
 namespace game {

@@ -22,7 +22,7 @@
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
-#include "game/floors/LevelData.h"
+#include "game/util/EaseType.h"
 
 namespace engine {
 class CanvasGroup;

@@ -5,7 +5,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/scene/Routine.h"
-#include "game/floors/LevelData.h"
+#include "game/util/EaseType.h"
 
 namespace engine {
 class Node;

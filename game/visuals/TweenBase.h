@@ -17,7 +17,7 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
-#include "game/floors/LevelData.h"
+#include "game/util/EaseType.h"
 
 namespace game {
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "engine/math/Math.h"
-#include "game/floors/LevelData.h"
 #include "game/ui/AudioManager.h"
+#include "game/util/EaseType.h"
 #include "game/util/Settings.h"
 #include "game/visuals/ColorTheme.h"
 

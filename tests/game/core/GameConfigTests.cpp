@@ -9,6 +9,7 @@
 #include "game/core/StageController.h"
 #include "game/core/Tower.h"
 #include "game/core/TuningStatics.h"
+#include "game/floors/FloorProvider.h"
 #include "game/services/RemoteConfigManager.h"
 #include "game/visuals/ColorTheme.h"
 #include "game/visuals/Curver.h"
@@ -243,7 +244,7 @@ void ExpectStaticsHold(const GameConfigValues& v) {
     EXPECT_FLOAT_EQ(LineSling::DEMP_TIME, v.SlingDempferTime);
     EXPECT_EQ(LineSling::EASE_TYPE, v.SlingDempEaseType);
     EXPECT_FLOAT_EQ(FloorProvider::TRANSIT_FLOOR_HEIGHT,
-                    std::max(GameConfig::MIN_TRANSIT_FLOOR_HEIGHT, v.TransitFloorHeight));
+                    std::max(FloorProvider::MIN_TRANSIT_FLOOR_HEIGHT, v.TransitFloorHeight));
     EXPECT_FLOAT_EQ(LineSling::MinRotationSpeed, v.NormalMinRotationSpeed);
     EXPECT_FLOAT_EQ(LineSling::MaxRotationSpeed, v.NormalMaxRotationSpeed);
     EXPECT_EQ(LineSling::RotationAxes, v.NormalRotationAxes);

@@ -5,10 +5,10 @@
 
 #include "game/floors/Crystal.h"
 #include "game/floors/CrystalController.h"
-#include "game/floors/ObjectContainer.h"
 #include "game/scene/ObstaclePrefabs.h"
 #include "game/storage/GeneralSettings.h"
 #include "game/ui/AudioManager.h"
+#include "game/util/ObjectContainer.h"
 #include "game/visuals/GameFX.h"
 #include "game/visuals/Score.h"
 #include "tests/engine/Probe.h"

@@ -8,13 +8,13 @@
 #include "engine/scene/Scene.h"
 #include "game/floors/CubeView.h"
 #include "game/floors/IObstacleCreator.h"
-#include "game/floors/ObjectContainer.h"
 #include "game/floors/Obstacle.h"
 #include "game/floors/ObstacleSpawner.h"
 #include "game/floors/PatrolMove.h"
 #include "game/floors/SlaveMove.h"
 #include "game/floors/SphereView.h"
 #include "game/scene/ObstaclePrefabs.h"
+#include "game/util/ObjectContainer.h"
 
 namespace game {
 

@@ -10,12 +10,12 @@
 #include "engine/io/Paths.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
-#include "game/floors/ObjectContainer.h"
 #include "game/play/BallExplosion.h"
 #include "game/play/BallTrigger.h"
+#include "game/util/ObjectContainer.h"
 #include "game/visuals/ColorTheme.h"
-#include "tests/game/play/PlayFixture.h"
 #include "tests/UniqueName.h"
+#include "tests/game/play/PlayFixture.h"
 
 using engine::Vec2;
 using engine::Vec3;

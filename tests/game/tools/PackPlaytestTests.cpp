@@ -1,6 +1,7 @@
 // The pack playtest on the real headless game scene: the auto-player passes
 // an open floor every time, never passes a wall, and the verdict reaches the
 // exit code and the JSON table.
+#include "game/scene/PlaytestScenes.h"
 #include "game/tools/PackPlaytest.h"
 
 #include <algorithm>
@@ -79,7 +80,7 @@ protected:
 };
 
 TEST_F(PackPlaytestTest, OutcomeOfEachFixtureFloor) {
-    PackPlaytest playtest;
+    PackPlaytest playtest(MakePlaytestScenes());
     std::string error;
     ASSERT_TRUE(playtest.Load(error)) << error;
     struct Case {
@@ -105,7 +106,7 @@ TEST_F(PackPlaytestTest, SeedsMeetTheFloorAtDifferentMomentsAndReplay) {
     const FloorData floor = ReadFloor(
         R"({"name": "Sweep", "height": 6, "obst": [{"moveType": 0, "patrolData": {"wp": [{"x": -4.5, "y": 3},
             {"x": 4.5, "y": 3}], "vel": [2, 2]}, "view": {"shape": 1, "size": {"x": 6, "y": 0.5, "z": 1}}}]})");
-    PackPlaytest playtest;
+    PackPlaytest playtest(MakePlaytestScenes());
     std::string error;
     ASSERT_TRUE(playtest.Load(error)) << error;
     std::vector<float> waits;
@@ -142,7 +143,7 @@ TEST_F(PackPlaytestTest, VerdictAndExitCode) {
     for (const Case& c : cases) {
         const std::string file = c.text.empty() ? (dir / c.name).string() : Write(c.name, c.text);
         std::ostringstream out;
-        EXPECT_EQ(RunPackPlaytest({file}, options, out), c.code) << c.name << "\n" << out.str();
+        EXPECT_EQ(RunPackPlaytest(MakePlaytestScenes(), {file}, options, out), c.code) << c.name << "\n" << out.str();
         EXPECT_NE(out.str().find(c.line), std::string::npos) << c.name << "\n" << out.str();
     }
 }
@@ -152,7 +153,7 @@ TEST_F(PackPlaytestTest, JsonCarriesThePerFloorRates) {
     const std::string mixed = Write("mixed.txt", Pack({OPEN_FLOOR, WALL_FLOOR}));
     options.json = true;
     std::ostringstream out;
-    EXPECT_EQ(RunPackPlaytest({open, mixed}, options, out), 1);
+    EXPECT_EQ(RunPackPlaytest(MakePlaytestScenes(), {open, mixed}, options, out), 1);
     const nlohmann::json j = nlohmann::json::parse(out.str(), nullptr, false);
     ASSERT_FALSE(j.is_discarded()) << out.str();
     EXPECT_FALSE(j.at("ok").get<bool>());
@@ -175,7 +176,7 @@ TEST_F(PackPlaytestTest, ThePngShowsEveryFloorWithItsBar) {
     const std::string mixed = Write("mixed.txt", Pack({OPEN_FLOOR, WALL_FLOOR}));
     options.png = (dir / "rates.png").string();
     std::ostringstream out;
-    EXPECT_EQ(RunPackPlaytest({mixed}, options, out), 1);
+    EXPECT_EQ(RunPackPlaytest(MakePlaytestScenes(), {mixed}, options, out), 1);
     engine::ImageData image;
     std::string error;
     ASSERT_TRUE(engine::ReadImageFile(options.png, image, error)) << error;

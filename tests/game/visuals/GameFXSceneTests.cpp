@@ -11,12 +11,12 @@
 #include "game/bot/AutoPlayer.h"
 #include "game/core/FloorManager.h"
 #include "game/core/Tower.h"
-#include "game/floors/ObjectContainer.h"
 #include "game/floors/TransitionFloor.h"
 #include "game/play/Ball.h"
 #include "game/play/BallTrigger.h"
 #include "game/play/Sling.h"
 #include "game/scene/RunCounters.h"
+#include "game/util/ObjectContainer.h"
 #include "game/visuals/GameFX.h"
 #include "tests/game/bot/GameRun.h"
 

@@ -9,7 +9,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/floors/ObjectContainer.h"
+#include "game/util/ObjectContainer.h"
 #include "game/visuals/ColorTheme.h"
 #include "game/visuals/CoverFade.h"
 #include "game/visuals/EffectPrefabs.h"

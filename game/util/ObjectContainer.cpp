@@ -1,4 +1,4 @@
-#include "game/floors/ObjectContainer.h"
+#include "game/util/ObjectContainer.h"
 
 #include <algorithm>
 

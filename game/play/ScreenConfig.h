@@ -1,6 +1,7 @@
 #pragma once
 // The playfield frame, measured once by the tower and copied by value into
-// the floor stack, the provider, every floor and every sling.
+// the floor stack, the provider, every floor and every sling. It lives with
+// the sling, the lowest of its holders.
 
 #include "engine/math/Math.h"
 

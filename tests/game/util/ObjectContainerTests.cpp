@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "game/floors/ObjectContainer.h"
+#include "game/util/ObjectContainer.h"
 #include "tests/engine/Probe.h"
 
 namespace game {
