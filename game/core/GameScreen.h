@@ -27,6 +27,8 @@ public:
     static inline int firstInterstitialAfterStageCount = 0;
     static inline int rewardedUseCount = 0;  // revives granted in the current run
     static constexpr int REWARD_USE_LIMIT = 1;
+    // The run may still be revived: fewer revives granted than the limit.
+    static bool RevivesLeft() { return rewardedUseCount < REWARD_USE_LIMIT; }
 
     engine::Event<> FirstMoveDone;
     // A revive was granted (the run summary counts them).

@@ -6,7 +6,6 @@
 #include "engine/scene/Node.h"
 #include "game/floors/Crystal.h"
 #include "game/storage/GeneralSettings.h"
-#include "game/ui/AudioManager.h"
 #include "game/util/ObjectContainer.h"
 #include "game/visuals/GameFX.h"
 #include "game/visuals/Score.h"
@@ -38,7 +37,7 @@ void CrystalController::OnCollected(Crystal& crystal) {
     GeneralSettings::UpdateGemsCount(Crystal::GEM_BONUS);
     if (GameFX* fx = GameFX::Instance()) fx->GemCollect(crystal.GetNode().Position());
     if (Score* score = Score::Instance()) score->UpdateGems();
-    if (AudioManager* audio = AudioManager::Instance()) audio->GemCollect();
+    GemCollected.Raise();
     RecycleItem(crystal);
 }
 

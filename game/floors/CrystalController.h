@@ -1,12 +1,14 @@
 #pragma once
 // The scene's one gem manager: hands out gems from its pool, collects them
-// (balance, effect, counter, sound) and takes them back. A gem lives in the
-// controller's list from spawn until it is collected or recycled.
+// (balance, effect, counter, then GemCollected for the sound) and takes them
+// back. A gem lives in the controller's list from spawn until it is collected
+// or recycled.
 // Instance is the first controller created; null when there is none.
 // Main thread.
 
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 
@@ -28,10 +30,12 @@ public:
     ObjectContainer* pool = nullptr;  // of gem objects
     std::vector<Crystal*> crystals;   // in play
 
+    engine::Event<> GemCollected;  // a gem has paid and shown itself, before it is recycled
+
     // At a world position; null when the pool cannot give one. floorLevel is not used.
     Crystal* SpawnCrystal(engine::Vec3 position, int floorLevel);
-    // Adds Crystal::GEM_BONUS to the balance, plays the effect, the counter
-    // bounce and the sound, then recycles. A gem not in play is ignored, so
+    // Adds Crystal::GEM_BONUS to the balance, plays the effect and the counter
+    // bounce, raises GemCollected, then recycles. A gem not in play is ignored, so
     // it can never pay twice.
     void OnCollected(Crystal& crystal);
     // Back to the pool without paying; a gem not in play is ignored.

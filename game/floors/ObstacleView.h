@@ -18,6 +18,7 @@
 #include "engine/render/Render.h"
 #include "engine/scene/Component.h"
 #include "game/floors/LevelData.h"
+#include "game/play/IBallHitTarget.h"
 #include "game/visuals/ColorTheme.h"
 
 namespace engine {
@@ -26,7 +27,7 @@ class Collider;
 
 namespace game {
 
-class ObstacleView : public engine::Component {
+class ObstacleView : public engine::Component, public IBallHitTarget {
 public:
     float pulseUpDuration = 0.1f;     // seconds, body and rim fade to the pulse colour
     float pulseDownDuration = 0.2f;   // seconds, and back
@@ -40,7 +41,7 @@ public:
     virtual void Activated();
     virtual void Deactivated();
     // The ball touched this view: world position of the ball, its velocity.
-    virtual void HitBall(engine::Vec3 hitPosition, engine::Vec3 collisionVelocity);
+    void HitBall(engine::Vec3 hitPosition, engine::Vec3 collisionVelocity) override;
     virtual void Reset();
     virtual void BreakObject(engine::Vec3 collidePosition, engine::Vec3 collisionVelocity);
 

@@ -12,11 +12,10 @@
 #include "engine/render/gl/MeshBuilder.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "game/floors/ObstacleView.h"
 #include "game/play/BallExplosion.h"
 #include "game/play/BallTrigger.h"
+#include "game/play/IBallHitTarget.h"
 #include "game/play/SkinMaterial.h"
-#include "game/ui/AudioManager.h"
 #include "game/visuals/ColorTheme.h"
 #include "game/visuals/GameFX.h"
 #include "game/visuals/Score.h"
@@ -154,7 +153,7 @@ void Ball::FitFloor() {
 }
 
 void Ball::SlingFit() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->SlingLanding();
+    Landed.Raise();
     StopSpin();
     const BallTrigger::RiskyInfo info = trigger->UpdateState();
     int points = LANDING_POINTS;
@@ -176,7 +175,7 @@ void Ball::OnCollisionEnter(const engine::Collision& collision) {
     }
     // The obstacle flashes even when the ball is already dead.
     if (collision.node) {
-        if (ObstacleView* obstacle = collision.node->GetComponent<ObstacleView>()) {
+        if (IBallHitTarget* obstacle = collision.node->GetComponent<IBallHitTarget>()) {
             obstacle->HitBall(GetNode().Position(), rb->Velocity());
         }
     }
@@ -189,7 +188,7 @@ void Ball::ManualExplode() {
 }
 
 void Ball::Die() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->Gameover();
+    Died.Raise();
     isDead = true;
     // Stopped before the ball leaves: a trail still emitting would draw its jump out of view.
     trail->emitting = false;

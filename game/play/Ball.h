@@ -38,6 +38,8 @@ public:
 
     // The run ends: the contact, or null when no contact caused the death.
     engine::Event<const engine::Collision*> ObstacleHit;
+    engine::Event<> Landed;  // seated by a sling, before the landing scores
+    engine::Event<> Died;    // at every death, before the ball leaves
 
     // Required links, checked when the ball wakes.
     engine::RigidBody* rb = nullptr;                 // scene-set

@@ -8,7 +8,6 @@
 #include "game/play/AimArrow.h"
 #include "game/play/Ball.h"
 #include "game/play/LineSling.h"
-#include "game/ui/AudioManager.h"
 #include "game/util/Extensions.h"
 #include "game/visuals/GameFX.h"
 #include "game/visuals/Score.h"
@@ -95,7 +94,7 @@ void Sling::Shoot(engine::Vec3 touchEnd) {
 
 void Sling::MakeShoot(engine::Vec3 touchEnd) {
     const float strength = std::max(tension * MAX_FORCE, MIN_FORCE);
-    if (AudioManager* audio = AudioManager::Instance()) audio->Shoot();
+    ShotFired.Raise();
 
     engine::Vec2 direction(-touchEnd.x, -touchEnd.y);
     if (direction.y < 0.0f) direction = -direction;

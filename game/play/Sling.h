@@ -40,6 +40,7 @@ public:
 
     // Once per reception: the contact, or null for a trigger entry.
     engine::Event<const engine::Collision*> BallTrigger;
+    engine::Event<> ShotFired;    // a player's shot leaves, before the ball moves
     engine::Event<> ShootBall;    // after a player's shot
     engine::Event<> TransitBall;  // after the transit sling's automatic shot
 

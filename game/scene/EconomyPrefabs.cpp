@@ -13,6 +13,7 @@
 #include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
 #include "game/core/MenuScreen.h"
+#include "game/core/Tower.h"
 #include "game/scene/TilePictures.h"
 #include "game/scene/UiBuild.h"
 #include "game/services/AdsManager.h"
@@ -240,7 +241,7 @@ Shop& MakeShop(engine::Scene& scene, const ShopSettings& s, const EconomyWiring&
     Fill(root);
     root.SetActive(false);  // closed until the menu opens it
     auto& shop = root.AddComponent<Shop>();
-    shop.tower = w.tower;
+    if (Tower* tower = w.tower) shop.ThemeWorn.Subscribe([tower] { tower->UpdateColorTheme(); });
     shop.ball = w.ball;
     shop.theme = w.theme;
     // Four rows end above the banner strip at the bottom of the screen, with room to spare.

@@ -11,9 +11,13 @@
 #include "game/play/Ball.h"
 #include "game/play/BallExplosion.h"
 #include "game/play/BallTrigger.h"
+#include "game/play/CameraController.h"
+#include "game/play/DynamicPositionShaker.h"
 #include "game/play/LineSling.h"
 #include "game/play/TransitSling.h"
+#include "game/scene/AudioPrefabs.h"
 #include "game/util/ObjectContainer.h"
+#include "game/visuals/VisualSettings.h"
 
 namespace game {
 
@@ -77,6 +81,7 @@ SlingKind& MakeSlingBase(engine::Node& parent, const char* name, const PlayPrefa
     PlaceAnchor(parent, "LeftAnchor", s, sling.leftAnchor);
     PlaceAnchor(parent, "RightAnchor", s, sling.rightAnchor);
     sling.aimArrow = MakeAimArrow(node, s).GetComponent<AimArrow>();
+    PlaySoundsOf(sling);
     return sling;
 }
 
@@ -226,6 +231,7 @@ Ball& MakeBall(engine::Node& parent, const PlayPrefabSettings& s) {
     ball.explosion = &explosion;
     ball.ballDeadFXColor = s.ballDeadFXColor;
     ball.obstacleLayer = s.obstacleLayer;
+    PlaySoundsOf(ball);
     node.SetActive(true);
     return ball;
 }
@@ -264,6 +270,30 @@ TransitSling& MakeTransitSling(engine::Node& parent, const PlayPrefabSettings& s
     sling.line = &AddLine(lineNode, s.lineColor, s.lineWidth, s.lineMaterial);
     sling.GetNode().SetActive(true);
     return sling;
+}
+
+void ConfigureCamera(CameraController& cam, const CameraSettings& s, engine::Node& flooring, engine::Node& world) {
+    engine::Node& node = cam.GetNode();
+    auto* shaker = node.GetComponent<DynamicPositionShaker>();
+    if (!shaker) shaker = &node.AddComponent<DynamicPositionShaker>();
+    shaker->shakeTarget = &node;
+    shaker->shakeWaveDuration = s.shakeWaveDuration;
+    shaker->maxMagnitude = s.maxMagnitude;
+    cam.shaker = shaker;
+    cam.followCurve = s.followCurve;
+    cam.followTime = s.followTime;
+    cam.hitTime = s.hitTime;
+    cam.hitStr = s.hitStr;
+    cam.shootTime = s.shootTime;
+    cam.shootStr = s.shootStr;
+    cam.boundsTime = s.boundsTime;
+    cam.boundsStr = s.boundsStr;
+    cam.stageStartTime = s.stageStartTime;
+    cam.stageStartStr = s.stageStartStr;
+    cam.stageEndTime = s.stageEndTime;
+    cam.stageEndStr = s.stageEndStr;
+    cam.flooring = &flooring;
+    cam.world = &world;
 }
 
 }  // namespace game

@@ -1,8 +1,11 @@
 #pragma once
 // Prefabs of the shot: the ball (with its near-miss zone, trail and fragment
 // pool), the two sling kinds with their anchors and aim arrow, and the death
-// fragments. Plain functions building a subtree under a parent; their tunable
-// values come from assets/scene/play.json (PlayPrefabSettings).
+// fragments; the ball and the slings come with their sounds
+// (game/scene/AudioPrefabs.h). Plain functions building a subtree under a
+// parent; their tunable values come from assets/scene/play.json
+// (PlayPrefabSettings). The camera that follows the shot is configured here
+// too, from visuals.json's camera object.
 //
 // Layers: the ball, its near-miss zone, the obstacles, the slings, the
 // fragments and the death zones each have their own (all data, play.json);
@@ -26,8 +29,10 @@ class PhysicsWorld;
 namespace game {
 
 class Ball;
+class CameraController;
 class LineSling;
 class TransitSling;
+struct CameraSettings;
 
 // Defaults and ranges: the rows of play.json's table (PlayPrefabs.cpp).
 struct PlayPrefabSettings {
@@ -102,5 +107,9 @@ engine::Node& MakeAimArrow(engine::Node& parent, const PlayPrefabSettings& setti
 // beside the sling.
 LineSling& MakeLineSling(engine::Node& parent, const PlayPrefabSettings& settings = {});
 TransitSling& MakeTransitSling(engine::Node& parent, const PlayPrefabSettings& settings = {});
+
+// Adds the shaker to the camera's node and sets the climb and the shake pairs.
+void ConfigureCamera(CameraController& cam, const CameraSettings& settings, engine::Node& flooring,
+                     engine::Node& world);
 
 }  // namespace game

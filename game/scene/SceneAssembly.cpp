@@ -20,7 +20,8 @@
 #include "game/play/Ball.h"
 #include "game/play/CameraController.h"
 #include "game/play/TouchInput.h"
-#include "game/ui/AudioManager.h"
+#include "game/scene/AudioPrefabs.h"
+#include "game/scene/PlayPrefabs.h"
 #include "game/ui/GamePopupManager.h"
 #include "game/util/ObjectContainer.h"
 #include "game/visuals/Background.h"
@@ -29,6 +30,7 @@
 #include "game/visuals/EffectPrefabs.h"
 #include "game/visuals/GameFX.h"
 #include "game/visuals/Score.h"
+#include "game/visuals/StageUI.h"
 #include "game/visuals/VisualPrefabs.h"
 
 namespace game {
@@ -97,7 +99,9 @@ SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, 
     parts.hud = &hud;
     parts.topControls = MakeTopControls(hud, settings.shell.topControlsFade);
     AttachScoreUi(*parts.score, *parts.topControls.body, settings.visuals.score);
-    StageUI& stageUi = MakeStageUi(*parts.topControls.body, settings.visuals.stageBar);
+    StageUI& stageUi = MakeStageUi(*parts.topControls.body, settings.visuals.stageBar,
+                                   {&StageController::CurrentLevel, &StageController::LevelsInStage,
+                                    &StageController::ProgressUpdated, &StageController::StageUpdated});
     PaintHudWithTheme(theme, *parts.score, stageUi, settings.visuals.stageBar);
     // The sling lines share two materials so the theme can keep them readable.
     settings.play.lineMaterial = engine::Material::Create("SlingLine", engine::ShaderKind::Unlit);
@@ -107,8 +111,9 @@ SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, 
     theme.lines.push_back({settings.play.lineMaterial, settings.play.lineColor.a});
     theme.lines.push_back({settings.play.mirrorLineMaterial, settings.play.mirrorLineColor.a});
     // World texts give way to the HUD along the same line as the floor numbers.
-    MakeGameFX(scene, settings.effects,
-               HudLine{settings.visuals.levelIndicator.hudClearance, settings.visuals.levelIndicator.hudFade});
+    const HudLine hudLine{settings.visuals.levelIndicator.hudClearance, settings.visuals.levelIndicator.hudFade};
+    GameFX& fx = MakeGameFX(scene, settings.effects, hudLine);
+    PlaySoundsOf(fx);
     // World texts step back while a popup or the shop covers the field (the shell says when).
     parts.worldTexts = &scene.CreateNode("WorldTextCover").AddComponent<CoverFade>();
     for (engine::Node* canvas : {settings.labelCanvas, scene.FindNode("FxCanvas")}) {
@@ -125,6 +130,7 @@ SceneParts BuildGameScene(engine::Scene& scene, const GameConfigValues& config, 
     engine::Node& gems = Dormant(scene, "Crystals");
     parts.crystals = &gems.AddComponent<CrystalController>();
     parts.crystals->parent = &gems;
+    PlaySoundsOf(*parts.crystals);
     const ObstaclePrefabSettings obstacleSettings = settings.obstacles;
     parts.crystals->pool = &gems.CreateChild("Pool").AddComponent<ObjectContainer>(
         [obstacleSettings](engine::Node& p) -> engine::Node& { return MakeCrystal(p, obstacleSettings); });

@@ -15,6 +15,7 @@
 #include "game/core/AppManager.h"
 #include "game/core/GameScreen.h"
 #include "game/core/MenuScreen.h"
+#include "game/core/StageController.h"
 #include "game/ui/CustomToggle.h"
 #include "game/ui/FadeView.h"
 #include "game/ui/GamePopupManager.h"
@@ -277,6 +278,8 @@ ShellParts BuildShell(engine::Scene& scene, const ShellWiring& w) {
     gameover.canvasGroup = over.group;
     result.background = over.backdrop;
     result.canvasGroup = over.group;
+    result.stageProgress = [] { return StageController::Progress(); };
+    result.revivesLeft = [] { return GameScreen::RevivesLeft(); };
     engine::Node& overTop = TopGroup(*over.body);
     gameover.highScoreLabel =
         &Themed(w.theme, Label(overTop, "Best", Vec2(0.5f, 1.0f), Vec2(0.0f, -60.0f), Vec2(700.0f, 90.0f), 64.0f, "BEST 0"));

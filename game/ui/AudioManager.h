@@ -19,17 +19,6 @@
 
 namespace game {
 
-// The designer's values of audio.json.
-struct AudioSettings {
-    static constexpr const char* FILE_NAME = "audio.json";
-    AudioSettings();  // the defaults of audio.json's rows (game/visuals/VisualSettings.cpp)
-    float musicVolume{};   // 0..1
-    float effectVolume{};  // 0..1
-    int effectChannels{};  // the game plays on channels 0, 1 and 2
-    bool autoPlayMusic{};
-    float musicBpm{};      // tempo of the synthesised track
-};
-
 // Every clip the game plays.
 struct GameClips {
     std::shared_ptr<const engine::AudioClip> button, shoot, slingLanding, riskyPlayBonus, highscore, bestDistance,

@@ -5,6 +5,7 @@
 // give the same samples).
 
 #include "game/ui/AudioManager.h"
+#include "game/visuals/VisualSettings.h"
 
 namespace game {
 

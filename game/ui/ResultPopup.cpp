@@ -5,8 +5,6 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
-#include "game/core/GameScreen.h"
-#include "game/core/StageController.h"
 #include "game/services/AdvertisingManager.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/RemoteConfigManager.h"
@@ -26,13 +24,13 @@ void ResultPopup::OnEnable() {
     }
     // 2-3. Backdrop and labels.
     TintPopupBackground(background);
-    const int progress = StageController::Progress();
+    const int progress = stageProgress();
     if (scoreLabel) scoreLabel->SetNumber(Score::Instance() ? Score::Instance()->ScoreValue() : 0);
     if (stageProgressLabel) stageProgressLabel->SetNumber(progress, "%");
 
     // 4. The revive offer.
     const AdvertisingManager* ads = AdvertisingManager::InstanceIfExist();
-    offerMade = GameScreen::rewardedUseCount < GameScreen::REWARD_USE_LIMIT && ads && ads->IsVideoAvailable() &&
+    offerMade = revivesLeft() && ads && ads->IsVideoAvailable() &&
                 progress >= RemoteConfigManager::GetInt("MinFloorsToRevivePercent") && progress < 100;
     if (offerMade) {
         // 5.

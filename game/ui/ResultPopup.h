@@ -7,6 +7,8 @@
 // death in the stored counters and saves them at once, so a crash right after
 // a death loses nothing.
 
+#include <functional>
+
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
@@ -36,6 +38,11 @@ public:
     engine::Node* restartButton = nullptr;
     ImageFillTimer* timer = nullptr;  // its node is the revive offer (the revive button sits on it)
     engine::CanvasGroup* canvasGroup = nullptr;  // the popup body's group
+    // Read at each opening: how far the run came through its stage (percent,
+    // 0..100) and whether it may still be revived (the stage counter's and
+    // the game screen's answers).
+    std::function<int()> stageProgress;
+    std::function<bool()> revivesLeft;
 
     // Whether the last opening made the revive offer.
     bool OfferMade() const { return offerMade; }

@@ -8,7 +8,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/core/Tower.h"
 #include "game/play/Ball.h"
 #include "game/storage/CustomPrefs.h"
 #include "game/storage/GeneralSettings.h"
@@ -136,7 +135,7 @@ void Shop::WearSkin(int id) {
 
 void Shop::WearTheme() {
     if (theme) theme->StartStep(true);
-    if (tower) tower->UpdateColorTheme();
+    ThemeWorn.Raise();
 }
 
 void Shop::OnShopItemClick(ShopItemBtn* btn) {

@@ -5,7 +5,7 @@
 // worn in one save); one the player cannot afford bounces the rewarded
 // button with the need-more-coins sound; an owned tile is selected; the
 // selected tile closes the shop. A theme takes effect at once: the colour
-// theme cross-fades and the tower recolours its floors.
+// theme cross-fades, then ThemeWorn lets the tower recolour its floors.
 //
 // Tiles come from two pools and are built once by Init, which must run
 // before the shop is first shown. Showing the shop is activating its node;
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
@@ -35,7 +36,6 @@ class ColorTheme;
 class ObjectContainer;
 class RewardedButton;
 class ShopItemBtn;
-class Tower;
 
 class Shop : public engine::Component {
 public:
@@ -54,8 +54,10 @@ public:
     std::vector<ShopItem> items;   // ball skins, in display order
     std::vector<ShopItem> themes;  // colour themes, in display order
 
+    // A theme was worn, after the colour theme began its cross-fade (the tower repaints its floors).
+    engine::Event<> ThemeWorn;
+
     // Scene references.
-    Tower* tower = nullptr;
     Ball* ball = nullptr;
     ColorTheme* theme = nullptr;
     engine::Text* gemsLabel = nullptr;

@@ -11,7 +11,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/ui/AudioManager.h"
 #include "game/util/Ease.h"
 #include "game/util/ObjectContainer.h"
 #include "game/visuals/ColorTheme.h"
@@ -105,7 +104,7 @@ void GameFX::Restart(engine::ParticleSystem* effect, Burst look, engine::Vec3 po
 void GameFX::NextFloor(engine::Vec3 position) { Restart(nextLevelParticles, LANDING, position); }
 
 void GameFX::Highscore(engine::Vec3 position) {
-    if (AudioManager* audio = AudioManager::Instance()) audio->HighScore();
+    HighscoreShown.Raise();
     Restart(distance, HIGHSCORE, position);
 }
 
@@ -134,7 +133,7 @@ void GameFX::GemCollect(engine::Vec3 position) {
 
 void GameFX::ShowExtraBonus(int value, engine::Vec3 position) {
     InternalBonus(fatBonusPool, value, position, extraBonusLift);
-    if (AudioManager* audio = AudioManager::Instance()) audio->RiskyBonus();
+    ExtraBonusShown.Raise();
 }
 
 void GameFX::ShowBonus(int value, engine::Vec3 position) { InternalBonus(bonusPool, value, position, 0.0f); }

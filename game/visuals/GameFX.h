@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Random.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
@@ -100,12 +101,16 @@ public:
     enum Burst : int { LANDING, HIGHSCORE, DEATH, GAMEOVER, GEM, WIND, BURST_COUNT };
     std::array<BurstLook, BURST_COUNT> looks{};
 
+    // Raised by the effects that have a sound; the scene plays it.
+    engine::Event<> HighscoreShown;
+    engine::Event<> ExtraBonusShown;
+
     // ---- effects -----------------------------------------------------------
     // Landing burst at a sling's world position.
     virtual void NextFloor(engine::Vec3 position);
-    // New best: its sound and burst.
+    // New best: HighscoreShown (its sound), then its burst.
     virtual void Highscore(engine::Vec3 position);
-    // "+value" big label one unit above position, with the risky-bonus sound.
+    // "+value" big label one unit above position, then ExtraBonusShown (the risky-bonus sound).
     virtual void ShowExtraBonus(int value, engine::Vec3 position);
     // "+value" small label at position.
     virtual void ShowBonus(int value, engine::Vec3 position);

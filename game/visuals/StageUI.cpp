@@ -2,27 +2,31 @@
 
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/core/StageController.h"
 #include "game/storage/GeneralSettings.h"
 #include "game/visuals/Score.h"
 
 namespace game {
 
 void StageUI::OnCreate() {
-    RequireWired("StageUI",
-                 {{"currentStageLabel", currentStageLabel}, {"nextStageLabel", nextStageLabel}, {"fillRt", fillRt}});
+    RequireWired("StageUI", {{"currentStageLabel", currentStageLabel},
+                             {"nextStageLabel", nextStageLabel},
+                             {"fillRt", fillRt},
+                             {"counters.currentLevel", counters.currentLevel},
+                             {"counters.levelsInStage", counters.levelsInStage},
+                             {"counters.progressUpdated", counters.progressUpdated},
+                             {"counters.stageUpdated", counters.stageUpdated}});
 }
 
 void StageUI::OnEnable() {
-    stageToken = StageController::StageUpdated.Subscribe([this] { UpdateStageUI(); });
-    progressToken = StageController::ProgressUpdated.Subscribe([this] { UpdateProgressUI(); });
+    stageToken = counters.stageUpdated->Subscribe([this] { UpdateStageUI(); });
+    progressToken = counters.progressUpdated->Subscribe([this] { UpdateProgressUI(); });
     UpdateStageUI();
     UpdateProgressUI();
 }
 
 void StageUI::OnDisable() {
-    StageController::StageUpdated.Unsubscribe(stageToken);
-    StageController::ProgressUpdated.Unsubscribe(progressToken);
+    counters.stageUpdated->Unsubscribe(stageToken);
+    counters.progressUpdated->Unsubscribe(progressToken);
 }
 
 void StageUI::UpdateStageUI() {
@@ -32,9 +36,8 @@ void StageUI::UpdateStageUI() {
 }
 
 void StageUI::UpdateProgressUI() {
-    const float p = StageController::LevelsInStage > 0 ? static_cast<float>(StageController::CurrentLevel) /
-                                                             static_cast<float>(StageController::LevelsInStage)
-                                                       : 0.0f;
+    const int levels = *counters.levelsInStage;
+    const float p = levels > 0 ? static_cast<float>(*counters.currentLevel) / static_cast<float>(levels) : 0.0f;
     const float width = static_cast<float>(minFillWidth) + p * static_cast<float>(maxFillWidth - minFillWidth);
     // Stretched anchors add the parent's width; only the difference is ours to set.
     fillRt->sizeDelta.x += width - fillRt->Size().x;

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <string>
 
-#include "engine/core/BackgroundWork.h"
-#include "engine/audio/AudioDevice.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -16,10 +13,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/play/CameraController.h"
-#include "game/play/DynamicPositionShaker.h"
-#include "game/ui/AudioManager.h"
-#include "game/ui/ClipSynthesis.h"
 #include "game/visuals/Background.h"
 #include "game/visuals/ColorTheme.h"
 #include "game/visuals/Fog.h"
@@ -108,30 +101,6 @@ void ConfigureColorTheme(ColorTheme& theme, const ThemeSettings& s, const ThemeP
     theme.scoreBonus = m.scoreBonus;
     theme.swipeLabel = m.swipeLabel;
     theme.fogImg = fogImg;
-}
-
-void ConfigureCamera(CameraController& cam, const CameraSettings& s, engine::Node& flooring, engine::Node& world) {
-    engine::Node& node = cam.GetNode();
-    auto* shaker = node.GetComponent<DynamicPositionShaker>();
-    if (!shaker) shaker = &node.AddComponent<DynamicPositionShaker>();
-    shaker->shakeTarget = &node;
-    shaker->shakeWaveDuration = s.shakeWaveDuration;
-    shaker->maxMagnitude = s.maxMagnitude;
-    cam.shaker = shaker;
-    cam.followCurve = s.followCurve;
-    cam.followTime = s.followTime;
-    cam.hitTime = s.hitTime;
-    cam.hitStr = s.hitStr;
-    cam.shootTime = s.shootTime;
-    cam.shootStr = s.shootStr;
-    cam.boundsTime = s.boundsTime;
-    cam.boundsStr = s.boundsStr;
-    cam.stageStartTime = s.stageStartTime;
-    cam.stageStartStr = s.stageStartStr;
-    cam.stageEndTime = s.stageEndTime;
-    cam.stageEndStr = s.stageEndStr;
-    cam.flooring = &flooring;
-    cam.world = &world;
 }
 
 Background& MakeBackground(engine::Node& cameraNode, engine::Node& backCanvas, const BackgroundSettings& s,
@@ -288,7 +257,7 @@ void PaintHudWithTheme(ColorTheme& theme, const Score& score, const StageUI& sta
     }
 }
 
-StageUI& MakeStageUi(engine::Node& hud, const StageBarSettings& s) {
+StageUI& MakeStageUi(engine::Node& hud, const StageBarSettings& s, const StageCounters& counters) {
     const float barWidth = static_cast<float>(s.maxFillWidth);
     const float barHeight = 22.0f;
     engine::Node& node = Child(hud, "StageBar");
@@ -321,6 +290,7 @@ StageUI& MakeStageUi(engine::Node& hud, const StageBarSettings& s) {
     ui.fillRt = &fillRt;
     ui.minFillWidth = s.minFillWidth;
     ui.maxFillWidth = s.maxFillWidth;
+    ui.counters = counters;
     node.SetActive(true);
     return ui;
 }
@@ -341,33 +311,6 @@ void AttachLevelLabel(LevelIndicator& indicator, engine::Node& labelCanvas, cons
     indicator.hudFade = s.hudFade;
     indicator.bannerClearance = s.bannerClearance;
     node.SetActive(indicator.GetNode().ActiveInHierarchy());
-}
-
-AudioManager& MakeAudio(engine::Scene& scene, engine::Node* parent, const AudioSettings& s,
-                        engine::AudioDevice* device) {
-    // Synthesised once per process, on a worker while the first frames run:
-    // every scene built afterwards shares the clips. Without a device, or with
-    // the silent one, nothing would be heard, so nothing is made.
-    static std::shared_future<GameClips> clips;
-    static float clipsBpm = -1.0f;
-    const bool audible = device && !device->IsSilent();
-    if (audible && clipsBpm != s.musicBpm) {
-        // Without threads the music is made once the first frame is on screen.
-        clips = engine::StartBackground([s] { return SynthesizeGameClips(s); }, engine::WithoutThreads::OnFirstUse)
-                    .share();
-        clipsBpm = s.musicBpm;
-    }
-    engine::Node& node = scene.CreateNode("AudioManager", parent);
-    node.SetActive(false);  // it reads its settings when it wakes
-    AudioManager& audio = node.AddComponent<AudioManager>();
-    audio.device = device;
-    audio.effectVolume = s.effectVolume;
-    audio.musicVolume = s.musicVolume;
-    audio.autoPlayMusic = s.autoPlayMusic;
-    audio.SetClips(GameClips{});
-    if (audible) audio.SetClips(clips);
-    node.SetActive(true);
-    return audio;
 }
 
 }  // namespace game

@@ -1,9 +1,9 @@
 #pragma once
-// Prefabs of the look and feel: the theme's shared materials, the camera's
-// shaker and settings, the backdrop with its pulse images and fog, the
-// overlay, the score view, the floor labels, the stage bar and the audio
-// manager with its synthesised clips. Each takes its values from the
-// settings structs of VisualSettings.h.
+// Prefabs of the look and feel: the theme's shared materials, the backdrop
+// with its pulse images and fog, the overlay, the score view, the floor
+// labels and the stage bar. Each takes its values from the settings structs
+// of VisualSettings.h (the camera's and the audio's are applied by the
+// scene's prefabs: game/scene/PlayPrefabs.h, game/scene/AudioPrefabs.h).
 //
 // Canvas sorting orders used here: BACK_CANVAS_ORDER for the pulse frame and
 // fog (above the 3D scene, below the HUD), LABEL_CANVAS_ORDER for floor
@@ -15,7 +15,6 @@
 
 namespace engine {
 struct PixelImage;
-class AudioDevice;
 class Material;
 class Node;
 class Scene;
@@ -23,14 +22,13 @@ class Scene;
 
 namespace game {
 
-class AudioManager;
 class Background;
-class CameraController;
 class ColorTheme;
 class LevelIndicator;
 class Overlay;
 class Score;
 class StageUI;
+struct StageCounters;
 
 inline constexpr int BACK_CANVAS_ORDER = -10;
 inline constexpr int LABEL_CANVAS_ORDER = -5;
@@ -60,10 +58,6 @@ engine::Node& MakeCanvas(engine::Scene& scene, engine::Node* parent, const char*
 void ConfigureColorTheme(ColorTheme& theme, const ThemeSettings& settings, const ThemePresets& presets,
                          const ThemeMaterials& materials, engine::Image* fogImg);
 
-// Adds the shaker to the camera's node and sets the climb and the shake pairs.
-void ConfigureCamera(CameraController& cam, const CameraSettings& settings, engine::Node& flooring,
-                     engine::Node& world);
-
 // The gradient quad as a child of the camera (so it climbs with it), the
 // new-floor frame of pulse images and the fog on backCanvas.
 Background& MakeBackground(engine::Node& cameraNode, engine::Node& backCanvas, const BackgroundSettings& settings,
@@ -75,8 +69,8 @@ Overlay& MakeOverlay(engine::Node& cameraNode, const BackgroundSettings& setting
 // The score label (top centre) and the gem counter (top right) on a HUD canvas.
 void AttachScoreUi(Score& score, engine::Node& hudCanvas, const ScoreSettings& settings);
 
-// The stage bar (top, under the score).
-StageUI& MakeStageUi(engine::Node& hudCanvas, const StageBarSettings& settings);
+// The stage bar (top, under the score), following `counters`.
+StageUI& MakeStageUi(engine::Node& hudCanvas, const StageBarSettings& settings, const StageCounters& counters);
 
 // Hands the score, the gem counter and the stage bar to the theme, which
 // paints them with each preset's hudText at the opacities of `settings`.
@@ -84,10 +78,5 @@ void PaintHudWithTheme(ColorTheme& theme, const Score& score, const StageUI& sta
 
 // Gives a floor's indicator its text on the shared label canvas.
 void AttachLevelLabel(LevelIndicator& indicator, engine::Node& labelCanvas, const LevelIndicatorSettings& settings);
-
-// The audio manager on its own node, with the synthesised clips, playing on
-// `device` (owned by the caller; may be null for silence).
-AudioManager& MakeAudio(engine::Scene& scene, engine::Node* parent, const AudioSettings& settings,
-                        engine::AudioDevice* device);
 
 }  // namespace game

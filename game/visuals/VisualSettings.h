@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "engine/math/Math.h"
-#include "game/ui/AudioManager.h"
 #include "game/util/EaseType.h"
 #include "game/util/Settings.h"
 #include "game/visuals/ColorTheme.h"
@@ -104,6 +103,17 @@ struct VisualSettings {
     ScoreSettings score;
     LevelIndicatorSettings levelIndicator;
     StageBarSettings stageBar;
+};
+
+// The audio manager's values (game/ui/AudioManager.h).
+struct AudioSettings {
+    static constexpr const char* FILE_NAME = "audio.json";
+    AudioSettings();
+    float musicVolume{};   // 0..1
+    float effectVolume{};  // 0..1
+    int effectChannels{};  // the game plays on channels 0, 1 and 2
+    bool autoPlayMusic{};
+    float musicBpm{};      // tempo of the synthesised track
 };
 
 struct ThemePresets {

@@ -5,6 +5,7 @@
 
 #include "game/floors/Crystal.h"
 #include "game/floors/CrystalController.h"
+#include "game/scene/AudioPrefabs.h"
 #include "game/scene/ObstaclePrefabs.h"
 #include "game/storage/GeneralSettings.h"
 #include "game/ui/AudioManager.h"
@@ -60,6 +61,7 @@ struct CrystalTest : upsling_test::StorageFixture {
             [](engine::Node& parent) -> engine::Node& { return MakeCrystal(parent); });
         controller = &manager.AddComponent<CrystalController>();
         controller->pool = pool;
+        PlaySoundsOf(*controller);  // as the game scene wires it
         controller->parent = &driver.scene.CreateNode("Tower");
         controller->parent->SetLocalPosition({0, 10, 0});
         steps.controller = controller;

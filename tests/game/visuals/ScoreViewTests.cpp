@@ -242,7 +242,11 @@ struct StageBarTest : ::testing::Test {
 
 TEST_F(StageBarTest, FillFollowsProgressAndLabelsFollowTheStage) {
     GeneralSettings::SetCurrentStage(7);
-    game::StageUI& bar = game::MakeStageUi(*ui.canvasNode, game::StageBarSettings{});
+    // Following the stage controller, as the game scene wires the bar.
+    game::StageUI& bar = game::MakeStageUi(*ui.canvasNode, game::StageBarSettings{},
+                                           {&game::StageController::CurrentLevel, &game::StageController::LevelsInStage,
+                                            &game::StageController::ProgressUpdated,
+                                            &game::StageController::StageUpdated});
     EXPECT_EQ(bar.currentStageLabel->text, "7");
     EXPECT_EQ(bar.nextStageLabel->text, "8");
     EXPECT_FLOAT_EQ(bar.fillRt->Size().x, 0.0f) << "no stage length yet";

@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "game/play/CameraController.h"
 #include "game/play/DynamicPositionShaker.h"
+#include "game/scene/PlayPrefabs.h"
 #include "game/storage/GeneralSettings.h"
 #include "game/util/SingletonComponent.h"
 #include "game/visuals/Background.h"
