@@ -17,7 +17,7 @@ using upsling_bench::FRAME;
 
 // Glyph quads without an atlas: the layout and mesh work is the same.
 struct PlainGlyphs final : engine::ui_gl::IGlyphSource {
-    bool Glyph(std::uint32_t cp, bool, engine::ui_gl::GlyphQuad& out) override {
+    bool Glyph(std::uint32_t cp, engine::FontFace, engine::ui_gl::GlyphQuad& out) override {
         if (cp == ' ') return false;
         out = {engine::Vec2(0, 30), engine::Vec2(24, 30), engine::Vec2(0), engine::Vec2(0.02f), 40.0f};
         return true;

@@ -3,7 +3,7 @@
 #   <prefix>/bin/upsling               (/usr/games/upsling in the Debian package)
 #   <prefix>/lib/upsling/upsling-video.so   the window layer, opened for a window only
 #   <prefix>/lib/upsling/upsling-http.so    the HTTP client, opened on the first request
-#   <prefix>/share/upsling/            the game data (assets/)
+#   <prefix>/share/upsling/            the game data (assets/), with fonts/ (the display face)
 #   <prefix>/share/applications/com.upsling.game.desktop
 #   <prefix>/share/icons/hicolor/<n>x<n>/apps/upsling.png
 #   <prefix>/share/metainfo/com.upsling.game.metainfo.xml
@@ -21,6 +21,10 @@ install(TARGETS upsling_video_module upsling_http_module LIBRARY DESTINATION ${C
 # The READMEs are for designers working in the source tree.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/upsling
         PATTERN "*.md" EXCLUDE)
+# The display face goes with the data (fonts/), where the installed game looks for it.
+if(UPSLING_DISPLAY_FACE)
+  install(FILES ${UPSLING_DISPLAY_FACE} DESTINATION ${CMAKE_INSTALL_DATADIR}/upsling/fonts)
+endif()
 # Desktop entry and metadata carry the application's reverse-domain id.
 install(FILES ${PROJECT_SOURCE_DIR}/app/linux/com.upsling.game.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/io/Paths.h"
 
 namespace engine {
 
@@ -703,7 +704,13 @@ struct FontState {
     bool searchSystem = true;
     std::string failures[2];  // "file (reason)" of each candidate that failed
     bool warned = false;
+    Font display;
+    bool displayLoaded = false, displayOwn = false, displaySearch = true;
+    std::string displayConfigured;
 };
+
+// The display face's file as the build writes it and the game data ships it.
+constexpr const char* DISPLAY_FILE = "LeagueSpartan-Bold.ttf";
 
 FontState& State() {
     static FontState s;
@@ -808,7 +815,9 @@ const std::string& FindWithFontconfig(bool bold) {
 
 namespace Fonts {
 
-const Font& Get(bool bold) {
+namespace {
+
+const Font& GetText(bool bold) {
     FontState& s = State();
     const int k = bold ? 1 : 0;
     if (s.loaded[k]) return s.faces[k];
@@ -843,6 +852,49 @@ const Font& Get(bool bold) {
     return s.faces[k];
 }
 
+}  // namespace
+
+std::vector<std::string> DisplayCandidates() {
+    std::vector<std::string> out;
+    if (!Paths::AssetsPath().empty())
+        out.push_back((std::filesystem::path(Paths::AssetsPath()) / "fonts" / DISPLAY_FILE).string());
+#ifdef UPSLING_BUILD_FONTS
+    out.push_back((std::filesystem::path(UPSLING_BUILD_FONTS) / DISPLAY_FILE).string());
+#endif
+    return out;
+}
+
+const Font& Get(FontFace face) {
+    if (face != FontFace::Display) return GetText(face == FontFace::Bold);
+    FontState& s = State();
+    if (!s.displayLoaded) {
+        s.displayLoaded = true;
+        std::vector<std::string> files;
+        if (!s.displayConfigured.empty()) files.push_back(s.displayConfigured);
+        if (s.displaySearch)
+            for (std::string& c : DisplayCandidates())
+                if (std::find(files.begin(), files.end(), c) == files.end()) files.push_back(std::move(c));
+        std::string failures;
+        for (const std::string& file : files) {
+            std::string why;
+            if (s.display.Load(file, &why)) {
+                s.displayOwn = true;
+                break;
+            }
+            failures += (failures.empty() ? "" : ", ") + file + " (" + why + ")";
+        }
+        if (!s.displayOwn)
+            LogWarning("display face not usable: {}: titles and numbers are set in DejaVu Sans Bold",
+                       failures.empty() ? std::string("no font file was named") : failures);
+    }
+    return s.displayOwn ? s.display : GetText(true);
+}
+
+bool HasDisplayFace() {
+    Get(FontFace::Display);
+    return State().displayOwn;
+}
+
 bool Usable(std::string& error) {
     const bool regular = Get(false).Info() != nullptr;
     const bool bold = Get(true).Info() != nullptr;
@@ -863,6 +915,14 @@ void Configure(std::string regularPath, std::string boldPath, bool searchSystem)
     s.warned = false;
     s.faces[0].SetFixed(0.6f);
     s.faces[1].SetFixed(0.65f);
+}
+
+void ConfigureDisplay(std::string path, bool searchShipped) {
+    FontState& s = State();
+    s.displayConfigured = std::move(path);
+    s.displaySearch = searchShipped;
+    s.displayLoaded = s.displayOwn = false;
+    s.display.SetFixed(0.65f);
 }
 
 }  // namespace Fonts

@@ -1,5 +1,7 @@
 #pragma once
-// The UI's two faces, DejaVu Sans regular and bold, read with stb_truetype.
+// The UI's faces, read with stb_truetype: DejaVu Sans regular and bold for
+// body text, and a display face for titles and numbers (League Spartan Bold,
+// its outlines turned TrueType by the build and shipped with the game data).
 // Metrics (advances, kerning, ascent) come straight from the font file, so
 // text measures and lays out headless with no GL; the GL renderer rasterises
 // glyphs into its atlas from the same Font.
@@ -7,6 +9,7 @@
 // Fonts::Get finds the files in the Debian package's folder, else through
 // fontconfig, on first use. When a face cannot be loaded the UI still works: one
 // warning is logged and text is measured with a fixed advance per character.
+// A missing display face is DejaVu Sans Bold, with one warning.
 // Main thread.
 
 #include <cstddef>
@@ -19,6 +22,8 @@
 #include "engine/math/Math.h"
 
 namespace engine {
+
+enum class FontFace : std::uint8_t { Regular, Bold, Display };
 
 class Font {
 public:
@@ -83,8 +88,12 @@ private:
 };
 
 namespace Fonts {
-// The face for a style, loaded on first use; never null.
-const Font& Get(bool bold);
+// The face for a style, loaded on first use; never null. Display is the bold
+// face when the display face cannot be loaded.
+const Font& Get(FontFace face);
+inline const Font& Get(bool bold) { return Get(bold ? FontFace::Bold : FontFace::Regular); }
+// Whether Get(Display) is the display face's own file (not the bold stand-in).
+bool HasDisplayFace();
 // True when both faces loaded from a real font file; else the files tried and
 // why each failed. A window cannot show text without them.
 bool Usable(std::string& error);
@@ -92,6 +101,12 @@ bool Usable(std::string& error);
 // searchSystem false leaves only them (tests). Drops faces already loaded;
 // the next Get loads again and may warn again.
 void Configure(std::string regularPath, std::string boldPath, bool searchSystem = true);
+// Try this file before the shipped display face (empty = the shipped one
+// only); searchShipped false leaves only it (tests). Drops the display face.
+void ConfigureDisplay(std::string path, bool searchShipped = true);
+// Where the display face is looked for after a configured file: the game
+// data's fonts/ folder, then the build tree's (a game run from its build).
+std::vector<std::string> DisplayCandidates();
 }  // namespace Fonts
 
 // Walks every table the rasteriser reads (directory, cmap, metrics, glyph

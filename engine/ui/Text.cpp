@@ -19,7 +19,7 @@ std::size_t TrimEnd(std::string_view s, std::size_t begin, std::size_t end) {
 
 }  // namespace
 
-const Font& Text::GetFont() const { return Fonts::Get(bold); }
+const Font& Text::GetFont() const { return Fonts::Get(Face()); }
 
 Vec2 MeasureText(const Font& font, std::string_view s, float size, float lineSpacing) {
     if (s.empty()) return Vec2(0.0f);

@@ -1,5 +1,6 @@
 #pragma once
-// A label: UTF-8 text in DejaVu Sans (regular or bold) laid out inside the
+// A label: UTF-8 text in DejaVu Sans (regular or bold) or the display face
+// (titles and numbers) laid out inside the
 // node's rectangle. '\n' breaks lines; with wrap on, lines also break between
 // words to fit the width (a word longer than the width stays whole). The text
 // block is placed in the rectangle by alignment; overflow is drawn, not cut,
@@ -19,11 +20,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
 
-class Font;
 struct Rect;
 
 enum class TextAnchor : std::uint8_t {
@@ -45,6 +46,7 @@ public:
     std::string text;
     float fontSize = 40.0f;  // canvas units per em
     bool bold = false;
+    bool display = false;  // the display face; bold then has no say
     TextAnchor alignment = TextAnchor::UpperLeft;
     float lineSpacing = 1.0f;
     bool wrap = false;
@@ -58,6 +60,7 @@ public:
     // The size the text is set at inside rect (fontSize unless shrinking).
     float FittedSize(const Rect& rect) const;
 
+    FontFace Face() const { return display ? FontFace::Display : bold ? FontFace::Bold : FontFace::Regular; }
     const Font& GetFont() const;
     // Size of the text block without wrapping.
     Vec2 PreferredSize() const;

@@ -324,15 +324,18 @@ Shop& MakeShop(engine::Scene& scene, const ShopSettings& s, const EconomyWiring&
     shop.btnParent = shop.skinTab;
     shop.themeParent = shop.themeTab;
     const std::vector<engine::Icon> locks = s.lockSprites;
+    const std::vector<std::string> faces = w.displayFaces;
     engine::Node& pools = Child(root, "Pools");
     pools.SetActive(false);
-    shop.btnPool = &Child(pools, "SkinPool").AddComponent<ObjectContainer>([&shop, locks](engine::Node& p) -> engine::Node& {
+    shop.btnPool = &Child(pools, "SkinPool").AddComponent<ObjectContainer>([&shop, locks, faces](engine::Node& p) -> engine::Node& {
         ShopItemBtn& tile = MakeTile(p, locks, shop.cellSize.x);
+        ui_build::SetDisplayFaces(tile.GetNode(), faces);
         tile.GetComponent<engine::Button>()->onClick.Subscribe([&shop, &tile] { shop.OnShopItemClick(&tile); });
         return tile.GetNode();
     });
-    shop.themePool = &Child(pools, "ThemePool").AddComponent<ObjectContainer>([&shop, locks](engine::Node& p) -> engine::Node& {
+    shop.themePool = &Child(pools, "ThemePool").AddComponent<ObjectContainer>([&shop, locks, faces](engine::Node& p) -> engine::Node& {
         ShopItemBtn& tile = MakeTile(p, locks, shop.cellSize.x);
+        ui_build::SetDisplayFaces(tile.GetNode(), faces);
         tile.GetComponent<engine::Button>()->onClick.Subscribe([&shop, &tile] { shop.OnThemeItemClick(&tile); });
         return tile.GetNode();
     });

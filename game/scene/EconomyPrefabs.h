@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/ui/ButtonNames.h"
 #include "game/ui/Shop.h"
@@ -40,6 +41,7 @@ struct EconomyWiring {
     Ball* ball = nullptr;
     ColorTheme* theme = nullptr;
     const ThemePresets* presets = nullptr;  // the tile pictures of the themes
+    std::vector<std::string> displayFaces;  // the labels set in the display face (visuals.json)
 };
 
 struct EconomyParts {

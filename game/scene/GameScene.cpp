@@ -27,6 +27,7 @@
 #include "game/scene/NoticePrefabs.h"
 #include "game/scene/RunCounters.h"
 #include "game/scene/ShellPrefabs.h"
+#include "game/scene/UiBuild.h"
 #include "game/scene/SceneAssembly.h"
 #include "game/scene/ServicesAssembly.h"
 #include "game/services/AttributionManager.h"
@@ -230,6 +231,7 @@ int GameScene::Build(const SceneOptions& options) {
     money.ball = parts.ball;
     money.theme = parts.theme;
     money.presets = &settings.themes;
+    money.displayFaces = settings.visuals.faces.display;
     economy = std::make_unique<EconomyParts>(BuildEconomy(*scene, settings.shop, money));
     RecordsWiring records;
     records.tower = tower;
@@ -249,6 +251,12 @@ int GameScene::Build(const SceneOptions& options) {
         return true;
     });
     if (parts.worldTexts) {
+        // The menu's drag hint sits where the reward's "+ 50" comes: it gives way with the world texts.
+        if (shell->menu && shell->menu->dragTip) {
+            auto& hint = shell->menu->dragTip->GetNode().AddComponent<engine::CanvasGroup>();
+            hint.blocksRaycasts = false;
+            parts.worldTexts->groups.push_back(&hint);
+        }
         const GamePopupManager* popups = shell->popups;
         const Shop* shop = economy->shop;
         const RewardCollectPopup* reward = economy->reward;
@@ -277,6 +285,7 @@ int GameScene::Build(const SceneOptions& options) {
     }
     countersNode.SetActive(true);
     saveNotice = &BuildSaveNotice(*scene);
+    ui_build::SetDisplayFaces(*scene, settings.visuals.faces.display);
     scene->ReserveForBuiltComponents();
     return 0;
 }

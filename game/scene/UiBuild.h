@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -56,6 +57,50 @@ inline engine::Text& Label(engine::Node& parent, std::string_view name, engine::
     label.shrinkToFit = true;
     label.minFontSize = fontSize * 0.4f;
     return label;
+}
+
+// Whether an entry of the display-face list ("MenuCanvas/Title") names this
+// node: its last name is the node's, and the names before it are those of
+// some of its ancestors, nearest last.
+inline bool NamesNode(std::string_view entry, const engine::Node& node) {
+    const engine::Node* at = &node;
+    std::size_t end = entry.size();
+    bool own = true;
+    while (true) {
+        const std::size_t slash = entry.rfind('/', end == 0 ? 0 : end - 1);
+        const std::size_t begin = slash == std::string_view::npos ? 0 : slash + 1;
+        const std::string_view name = entry.substr(begin, end - begin);
+        while (at && at->Name() != name) {
+            if (own) return false;
+            at = at->Parent();
+        }
+        if (!at) return false;
+        if (begin == 0) return true;
+        own = false;
+        at = at->Parent();
+        end = slash;
+    }
+}
+
+// Sets every label the list names in the display face, the others in the
+// body face: those of the built scene, or those of a node made later (a pooled
+// shop tile, named where its pool makes it).
+inline void SetDisplayFaces(const std::vector<engine::Text*>& labels, const std::vector<std::string>& display) {
+    for (engine::Text* label : labels) {
+        label->display = false;
+        for (const std::string& entry : display)
+            if (NamesNode(entry, label->GetNode())) label->display = true;
+    }
+}
+inline void SetDisplayFaces(engine::Scene& scene, const std::vector<std::string>& display) {
+    std::vector<engine::Text*> labels;
+    scene.FindComponents(labels, true);
+    SetDisplayFaces(labels, display);
+}
+inline void SetDisplayFaces(engine::Node& node, const std::vector<std::string>& display) {
+    std::vector<engine::Text*> labels;
+    node.GetComponentsInChildren(labels, true);
+    SetDisplayFaces(labels, display);
 }
 
 // The group of a screen's top controls: inside the safe area, following the notch offset.

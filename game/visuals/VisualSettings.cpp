@@ -117,6 +117,25 @@ const Table<StageBarSettings>& SettingsFields(Tag<StageBarSettings>) {
     return table;
 }
 
+const Table<FaceSettings>& SettingsFields(Tag<FaceSettings>) {
+    using S = FaceSettings;
+    static const Table<S> table{{
+        Custom<S>("display", [](Reader& r, const Json& j, S& out, const std::string& key) {
+            if (!j.is_array()) return r.WrongType(key, "an array of label names", j);
+            std::vector<std::string> names(j.size());
+            for (std::size_t i = 0; i < j.size(); ++i) {
+                if (!r.String(j[i], Index(key, i), names[i])) return false;
+                if (names[i].empty() || names[i].front() == '/' || names[i].back() == '/' ||
+                    names[i].find("//") != std::string::npos)
+                    return r.Fail(Index(key, i), "expected node names joined by '/', got \"" + names[i] + "\"");
+            }
+            out.display = std::move(names);
+            return true;
+        }),
+    }};
+    return table;
+}
+
 const Table<VisualSettings>& SettingsFields(Tag<VisualSettings>) {
     using S = VisualSettings;
     static const Table<S> table{{
@@ -126,6 +145,7 @@ const Table<VisualSettings>& SettingsFields(Tag<VisualSettings>) {
         Section<&S::score>("score"),
         Section<&S::levelIndicator>("levelIndicator"),
         Section<&S::stageBar>("stageBar"),
+        Section<&S::faces>("faces"),
     }};
     return table;
 }

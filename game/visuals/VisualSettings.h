@@ -95,6 +95,14 @@ struct StageBarSettings {
     engine::Color fillColor{};
 };
 
+// Which labels are set in the display face (titles and numbers); the rest
+// stay in the body face. Each entry names a label's node, and may name some
+// of its ancestors before it, in order ("MenuCanvas/Title": a node "Title"
+// anywhere under "MenuCanvas").
+struct FaceSettings {
+    std::vector<std::string> display;
+};
+
 struct VisualSettings {
     static constexpr const char* FILE_NAME = "visuals.json";
     CameraSettings camera;
@@ -103,6 +111,7 @@ struct VisualSettings {
     ScoreSettings score;
     LevelIndicatorSettings levelIndicator;
     StageBarSettings stageBar;
+    FaceSettings faces;
 };
 
 // The audio manager's values (game/ui/AudioManager.h).
@@ -131,6 +140,7 @@ const settings::Table<BackgroundSettings>& SettingsFields(settings::Tag<Backgrou
 const settings::Table<ScoreSettings>& SettingsFields(settings::Tag<ScoreSettings>);
 const settings::Table<LevelIndicatorSettings>& SettingsFields(settings::Tag<LevelIndicatorSettings>);
 const settings::Table<StageBarSettings>& SettingsFields(settings::Tag<StageBarSettings>);
+const settings::Table<FaceSettings>& SettingsFields(settings::Tag<FaceSettings>);
 const settings::Table<ColorPreset>& SettingsFields(settings::Tag<ColorPreset>);
 const settings::Table<ObstaclePreset>& SettingsFields(settings::Tag<ObstaclePreset>);
 const settings::Table<AudioSettings>& SettingsFields(settings::Tag<AudioSettings>);

@@ -15,7 +15,8 @@ deb="$(ls "$work"/upsling_*.deb)"
 contents="$(dpkg-deb -c "$deb")"
 for path in ./usr/games/upsling ./usr/share/man/man6/upsling.6.gz ./usr/share/doc/upsling/copyright \
             ./usr/share/doc/upsling/changelog.gz ./usr/share/metainfo/com.upsling.game.metainfo.xml \
-            ./usr/share/applications/com.upsling.game.desktop ./usr/share/upsling/resources/easyPack.txt; do
+            ./usr/share/applications/com.upsling.game.desktop ./usr/share/upsling/resources/easyPack.txt \
+            ./usr/share/upsling/fonts/LeagueSpartan-Bold.ttf; do
   grep -qF " $path" <<<"$contents" || fail "no $path in the package"
 done
 if grep -qF " ./usr/bin/" <<<"$contents"; then fail "a game's program belongs in /usr/games, not /usr/bin"; fi

@@ -16,6 +16,8 @@ exe="$prefix/bin/upsling"
 [ -x "$exe" ] || fail "no executable at bin/upsling"
 [ -f "$prefix/share/upsling/resources/easyPack.txt" ] || fail "no game data under share/upsling"
 [ -f "$prefix/share/upsling/scene/game_config.json" ] || fail "no scene settings under share/upsling"
+# The display face goes with the data, where the installed game looks for it.
+[ -f "$prefix/share/upsling/fonts/LeagueSpartan-Bold.ttf" ] || fail "no display face under share/upsling/fonts"
 for size in 16 32 48 64 128 256 512; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/upsling.png"
   [ -f "$icon" ] || fail "no ${size}x${size} icon"

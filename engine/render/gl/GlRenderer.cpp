@@ -29,6 +29,7 @@ namespace {
     "layout(location = 6) in vec4 iColorA;\n" \
     "layout(location = 7) in vec4 iColorB;\n" \
     "layout(location = 8) in vec4 iParams;\n" \
+    "layout(location = 9) in float aAlpha;\n" \
     "uniform mat4 uViewProj;\n"
 
 const char* MESH_VS = MESH_INPUTS R"(
@@ -38,9 +39,11 @@ out vec4 vColorA;
 out vec4 vColorB;
 out vec4 vParams;
 out float vHeight;
+out float vAlpha;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPos, 1.0);
+    vAlpha = aAlpha;
     // Normal matrix of a translate-rotate-scale pose without an inverse.
     mat3 m = mat3(model);
     vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
@@ -61,6 +64,7 @@ in vec4 vColorA;
 in vec4 vColorB;
 in vec4 vParams;
 in float vHeight;
+in float vAlpha;
 uniform int uMode;
 uniform vec3 uCamPos;
 uniform vec3 uCamForward;
@@ -73,7 +77,7 @@ void main() {
         return;
     }
     if (uMode == 1) {
-        fragColor = vColorA;
+        fragColor = vec4(vColorA.rgb, vColorA.a * vAlpha);
         return;
     }
     vec3 n = normalize(vNormal);
@@ -86,7 +90,7 @@ void main() {
     base += vec3(pow(max(dot(n, h), 0.0), 40.0) * vParams.z);
     float rim = pow(1.0 - facing, vParams.x) * vParams.y;
     vec3 color = mix(base, vColorB.rgb, clamp(rim * vColorB.a, 0.0, 1.0));
-    fragColor = vec4(color, vColorA.a);
+    fragColor = vec4(color, vColorA.a * vAlpha);
 }
 )";
 
@@ -312,6 +316,8 @@ int GlRenderer::UploadMesh(const MeshData& data) {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshData::Vertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshData::Vertex, normal)));
+    glEnableVertexAttribArray(9);
+    glVertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshData::Vertex, alpha)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);

@@ -87,17 +87,46 @@ MeshData MakeQuad() {
     return m;
 }
 
-MeshData MakeArrow() {
+namespace {
+
+// A flat polygon (counter-clockwise, in the xy plane, facing -z) whose edge
+// fades out: the core is the outline pulled in by half of `feather` at full
+// alpha, and a ring out to the outline pushed out by the other half fades to
+// alpha 0. Corners are mitred, so the ring's quads meet the core and each
+// other edge to edge: nothing is blended twice. `core` triangulates the
+// pulled-in outline by outline indices.
+MeshData FeatheredPolygon(const std::vector<Vec2>& outline, const std::vector<std::uint32_t>& core, float feather) {
     MeshData m;
     const Vec3 n(0, 0, -1);
-    // Base, neck and head corners, then the tip; x is symmetric.
-    const Vec2 outline[] = {{-0.07f, 0.0f}, {0.07f, 0.0f}, {0.2f, 0.6f},  {0.5f, 0.6f},
-                            {0.0f, 1.0f},   {-0.5f, 0.6f}, {-0.2f, 0.6f}};
-    for (const Vec2& p : outline) m.vertices.push_back({Vec3(p, 0.0f), n});
-    // The shaft (a trapezium) and the head (a triangle over the full width).
-    m.indices = {0, 1, 2, 0, 2, 6, 3, 4, 5};
+    const auto count = static_cast<std::uint32_t>(outline.size());
+    std::vector<Vec2> miters(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const Vec2 p = outline[(i + count - 1) % count], v = outline[i], q = outline[(i + 1) % count];
+        const Vec2 d1 = glm::normalize(v - p), d2 = glm::normalize(q - v);
+        const Vec2 out1(d1.y, -d1.x), out2(d2.y, -d2.x);  // outward, to the right of a counter-clockwise walk
+        const Vec2 bisector = glm::normalize(out1 + out2);
+        miters[i] = bisector * (0.5f * feather / glm::dot(bisector, out1));
+    }
+    for (std::uint32_t i = 0; i < count; ++i) m.vertices.push_back({Vec3(outline[i] - miters[i], 0.0f), n, 1.0f});
+    for (std::uint32_t i = 0; i < count; ++i) m.vertices.push_back({Vec3(outline[i] + miters[i], 0.0f), n, 0.0f});
+    m.indices = core;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t j = (i + 1) % count;
+        m.indices.insert(m.indices.end(), {i, j, count + j, i, count + j, count + i});
+    }
     OrientTriangles(m);
     return m;
+}
+
+}  // namespace
+
+MeshData MakeArrow() {
+    // Base, neck and head corners, then the tip; x is symmetric.
+    const std::vector<Vec2> outline = {{-0.07f, 0.0f}, {0.07f, 0.0f}, {0.2f, 0.6f},  {0.5f, 0.6f},
+                                       {0.0f, 1.0f},   {-0.5f, 0.6f}, {-0.2f, 0.6f}};
+    // The shaft (a trapezium) and the head (a triangle over the full width);
+    // the neck's corners lie on the head's base, so the two meet without overlap.
+    return FeatheredPolygon(outline, {0, 1, 2, 0, 2, 6, 3, 4, 5}, ARROW_FEATHER);
 }
 
 void OrientTriangles(MeshData& mesh) {

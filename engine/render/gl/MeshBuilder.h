@@ -18,6 +18,7 @@ struct MeshData {
     struct Vertex {
         Vec3 position;
         Vec3 normal;
+        float alpha = 1.0f;  // multiplies the material's; the arrow's edge fades through it
     };
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;  // three per triangle
@@ -29,7 +30,10 @@ MeshData MakeSphere(int slices = 40, int stacks = 24);
 MeshData MakeCube(float bevel = 0.1f, int segments = 4);
 MeshData MakeQuad();
 // The aim arrow (MeshKind::Arrow): a shaft that widens from a narrow base at
-// the origin into a head whose tip is at y = 1; flat, facing -z.
+// the origin into a head whose tip is at y = 1; flat, facing -z. Its edge
+// fades from full alpha to none across ARROW_FEATHER, half inside the
+// outline and half outside, so it stretches with the arrow.
+inline constexpr float ARROW_FEATHER = 0.08f;
 MeshData MakeArrow();
 
 // Wavefront OBJ subset: v, vn, f (triangles or convex polygons, v, v/t, v//n,

@@ -154,7 +154,7 @@ void UiMeshBuilder::ReadText(const Text& text, const RectLayout& layout, float a
     look.lineSpacing = text.lineSpacing;
     look.minFontSize = text.minFontSize;
     look.alignment = static_cast<std::uint8_t>(text.alignment);
-    look.bold = text.bold;
+    look.face = text.Face();
     look.wrap = text.wrap;
     look.shrinkToFit = text.shrinkToFit;
     look.name.assign(text.text);
@@ -271,7 +271,7 @@ void UiMeshBuilder::MakeText(const Text& text, const Item& item) {
     const Vec4 kind(float(QuadMode::Glyph), 0, 0, 0);
     GlyphQuad g{};
     for (const PlacedGlyph& pg : glyphScratch) {
-        if (!glyphSource->Glyph(pg.codepoint, text.bold, g)) continue;
+        if (!glyphSource->Glyph(pg.codepoint, look.face, g)) continue;
         const float k = pg.size / g.baseSize;
         const Vec2 tl = pg.origin + g.offset * k;
         const Vec2 sz = g.size * k;

@@ -57,7 +57,7 @@ class IGlyphSource {
 public:
     virtual ~IGlyphSource() = default;
     // False for glyphs with nothing to draw (space) or no room in the atlas.
-    virtual bool Glyph(std::uint32_t codepoint, bool bold, GlyphQuad& out) = 0;
+    virtual bool Glyph(std::uint32_t codepoint, FontFace face, GlyphQuad& out) = 0;
 };
 class ITextureSource {
 public:
@@ -105,7 +105,8 @@ private:
         const void* font = nullptr;
         float fontSize = 0.0f, lineSpacing = 0.0f, minFontSize = 0.0f;
         std::uint8_t alignment = 0;
-        bool bold = false, wrap = false, shrinkToFit = false;
+        FontFace face = FontFace::Regular;
+        bool wrap = false, shrinkToFit = false;
         std::string name;  // the text, or the texture name
 
         bool operator==(const Look&) const = default;

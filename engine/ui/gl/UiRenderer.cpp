@@ -69,10 +69,10 @@ public:
         entries.clear();
     }
 
-    bool Glyph(std::uint32_t cp, bool bold, ui_gl::GlyphQuad& out) override {
-        const std::uint64_t key = (static_cast<std::uint64_t>(cp) << 1) | (bold ? 1u : 0u);
+    bool Glyph(std::uint32_t cp, FontFace face, ui_gl::GlyphQuad& out) override {
+        const std::uint64_t key = (static_cast<std::uint64_t>(cp) << 2) | static_cast<std::uint64_t>(face);
         auto it = entries.find(key);
-        if (it == entries.end()) it = entries.emplace(key, Rasterise(cp, bold)).first;
+        if (it == entries.end()) it = entries.emplace(key, Rasterise(cp, face)).first;
         if (!it->second.drawn) return false;
         out = it->second.quad;
         return true;
@@ -84,9 +84,9 @@ private:
         bool drawn = false;
     };
 
-    Entry Rasterise(std::uint32_t cp, bool bold) {
+    Entry Rasterise(std::uint32_t cp, FontFace face) {
         Entry e;
-        const Font& font = Fonts::Get(bold);
+        const Font& font = Fonts::Get(face);
         if (!font.Info()) return e;
         if (!font.Drawable(cp, GLYPH_BASE_SIZE, GLYPH_PADDING)) {
             if (!undrawableLogged) LogWarning("UI font has a glyph it cannot draw (too big, or its outline leaves its box): it is left out");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -79,6 +80,62 @@ TEST(RenderMeshes, BuiltInShapesAreUnitSizedAndWindOutward) {
     const auto& b = quad.vertices[quad.indices[1]];
     const auto& c = quad.vertices[quad.indices[2]];
     EXPECT_LT(glm::cross(b.position - a.position, c.position - a.position).z, 0.0f) << "faces -z, towards the camera";
+}
+
+// The arrow is drawn blended: a point covered by two of its triangles would
+// show darker, and a lopsided fade reads as a badly cut sprite.
+TEST(RenderMeshes, ArrowFadesAtItsEdgeOnceEverywhereAndSymmetrically) {
+    const MeshData arrow = engine::gl::MakeArrow();
+    ASSERT_EQ(arrow.indices.size() % 3, 0u);
+    const auto inTriangle = [](engine::Vec2 p, Vec3 a, Vec3 b, Vec3 c) {
+        const auto side = [](engine::Vec2 p, Vec3 u, Vec3 v) { return (v.x - u.x) * (p.y - u.y) - (v.y - u.y) * (p.x - u.x); };
+        const float d1 = side(p, a, b), d2 = side(p, b, c), d3 = side(p, c, a);
+        return (d1 > 0 && d2 > 0 && d3 > 0) || (d1 < 0 && d2 < 0 && d3 < 0);
+    };
+    // Points off every vertex grid line: none lies on a shared edge.
+    int covered = 0, twice = 0, opaque = 0, faded = 0;
+    for (int i = 0; i < 200; ++i) {
+        for (int j = 0; j < 220; ++j) {
+            const engine::Vec2 p(-0.6f + 1.2f * (static_cast<float>(i) + 0.37f) / 200.0f,
+                                 -0.1f + 1.2f * (static_cast<float>(j) + 0.41f) / 220.0f);
+            int hits = 0;
+            for (std::size_t t = 0; t < arrow.indices.size(); t += 3) {
+                const auto& a = arrow.vertices[arrow.indices[t]];
+                const auto& b = arrow.vertices[arrow.indices[t + 1]];
+                const auto& c = arrow.vertices[arrow.indices[t + 2]];
+                if (!inTriangle(p, a.position, b.position, c.position)) continue;
+                ++hits;
+                const float most = std::max({a.alpha, b.alpha, c.alpha});
+                if (most == 1.0f && a.alpha == b.alpha && b.alpha == c.alpha) ++opaque;
+                else ++faded;
+            }
+            covered += hits > 0;
+            twice += hits > 1;
+        }
+    }
+    EXPECT_EQ(twice, 0) << "no point of the arrow is blended twice";
+    EXPECT_GT(opaque, 0);
+    EXPECT_GT(faded, covered / 10) << "a visible share of the arrow is its soft edge";
+    float minY = 1.0f, maxY = 0.0f;
+    for (const auto& v : arrow.vertices) {
+        EXPECT_NEAR(v.normal.z, -1.0f, 1e-6f);
+        EXPECT_TRUE(v.alpha == 0.0f || v.alpha == 1.0f);
+        if (v.alpha == 1.0f) minY = std::min(minY, v.position.y), maxY = std::max(maxY, v.position.y);
+        const auto mirror = std::find_if(arrow.vertices.begin(), arrow.vertices.end(), [&](const auto& w) {
+            return std::abs(w.position.x + v.position.x) < 1e-6f && std::abs(w.position.y - v.position.y) < 1e-6f &&
+                   w.alpha == v.alpha;
+        });
+        EXPECT_NE(mirror, arrow.vertices.end()) << "mirror of (" << v.position.x << ", " << v.position.y << ")";
+    }
+    // The fade straddles the outline: the solid core lies within base and tip.
+    EXPECT_GT(minY, 0.0f);
+    EXPECT_LT(maxY, 1.0f);
+    for (std::size_t t = 0; t < arrow.indices.size(); t += 3) {
+        const auto& a = arrow.vertices[arrow.indices[t]];
+        const auto& b = arrow.vertices[arrow.indices[t + 1]];
+        const auto& c = arrow.vertices[arrow.indices[t + 2]];
+        EXPECT_LT(glm::cross(b.position - a.position, c.position - a.position).z, 0.0f) << "faces -z, towards the camera";
+    }
 }
 
 TEST(RenderMeshes, ObjTextBecomesTrianglesWithNormals) {

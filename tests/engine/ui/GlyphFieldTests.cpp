@@ -102,12 +102,16 @@ TEST(GlyphField, TheShippedFacesDrawEveryCharacterTheGameShows) {
             if (cp >= 0x80 && shown.find(static_cast<char32_t>(cp)) == std::u32string::npos) shown += static_cast<char32_t>(cp);
         }
     }
-    for (const bool bold : {false, true}) {
-        const engine::Font& font = engine::Fonts::Get(bold);
+    // The display face sets titles and numbers: the printable ASCII ones.
+    std::u32string ascii;
+    for (char32_t c = 0x21; c < 0x7f; ++c) ascii += c;
+    ASSERT_TRUE(engine::Fonts::HasDisplayFace()) << "the build writes the display face (fonts-league-spartan)";
+    for (const engine::FontFace face : {engine::FontFace::Regular, engine::FontFace::Bold, engine::FontFace::Display}) {
+        const engine::Font& font = engine::Fonts::Get(face);
         const auto* info = static_cast<const stbtt_fontinfo*>(font.Info());
         ASSERT_NE(info, nullptr);
         engine::Font::DistanceField field;
-        for (const char32_t cp : shown) {
+        for (const char32_t cp : face == engine::FontFace::Display ? ascii : shown) {
             EXPECT_NE(stbtt_FindGlyphIndex(info, static_cast<int>(cp)), 0) << "missing U+" << static_cast<int>(cp);
             EXPECT_TRUE(font.Drawable(cp, SIZE, PADDING));
             EXPECT_TRUE(font.MakeDistanceField(cp, SIZE, PADDING, ON_EDGE, field)) << static_cast<int>(cp);

@@ -330,6 +330,42 @@ struct TempFont {
     std::filesystem::path path;
 };
 
+// A machine without the display face still starts: its titles and numbers
+// take the bold face, and the log says so once, however often they are drawn.
+TEST(FontFile, WithoutTheDisplayFaceTitlesAreSetInBoldWithOneWarning) {
+    struct DisplayReset {
+        ~DisplayReset() { Fonts::ConfigureDisplay(""); }
+    } reset;
+    const std::string good = ReadFile(DEJAVU);
+    const TempFont truncated(good.substr(0, good.size() / 3));
+    const std::string missing = (std::filesystem::temp_directory_path() / "upsling-no-such-face.ttf").string();
+    for (const std::string& file : {missing, truncated.path.string()}) {
+        SCOPED_TRACE(file);
+        engine::LogCapture log;
+        Fonts::ConfigureDisplay(file, false);
+        EXPECT_EQ(&Fonts::Get(engine::FontFace::Display), &Fonts::Get(engine::FontFace::Bold));
+        EXPECT_FALSE(Fonts::HasDisplayFace());
+        engine::Text title;
+        title.text = "UPSLING 15000";
+        title.display = true;
+        engine::Text bold;
+        bold.text = title.text;
+        bold.bold = true;
+        EXPECT_FLOAT_EQ(title.PreferredSize().x, bold.PreferredSize().x);
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, file));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "DejaVu Sans Bold"));
+    }
+    // The shipped face, found without naming it: its own metrics, not bold's.
+    engine::LogCapture log;
+    Fonts::ConfigureDisplay("");
+    ASSERT_TRUE(Fonts::HasDisplayFace()) << "the build writes the display face (fonts-league-spartan)";
+    const engine::Font& display = Fonts::Get(engine::FontFace::Display);
+    EXPECT_NE(&display, &Fonts::Get(engine::FontFace::Bold));
+    EXPECT_NE(display.LineWidth("UPSLING 15000", 100.0f), Fonts::Get(true).LineWidth("UPSLING 15000", 100.0f));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+}
+
 TEST(FontFile, ADamagedFontFallsBackToTheSystemFaceAndWithoutOneTheFontsAreNotUsable) {
     FontReset reset;
     const std::string good = ReadFile(DEJAVU);

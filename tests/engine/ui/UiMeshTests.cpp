@@ -26,7 +26,7 @@ struct FakeTextures : engine::ui_gl::ITextureSource {
 
 // Every printable glyph is a small quad with its own corner of the atlas.
 struct FakeGlyphs : engine::ui_gl::IGlyphSource {
-    bool Glyph(std::uint32_t cp, bool, engine::ui_gl::GlyphQuad& out) override {
+    bool Glyph(std::uint32_t cp, engine::FontFace, engine::ui_gl::GlyphQuad& out) override {
         if (cp == ' ') return false;
         const float u = static_cast<float>(cp % 64) / 64.0f;
         out = {Vec2(0, 20), Vec2(16, 20), Vec2(u, 0), Vec2(u + 1.0f / 64, 0.5f), 40.0f};

@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "engine/input/Pointer.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
+#include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/LayoutCheck.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/Probe.h"
@@ -58,13 +63,27 @@ engine::LayoutCheckOptions OptionsFor(upsling_test::GameRun& run) {
     return o;
 }
 
-class LayoutCheck : public ::testing::TestWithParam<Shape> {};
+class LayoutCheck : public ::testing::TestWithParam<Shape> {
+protected:
+    void SetUp() override {
+        const Shape& shape = GetParam();
+        engine::Screen::width = shape.width;
+        engine::Screen::height = shape.height;
+        engine::Screen::safeArea = shape.insets;
+    }
+};
+
+// A data folder whose preferences hold these whole numbers before the game starts.
+std::function<void(const std::filesystem::path&)> StoredInts(std::vector<std::pair<const char*, int>> values) {
+    return [values](const std::filesystem::path& data) {
+        engine::PreferenceStore prefs((data / "prefs.sqlite").string());
+        for (const auto& [key, value] : values) prefs.SetInt(key, value);
+        ASSERT_TRUE(prefs.Save());
+    };
+}
 
 TEST_P(LayoutCheck, EveryScreenIsLaidOutClean) {
     const Shape& shape = GetParam();
-    engine::Screen::width = shape.width;
-    engine::Screen::height = shape.height;
-    engine::Screen::safeArea = shape.insets;
     upsling_test::GameRun run(11);
     ASSERT_TRUE(run.built);
     engine::Scene& scene = run.game.Scene();
@@ -100,6 +119,63 @@ TEST_P(LayoutCheck, EveryScreenIsLaidOutClean) {
     ball->ManualExplode();
     settle(150);
     check("result");
+}
+
+// The widest numbers a player reaches, in the display face: a seven-digit
+// balance beside the menu's buttons and under the shop's title, a seven-digit
+// best under the menu's title.
+TEST_P(LayoutCheck, SevenDigitNumbersStayClear) {
+    const Shape& shape = GetParam();
+    upsling_test::GameRun run(11, {}, UPSLING_TEST_ASSETS, StoredInts({{"gemsVal", 9999999}, {"hsKey", 9999999}}));
+    ASSERT_TRUE(run.built);
+    engine::Scene& scene = run.game.Scene();
+    const auto settle = [&](int frames) { run.RunUntil([] { return false; }, frames); };
+    const auto check = [&](const char* screen, const char* number) {
+        const std::vector<std::string> problems = engine::CheckLayout(scene, OptionsFor(run));
+        EXPECT_TRUE(problems.empty()) << shape.name << ", " << screen << ":" << Join(problems);
+        std::vector<engine::Text*> labels;
+        scene.FindComponents(labels);
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const engine::Text* t) {
+            return t->text.find(number) != std::string::npos && t->display && engine::CanvasGroup::AlphaAt(t->GetNode()) > 0.5f;
+        })) << screen << " shows " << number << " in the display face";
+    };
+    settle(240);
+    check("menu", "9999999");
+    ASSERT_TRUE(game::PushButtonPress(scene, "shop"));
+    settle(45);
+    check("shop, skins", "9999999");
+    ASSERT_TRUE(game::PushButtonPress(scene, "shop_themes_tab"));
+    settle(45);
+    check("shop, themes", "9999999");
+}
+
+// The daily gift's "+ 50" comes where the menu's drag hint stands. Through
+// the popup's backdrop the hint would be too faint for the check's threshold
+// yet plain to a player under the big number: it must give way.
+TEST_P(LayoutCheck, TheGiftRewardStandsAlone) {
+    const Shape& shape = GetParam();
+    // A returning player, whose first gift is ready.
+    upsling_test::GameRun run(11, {}, UPSLING_TEST_ASSETS, StoredInts({{"hsKey", 40}}));
+    ASSERT_TRUE(run.built);
+    engine::Scene& scene = run.game.Scene();
+    std::vector<engine::Text*> labels;
+    scene.FindComponents(labels, true);
+    const auto shown = [&](auto&& which) {
+        float most = 0.0f;
+        for (const engine::Text* t : labels)
+            if (which(*t) && t->GetNode().ActiveInHierarchy()) most = std::max(most, engine::CanvasGroup::AlphaAt(t->GetNode()));
+        return most;
+    };
+    const auto hint = [](const engine::Text& t) { return t.text == "DRAG TO PLAY"; };
+    const auto reward = [](const engine::Text& t) { return t.text.rfind("+ ", 0) == 0 && t.fontSize > 150.0f; };
+    run.RunUntil([] { return false; }, 48);
+    EXPECT_GT(shown(hint), 0.9f) << "the menu shows its hint";
+    ASSERT_TRUE(game::PushButtonPress(scene, "gift"));
+    run.RunUntil([] { return false; }, 72);
+    EXPECT_GT(shown(reward), 0.9f) << "the reward shows";
+    EXPECT_LT(shown(hint), 0.01f) << shape.name << ": the hint stands under \"+ 50\"";
+    const std::vector<std::string> problems = engine::CheckLayout(scene, OptionsFor(run));
+    EXPECT_TRUE(problems.empty()) << shape.name << ", gift reward:" << Join(problems);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LayoutCheck,
