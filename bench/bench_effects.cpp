@@ -41,7 +41,7 @@ struct Tower {
         ok = game.Build(options) == 0;
         if (!ok) return;
         app = std::make_unique<engine::Application>(game.Scene());
-        fx = game::GameFX::Instance();
+        fx = game::GameFX::Instance(game.Scene());
         for (int i = 0; i < 120; ++i) app->Frame(FRAME);
     }
     ~Tower() { app.reset(); }

@@ -8,12 +8,6 @@
 #include "engine/scene/Component.h"
 
 namespace engine {
-namespace {
-std::vector<Scene*>& LiveScenes() {
-    static std::vector<Scene*> scenes;
-    return scenes;
-}
-}  // namespace
 
 Scene::Scene(const SceneServices& services) : services(services), root(std::make_unique<Node>(*this, "<root>")) {
     root->activeInHierarchy = true;
@@ -22,16 +16,11 @@ Scene::Scene(const SceneServices& services) : services(services), root(std::make
     drawables.reserve(256);
     pendingStarts.reserve(64);
     startScratch.reserve(64);
-    LiveScenes().push_back(this);
-    current = this;
 }
 
 Scene::~Scene() {
     DestroyAll(false);
     routines.StopAll();
-    auto& scenes = LiveScenes();
-    std::erase(scenes, this);
-    current = scenes.empty() ? nullptr : scenes.back();
 }
 
 Node& Scene::CreateNode(std::string name, Node* parent) {
@@ -102,6 +91,18 @@ void Scene::Compact() {
         list.resize(kept);
     }
     liveDirty = false;
+}
+
+Registration& Scene::RegistrationFor(const void* key) {
+    for (auto& [k, r] : registrations)
+        if (k == key) return r;
+    return registrations.emplace_back(key, Registration{}).second;
+}
+
+const Registration* Scene::FindRegistrationFor(const void* key) const {
+    for (const auto& [k, r] : registrations)
+        if (k == key) return &r;
+    return nullptr;
 }
 
 void Scene::AddDrawable(Component& c, std::uint8_t kind, std::int32_t& slot) {

@@ -23,18 +23,21 @@
 //
 // Registries. Cameras and canvases register with their own scene while they
 // are enabled (MainCamera(), Canvases()), so two scenes never see each other's.
+// So do the objects a game keeps one of per scene (its managers): Registration<T>()
+// holds the one registered object of type T, with how many of that type are
+// awake and whether the last of them has gone; it dies with the scene.
 //
 // What is truly process-wide (game time, the screen size, the pointer queue,
 // the assets and data paths) is not here: engine::EngineContext captures and
-// restores it in one scope. Scene::Current() is the most recently created
-// scene that still exists; static facades of the game (preferences) reach
-// the scene's services through it. Nothing else sets it.
+// restores it in one scope. There is no "current" scene: a component's own
+// scene is GetScene().
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/Node.h"
@@ -49,6 +52,14 @@ class Clock;
 class PhysicsWorld;
 class PlatformServices;
 class PreferenceStore;
+
+// One type's entry in a scene's registry of single objects. What the counts
+// mean is the caller's business; the scene only keeps them apart per type.
+struct Registration {
+    void* object = nullptr;  // the registered one, or null
+    int awake = 0;           // how many of the type are alive
+    bool ended = false;      // the last of them has gone
+};
 
 // Non-owning; null means "this scene has none".
 struct SceneServices {
@@ -66,8 +77,6 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    static Scene* Current() { return current; }
-
     const SceneServices& Services() const { return services; }
     void SetServices(const SceneServices& value) { services = value; }
     PhysicsWorld* Physics() const { return services.physics; }
@@ -80,6 +89,23 @@ public:
     Camera* MainCamera() const { return cameras.empty() ? nullptr : cameras.back(); }
     // Enabled canvases of this scene, in the order they were enabled.
     const std::vector<Canvas*>& Canvases() const { return canvases; }
+
+    // The registry entry of type T, made empty on first use.
+    template <typename T>
+    Registration& RegistrationOf() {
+        return RegistrationFor(&TypeKey<T>::key);
+    }
+    // The entry of type T, or null when nothing of T ever registered here. Never allocates.
+    template <typename T>
+    const Registration* FindRegistration() const {
+        return FindRegistrationFor(&TypeKey<T>::key);
+    }
+    // The registered object of type T, or null.
+    template <typename T>
+    T* Registered() const {
+        const Registration* r = FindRegistration<T>();
+        return r ? static_cast<T*>(r->object) : nullptr;
+    }
 
     // A new active top-level node, or a child of parent.
     Node& CreateNode(std::string name, Node* parent = nullptr);
@@ -135,6 +161,13 @@ public:
     const std::vector<Drawable>& Drawables();
 
 private:
+    template <typename T>
+    struct TypeKey {
+        static inline const char key = 0;
+    };
+    Registration& RegistrationFor(const void* key);
+    const Registration* FindRegistrationFor(const void* key) const;
+
     friend class Node;
     friend class Component;
     friend class Camera;
@@ -150,9 +183,9 @@ private:
     template <typename Hook>
     void RunHookPass(int which, Hook hook);
 
-    static inline Scene* current = nullptr;
-
     SceneServices services;
+    // Before the tree: components unregister while it is torn down.
+    std::vector<std::pair<const void*, Registration>> registrations;
     std::vector<Camera*> cameras;
     std::vector<Canvas*> canvases;
     mutable std::vector<Canvas*> canvasDrawOrder;  // Canvas::InDrawOrder's scratch

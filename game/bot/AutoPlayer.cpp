@@ -174,7 +174,7 @@ bool AutoPlayer::VisitShop() {
         return true;
     }
     if (shopOpen) {
-        const int gems = GeneralSettings::GemsCount();
+        const int gems = GeneralSettings::GemsCount(GetScene());
         const ShopItemBtn* cheapest = nullptr;
         for (const ShopItemBtn* tile : shop->SkinBtns()) {
             if (tile->IsLocked && tile->Price <= gems && (!cheapest || tile->Price < cheapest->Price)) cheapest = tile;

@@ -17,10 +17,10 @@
 namespace game {
 
 namespace {
-void ButtonSound() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->Button();
+void ButtonSound(const engine::Scene& scene) {
+    if (AudioManager* audio = AudioManager::Instance(scene)) audio->Button();
 }
-AnalyticsManager* Analytics() { return AnalyticsManager::InstanceIfExist(); }
+AnalyticsManager* Analytics(const engine::Scene& scene) { return AnalyticsManager::InstanceIfExist(scene); }
 }  // namespace
 
 void AppManager::OnCreate() {
@@ -43,12 +43,12 @@ void AppManager::OnDestroy() {
 
 void AppManager::Start() {
     // 1.
-    if (GeneralSettings::IsFirstLaunch()) {
-        GeneralSettings::SetIsFirstLaunch(false);
-        if (AnalyticsManager* a = Analytics()) a->SendEvent("first_launch", std::nullopt, nullptr);
+    if (GeneralSettings::IsFirstLaunch(GetScene())) {
+        GeneralSettings::SetIsFirstLaunch(GetScene(), false);
+        if (AnalyticsManager* a = Analytics(GetScene())) a->SendEvent("first_launch", std::nullopt, nullptr);
     }
     // 2.
-    if (AdvertisingManager* ads = AdvertisingManager::InstanceIfExist()) ads->ShowBanner();
+    if (AdvertisingManager* ads = AdvertisingManager::InstanceIfExist(GetScene())) ads->ShowBanner();
     // 3.
     StartRoutine(DelayedAction(
         [this] {
@@ -78,12 +78,12 @@ void AppManager::Update() {
 }
 
 void AppManager::ReportFirstGameSession() {
-    if (!GeneralSettings::IsFirstGameSession()) return;
-    GeneralSettings::SetIsFirstGameSession(false);
-    if (AnalyticsManager* a = Analytics()) {
-        const AnalyticsParameters stage = {{"stage_", GeneralSettings::CurrentStage()}};
+    if (!GeneralSettings::IsFirstGameSession(GetScene())) return;
+    GeneralSettings::SetIsFirstGameSession(GetScene(), false);
+    if (AnalyticsManager* a = Analytics(GetScene())) {
+        const AnalyticsParameters stage = {{"stage_", GeneralSettings::CurrentStage(GetScene())}};
         a->SendEvent("first_session_stage_count", std::nullopt, &stage);
-        const AnalyticsParameters deaths = {{"death_count_", GeneralSettings::DeathCount()}};
+        const AnalyticsParameters deaths = {{"death_count_", GeneralSettings::DeathCount(GetScene())}};
         a->SendEvent("first_session_death_count", std::nullopt, &deaths);
     }
 }
@@ -105,12 +105,12 @@ void AppManager::PauseInBackground() {
 void AppManager::OnApplicationQuit() { ReportFirstGameSession(); }
 
 void AppManager::OnMenuClick() {
-    ButtonSound();
+    ButtonSound(GetScene());
     ++deathCount;
     // A count of 0 or less (the shipped default, or a value not fetched yet)
     // means no interstitial after deaths, rather than a division by zero.
-    const int every = RemoteConfigManager::GetInt("InterstitialAfterDeathCount");
-    AdvertisingManager* ads = AdvertisingManager::InstanceIfExist();
+    const int every = RemoteConfigManager::GetInt(GetScene(), "InterstitialAfterDeathCount");
+    AdvertisingManager* ads = AdvertisingManager::InstanceIfExist(GetScene());
     if (every > 0 && deathCount % every == 0 && ads && ads->IsInterstitialAvailable()) {
         ads->ShowInterstitial([this](ShowAdStatus) { StartNeLevel(); });
         return;
@@ -126,7 +126,7 @@ void AppManager::StartNeLevel() {
 }
 
 void AppManager::OnGameClick() {
-    ButtonSound();
+    ButtonSound(GetScene());
     if (!wired) return;
     menu->Close();
     game->OpenTopControls();

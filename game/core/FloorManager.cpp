@@ -111,8 +111,8 @@ void FloorManager::DeleteFloors() {
 }
 
 void FloorManager::OnSlingTouchBall(Floor& newFloor, const engine::Collision* /*collision*/) {
-    GeneralSettings::SetFloorCountPerDeath(GeneralSettings::FloorCountPerDeath() + 1);
-    if (AdvertisingManager* ads = AdvertisingManager::InstanceIfExist()) {
+    GeneralSettings::SetFloorCountPerDeath(GetScene(), GeneralSettings::FloorCountPerDeath(GetScene()) + 1);
+    if (AdvertisingManager* ads = AdvertisingManager::InstanceIfExist(GetScene())) {
         ads->SetFloorsCountWithoutInterstitial(ads->FloorsCountWithoutInterstitial() + 1);
     }
     if (!current || floors.empty()) return;

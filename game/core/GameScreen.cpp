@@ -14,8 +14,8 @@
 namespace game {
 
 namespace {
-void ButtonSound() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->Button();
+void ButtonSound(const engine::Scene& scene) {
+    if (AudioManager* audio = AudioManager::Instance(scene)) audio->Button();
 }
 }  // namespace
 
@@ -38,7 +38,7 @@ void GameScreen::OnDestroy() {
 void GameScreen::StartNew(bool createFirstFloorEmpty) {
     rewardedUseCount = 0;
     ++sessionCount;
-    if (Score* score = Score::Instance()) score->NewGame();
+    if (Score* score = Score::Instance(GetScene())) score->NewGame();
     if (!wired) return;
     tower->DeleteTower();
     tower->CreateTower(tutorialOnFirstRun && sessionCount == 1, createFirstFloorEmpty);
@@ -60,7 +60,7 @@ void GameScreen::OnPlayerDeath(int score) {
     HideTopControls();
     StartRoutine(DelayedAction(GAMEOVER_DELAY, [this, score] {
         popupManager->OpenGameover(score);
-        if (AnalyticsManager* analytics = AnalyticsManager::InstanceIfExist()) {
+        if (AnalyticsManager* analytics = AnalyticsManager::InstanceIfExist(GetScene())) {
             analytics->SendDesignEvent("player_death", static_cast<float>(score));
         }
     }));
@@ -74,23 +74,23 @@ void GameScreen::PauseInBackground() {
 void GameScreen::OnPauseClick() {
     if (!wired || tower->TransitStageRunning()) return;
     popupManager->OpenPause();
-    ButtonSound();
+    ButtonSound(GetScene());
 }
 
 void GameScreen::OnGameoverPopupResurectClick() {
-    if (GeneralSettings::IsFirstVideo()) {
-        GeneralSettings::SetIsFirstVideo(false);
-        if (AnalyticsManager* analytics = AnalyticsManager::InstanceIfExist()) {
-            const AnalyticsParameters stage = {{"stage_", GeneralSettings::CurrentStage()}};
+    if (GeneralSettings::IsFirstVideo(GetScene())) {
+        GeneralSettings::SetIsFirstVideo(GetScene(), false);
+        if (AnalyticsManager* analytics = AnalyticsManager::InstanceIfExist(GetScene())) {
+            const AnalyticsParameters stage = {{"stage_", GeneralSettings::CurrentStage(GetScene())}};
             analytics->SendEvent("first_video_stage", std::nullopt, &stage);
-            const AnalyticsParameters deaths = {{"death_count_", GeneralSettings::DeathCount()}};
+            const AnalyticsParameters deaths = {{"death_count_", GeneralSettings::DeathCount(GetScene())}};
             analytics->SendEvent("first_video_death", std::nullopt, &deaths);
         }
     }
-    if (AnalyticsManager* analytics = AnalyticsManager::InstanceIfExist()) {
+    if (AnalyticsManager* analytics = AnalyticsManager::InstanceIfExist(GetScene())) {
         analytics->SendEvent("revive_button_click", std::nullopt, nullptr);
     }
-    AdvertisingManager* ads = AdvertisingManager::InstanceIfExist();
+    AdvertisingManager* ads = AdvertisingManager::InstanceIfExist(GetScene());
     if (!ads) return;
     ads->ShowVideo([this](ShowAdStatus status) {
         // Only a video the player closed early (or one that failed on screen)
@@ -103,7 +103,7 @@ void GameScreen::OnGameoverPopupResurectClick() {
         popupManager->CloseActivePopup(true);
         OpenTopControls();
         tower->RessurectPlayer();
-        ButtonSound();
+        ButtonSound(GetScene());
         PlayerRevived.Raise();
     });
 }
@@ -114,13 +114,13 @@ void GameScreen::OnPausePopupRestartClick() {
     popupManager->CloseActivePopup(true);
     tower->DeleteTower();
     tower->CreateTower(false, true);
-    ButtonSound();
+    ButtonSound(GetScene());
 }
 
 void GameScreen::OnPausePopupResumeClick() {
     if (!wired) return;
     popupManager->CloseActivePopup(true);
-    ButtonSound();
+    ButtonSound(GetScene());
 }
 
 void GameScreen::OnPausePopupMenuClick() {
@@ -130,8 +130,8 @@ void GameScreen::OnPausePopupMenuClick() {
         popupManager->CloseActivePopup(false);
         popupManager->ClearQueue();
     }
-    if (AppManager* app = AppManager::InstanceIfExist()) app->OnMenuClick();
-    else ButtonSound();
+    if (AppManager* app = AppManager::InstanceIfExist(GetScene())) app->OnMenuClick();
+    else ButtonSound(GetScene());
 }
 
 engine::Routine GameScreen::DelayedAction(float delay, std::function<void()> action) {

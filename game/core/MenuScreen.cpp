@@ -25,8 +25,8 @@
 namespace game {
 
 namespace {
-void ButtonSound() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->Button();
+void ButtonSound(const engine::Scene& scene) {
+    if (AudioManager* audio = AudioManager::Instance(scene)) audio->Button();
 }
 }  // namespace
 
@@ -46,9 +46,9 @@ void MenuScreen::OnCreate() {
 void MenuScreen::UpdateGemsView() {
     // Every gem count on screen reads the store: the menu's, the game's HUD
     // (the run behind the menu is already built) and the shop's.
-    if (gemsLabel) gemsLabel->SetNumber(GeneralSettings::GemsCount());
-    if (Score* score = Score::Instance()) score->UpdateGems();
-    if (shop && shop->gemsLabel) shop->gemsLabel->SetNumber(GeneralSettings::GemsCount());
+    if (gemsLabel) gemsLabel->SetNumber(GeneralSettings::GemsCount(GetScene()));
+    if (Score* score = Score::Instance(GetScene())) score->UpdateGems();
+    if (shop && shop->gemsLabel) shop->gemsLabel->SetNumber(GeneralSettings::GemsCount(GetScene()));
     if (!shopButton || !shop || !shopButton->GetNode().ActiveInHierarchy()) return;
     const bool affordable = shop->CanPurchaseSomething();
     if (affordable && !shopButton->IsPulsing()) shopButton->Pulse();
@@ -58,15 +58,15 @@ void MenuScreen::UpdateGemsView() {
 void MenuScreen::Start() {
     // The stored choice; an id without a model keeps skin 0 on.
     ball->LoadModel(0);
-    if (const int skin = GeneralSettings::BallSkinId(); skin != 0) ball->LoadModel(skin);
+    if (const int skin = GeneralSettings::BallSkinId(GetScene()); skin != 0) ball->LoadModel(skin);
     if (shop && !shop->IsInitialized()) shop->Init([this] { UpdateGemsView(); });
     UpdateGemsView();
-    const AudioManager* audio = AudioManager::Instance();
-    soundToggle->UpdateState(audio ? audio->SoundEnabled() : AudioManager::SoundIsOnSetting());
+    const AudioManager* audio = AudioManager::Instance(GetScene());
+    soundToggle->UpdateState(audio ? audio->SoundEnabled() : AudioManager::SoundIsOnSetting(GetScene()));
 }
 
 void MenuScreen::RefreshBest() {
-    if (bestLabel) bestLabel->SetNumber(GeneralSettings::HighScore(), {}, "BEST ");
+    if (bestLabel) bestLabel->SetNumber(GeneralSettings::HighScore(GetScene()), {}, "BEST ");
 }
 
 void MenuScreen::Open() {
@@ -115,11 +115,11 @@ engine::Routine MenuScreen::CloseCr(engine::CanvasGroup* group, float from, floa
 }
 
 void MenuScreen::OnSoundToggleClick(bool isOn) {
-    AudioManager* audio = AudioManager::Instance();
+    AudioManager* audio = AudioManager::Instance(GetScene());
     if (audio) audio->SetSoundEnabled(isOn);
-    else AudioManager::SetSoundIsOnSetting(isOn);
+    else AudioManager::SetSoundIsOnSetting(GetScene(), isOn);
     if (wired) soundToggle->UpdateState(audio ? audio->SoundEnabled() : isOn);
-    ButtonSound();
+    ButtonSound(GetScene());
 }
 
 void MenuScreen::SetRatePage(std::string page) {
@@ -128,27 +128,27 @@ void MenuScreen::SetRatePage(std::string page) {
 }
 
 bool MenuScreen::OnRateClick() {
-    ButtonSound();
+    ButtonSound(GetScene());
     return SystemUtils::OpenAppRate(GetScene(), ratePage);
 }
 
 void MenuScreen::OnGiftCollectClick() {
-    ButtonSound();
+    ButtonSound(GetScene());
     if (giftButton) giftButton->Collect([this] { UpdateGemsView(); });
 }
 
 void MenuScreen::OnShopClick() {
-    ButtonSound();
+    ButtonSound(GetScene());
     if (!shop) return;
     if (!shop->IsInitialized()) shop->Init([this] { UpdateGemsView(); });
     shop->GetNode().SetActive(true);
 }
 
 void MenuScreen::OnShopCloseClick() {
-    ButtonSound();
+    ButtonSound(GetScene());
     if (shop) shop->GetNode().SetActive(false);
     UpdateGemsView();
 }
-void MenuScreen::OnLeaderboardsClick() { ButtonSound(); }
+void MenuScreen::OnLeaderboardsClick() { ButtonSound(GetScene()); }
 
 }  // namespace game

@@ -14,9 +14,11 @@
 
 namespace game {
 
-int StageController::CurrentStage() { return GeneralSettings::CurrentStage(); }
+int StageController::CurrentStage(const engine::Scene& scene) { return GeneralSettings::CurrentStage(scene); }
 
-void StageController::SetCurrentStage(int value) { GeneralSettings::SetCurrentStage(value); }
+void StageController::SetCurrentStage(const engine::Scene& scene, int value) {
+    GeneralSettings::SetCurrentStage(scene, value);
+}
 
 int StageController::Progress() {
     if (LevelsInStage <= 0) return 0;
@@ -30,11 +32,11 @@ int StageController::GetLevelsInStage() const {
         engine::LogError("StageController has no floor picker: set floorPicker in the scene");
         return 0;
     }
-    return floorPicker->GetLevelsInStage(GeneralSettings::CurrentStage()) - 1;
+    return floorPicker->GetLevelsInStage(GeneralSettings::CurrentStage(GetScene())) - 1;
 }
 
 void StageController::Init() {
-    if (floorPicker) floorPicker->SetStage(GeneralSettings::CurrentStage());
+    if (floorPicker) floorPicker->SetStage(GeneralSettings::CurrentStage(GetScene()));
     LevelsInStage = GetLevelsInStage();
     CurrentLevel = 0;
     if (ProgressUpdated.HasListeners()) ProgressUpdated.Raise();
@@ -44,12 +46,12 @@ void StageController::Init() {
 void StageController::NewLevel() {
     CurrentLevel += 1;
     if (CurrentLevel == LevelsInStage) {
-        GeneralSettings::SetCurrentStage(GeneralSettings::CurrentStage() + 1);
+        GeneralSettings::SetCurrentStage(GetScene(), GeneralSettings::CurrentStage(GetScene()) + 1);
         // Saved at once: a stage reached is progress a crash must not take back.
         // The line comes after the save and reaches the file at once, so the
         // log never names a stage the store does not hold.
-        CustomPrefs::Save();
-        engine::LogInfo("Stage {} reached", GeneralSettings::CurrentStage());
+        CustomPrefs::Save(GetScene());
+        engine::LogInfo("Stage {} reached", GeneralSettings::CurrentStage(GetScene()));
         engine::Log::Flush();
     }
     ProgressUpdated.Raise();
@@ -61,8 +63,8 @@ void StageController::NewStage() {
     ProgressUpdated.Raise();
     StageUpdated.Raise();
 
-    const int stage = GeneralSettings::CurrentStage();
-    if (AnalyticsManager* analytics = AnalyticsManager::Instance()) {
+    const int stage = GeneralSettings::CurrentStage(GetScene());
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance(GetScene())) {
         const AnalyticsParameters stageParams{{std::string(AnalyticsKeys::ParametersKeys::STAGE), stage}};
         analytics->SendEvent(AnalyticsKeys::NEW_STAGE, std::nullopt, &stageParams);
         // The stage number was raised when the last floor was reached, and the
@@ -72,31 +74,32 @@ void StageController::NewStage() {
         const auto& stages = analytics->StagesForDeathCountPerStageEvents();
         if (finishedStage >= 1 && std::find(stages.begin(), stages.end(), finishedStage) != stages.end()) {
             const AnalyticsParameters deathParams{{std::string(AnalyticsKeys::ParametersKeys::DEATH_COUNT),
-                                                   std::to_string(GeneralSettings::DeathCountPerStage())}};
+                                                   std::to_string(GeneralSettings::DeathCountPerStage(GetScene()))}};
             analytics->SendEvent(
                 std::string(AnalyticsKeys::DEATH_COUNT_PER_STAGE_PREFIX) + std::to_string(finishedStage),
                 std::nullopt, &deathParams);
         }
     }
-    GeneralSettings::SetDeathCountPerStage(0);
+    GeneralSettings::SetDeathCountPerStage(GetScene(), 0);
 }
 
 void StageController::Start() {
-    debugGuiToken = DebugControls::AddOnDebugGUI([this] { CustomGUI_OnDebugGUI(); });
+    debugGuiToken = DebugControls::AddOnDebugGUI(GetScene(), [this] { CustomGUI_OnDebugGUI(); });
 }
 
 void StageController::OnDestroy() {
-    DebugControls::RemoveOnDebugGUI(debugGuiToken);
+    DebugControls::RemoveOnDebugGUI(GetScene(), debugGuiToken);
     debugGuiToken = {};
 }
 
 void StageController::CustomGUI_OnDebugGUI() {
-    if (DebugControls::Button(engine::Rect{0.0f, 0.0f, 200.0f, 200.0f}, RESET_BUTTON_LABEL)) ResetStageAndHighScore();
+    if (DebugControls::Button(engine::Rect{0.0f, 0.0f, 200.0f, 200.0f}, RESET_BUTTON_LABEL))
+        ResetStageAndHighScore(GetScene());
 }
 
-void StageController::ResetStageAndHighScore() {
-    GeneralSettings::SetCurrentStage(1);
-    GeneralSettings::SetHighScore(1);
+void StageController::ResetStageAndHighScore(const engine::Scene& scene) {
+    GeneralSettings::SetCurrentStage(scene, 1);
+    GeneralSettings::SetHighScore(scene, 1);
 }
 
 }  // namespace game

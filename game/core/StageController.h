@@ -26,8 +26,8 @@ public:
     static inline engine::Event<> StageUpdated;  // a stage began, or its display must be refreshed
 
     // The persisted stage, counted from 1.
-    static int CurrentStage();
-    static void SetCurrentStage(int value);
+    static int CurrentStage(const engine::Scene& scene);
+    static void SetCurrentStage(const engine::Scene& scene, int value);
     // Percent of the stage done, 0..100, truncated; 0 when LevelsInStage <= 0.
     static int Progress();
 
@@ -47,7 +47,7 @@ public:
     void OnDestroy() override;
 
     // What the debug button does: stage and best score back to 1.
-    static void ResetStageAndHighScore();
+    static void ResetStageAndHighScore(const engine::Scene& scene);
 
 private:
     // Landings counted in the stored stage: the first landing after a

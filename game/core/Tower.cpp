@@ -94,7 +94,7 @@ void Tower::OnDestroy() {
 void Tower::CreateTower(bool createTutorial, bool createFirstFloorEmpty) {
     if (!wired) return;
     stageController->Init();
-    stage = GeneralSettings::CurrentStage();
+    stage = GeneralSettings::CurrentStage(GetScene());
     gameoverSent = false;
     ballLostAbove = false;
     ball->GetNode().SetPosition(engine::Vec3(0.0f));
@@ -111,7 +111,7 @@ void Tower::DeleteTower() {
     ball->ObstacleHit.Unsubscribe(obstacleToken);
     obstacleToken = {};
     floorManager->DeleteFloors();
-    if (CrystalController* crystals = CrystalController::Instance()) crystals->Reset();
+    if (CrystalController* crystals = CrystalController::Instance(GetScene())) crystals->Reset();
     cam->MoveToInitialPosition();
     transitStageRunning = false;
     SetIsDeathCountdown(false);
@@ -189,7 +189,7 @@ void Tower::OnMovedToNextFloor(float lastFloorHeight) {
     if (lastFloorHeight > FloorProvider::TRANSIT_FLOOR_HEIGHT - 1.0f) {
         // The ball left a transition floor: the stage is over.
         transitStageRunning = false;
-        if (Score* score = Score::Instance()) score->NewStage();
+        if (Score* score = Score::Instance(GetScene())) score->NewStage();
         // The follow leaves the camera wherever the ball's flight put it;
         // the climb goes to the landed floor's own place instead of
         // adding the skipped height to that.
@@ -198,9 +198,10 @@ void Tower::OnMovedToNextFloor(float lastFloorHeight) {
         cam->StageEnddShake();
         stageController->NewStage();
         UpdateSpeed();
-        AdvertisingManager* ads = AdvertisingManager::InstanceIfExist();
-        if (GeneralSettings::CurrentStage() > RemoteConfigManager::GetInt("FirstInterstitialAfterStageCount") && ads &&
-            ads->IsInterstitialAvailable()) {
+        AdvertisingManager* ads = AdvertisingManager::InstanceIfExist(GetScene());
+        if (GeneralSettings::CurrentStage(GetScene()) >
+                RemoteConfigManager::GetInt(GetScene(), "FirstInterstitialAfterStageCount") &&
+            ads && ads->IsInterstitialAvailable()) {
             ads->ShowInterstitial(nullptr);
         }
         SetIsDeathCountdown(false);
@@ -208,14 +209,14 @@ void Tower::OnMovedToNextFloor(float lastFloorHeight) {
         transitStageRunning = true;
         cam->StageStartedShake();
         stageController->NewLevel();
-        stage = GeneralSettings::CurrentStage();
+        stage = GeneralSettings::CurrentStage(GetScene());
         const float delay = bg->StageStartPulseUpTime + bg->StageStartPulseDownTime + bg->StageIdleTime + 0.1f;
         ColorTheme* colorTheme = theme;
         StartRoutine(DelayAction([colorTheme] { colorTheme->NewStageTheme(); }, delay));
-        if (GameFX* fx = GameFX::Instance()) fx->SwipeStage(stage);
+        if (GameFX* fx = GameFX::Instance(GetScene())) fx->SwipeStage(stage);
         cam->FollowWithOffset(ball, climb);
         bg->TransitStartPulse();
-        if (AudioManager* audio = AudioManager::Instance()) audio->NextStageStarted();
+        if (AudioManager* audio = AudioManager::Instance(GetScene())) audio->NextStageStarted();
         SetIsDeathCountdown(false);
     } else {
         cam->ClimbTo(RestingCameraPosition());
@@ -233,7 +234,7 @@ void Tower::OnMovedToNextFloor(float lastFloorHeight) {
 void Tower::SendPlayerDied() {
     if (!PlayerDied.HasListeners() || gameoverSent) return;
     gameoverSent = true;
-    Score* score = Score::Instance();
+    Score* score = Score::Instance(GetScene());
     PlayerDied.Raise(score ? score->ScoreValue() : 0);
 }
 

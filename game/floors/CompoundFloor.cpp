@@ -58,7 +58,7 @@ void CompoundFloor::PlaceCrystal() {
     engine::Random& random = engine::Random::Shared();
     const int r = random.Range(0, 100);
     if (static_cast<float>(r) >= GEM_CHANCE * 100.0f) return;
-    CrystalController* controller = CrystalController::Instance();
+    CrystalController* controller = CrystalController::Instance(GetScene());
     if (!controller || !sling) return;
     const float offset = crystalPosiblePossitons[static_cast<std::size_t>(random.Range(0, 3))];
     const engine::Vec3 position = sling->GetNode().Position() + engine::Vec3(offset, 0.0f, 0.0f);
@@ -66,7 +66,7 @@ void CompoundFloor::PlaceCrystal() {
 }
 
 void CompoundFloor::GiveBackCrystals() {
-    if (CrystalController* controller = CrystalController::Instance()) {
+    if (CrystalController* controller = CrystalController::Instance(GetScene())) {
         for (Crystal* crystal : crystals) controller->RemoveCrystal(*crystal);
     }
     crystals.clear();
@@ -81,7 +81,7 @@ void CompoundFloor::Deactivate() {
 
 void CompoundFloor::OnBallTrigger(const engine::Collision* collision) {
     Floor::OnBallTrigger(collision);
-    if (CrystalController* controller = CrystalController::Instance()) {
+    if (CrystalController* controller = CrystalController::Instance(GetScene())) {
         for (Crystal* crystal : crystals) controller->OnCollected(*crystal);
     }
     crystals.clear();

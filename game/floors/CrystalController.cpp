@@ -13,14 +13,12 @@
 namespace game {
 
 void CrystalController::OnCreate() {
-    if (!instance) instance = this;
+    if (!Instance(GetScene())) SingletonCore<CrystalController>::Register(*this);
 }
 
 void CrystalController::Start() { RequireWired("CrystalController", {{"parent", parent}, {"pool", pool}}); }
 
-void CrystalController::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void CrystalController::OnDestroy() { SingletonCore<CrystalController>::Unregister(*this); }
 
 Crystal* CrystalController::SpawnCrystal(engine::Vec3 position, int /*floorLevel*/) {
     Crystal* crystal = pool->GetEntity<Crystal>(*parent);
@@ -34,9 +32,9 @@ Crystal* CrystalController::SpawnCrystal(engine::Vec3 position, int /*floorLevel
 
 void CrystalController::OnCollected(Crystal& crystal) {
     if (!crystal.IsActive()) return;
-    GeneralSettings::UpdateGemsCount(Crystal::GEM_BONUS);
-    if (GameFX* fx = GameFX::Instance()) fx->GemCollect(crystal.GetNode().Position());
-    if (Score* score = Score::Instance()) score->UpdateGems();
+    GeneralSettings::UpdateGemsCount(GetScene(), Crystal::GEM_BONUS);
+    if (GameFX* fx = GameFX::Instance(GetScene())) fx->GemCollect(crystal.GetNode().Position());
+    if (Score* score = Score::Instance(GetScene())) score->UpdateGems();
     GemCollected.Raise();
     RecycleItem(crystal);
 }

@@ -3,7 +3,7 @@
 // (balance, effect, counter, then GemCollected for the sound) and takes them
 // back. A gem lives in the controller's list from spawn until it is collected
 // or recycled.
-// Instance is the first controller created; null when there is none.
+// Instance(scene) is the scene's first controller created; null when there is none.
 // Main thread.
 
 #include <vector>
@@ -11,6 +11,7 @@
 #include "engine/core/Event.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
+#include "game/util/SingletonComponent.h"
 
 namespace engine {
 class Node;
@@ -23,7 +24,9 @@ class ObjectContainer;
 
 class CrystalController : public engine::Component {
 public:
-    static CrystalController* Instance() { return instance; }
+    static CrystalController* Instance(const engine::Scene& scene) {
+        return SingletonCore<CrystalController>::Registered(scene);
+    }
 
     // Required links, checked at Start.
     engine::Node* parent = nullptr;   // gems in play hang here
@@ -47,9 +50,6 @@ public:
     void OnCreate() override;
     void Start() override;
     void OnDestroy() override;
-
-private:
-    static inline CrystalController* instance = nullptr;
 };
 
 }  // namespace game

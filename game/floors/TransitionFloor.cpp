@@ -7,7 +7,7 @@
 namespace game {
 
 void TransitionFloor::OnTransitBall() {
-    GameFX* fx = GameFX::Instance();
+    GameFX* fx = GameFX::Instance(GetScene());
     wind = fx ? fx->Wind() : nullptr;
     StopRoutine(windFollow);
     windFollow = StartRoutine(WindFollow());
@@ -25,7 +25,7 @@ engine::Routine TransitionFloor::WindFollow() {
 void TransitionFloor::ReturnWind() {
     StopRoutine(windFollow);
     if (wind) {
-        if (GameFX* fx = GameFX::Instance()) fx->RecycleWind();
+        if (GameFX* fx = GameFX::Instance(GetScene())) fx->RecycleWind();
     }
     wind = nullptr;
 }

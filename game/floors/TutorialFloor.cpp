@@ -30,7 +30,7 @@ void TutorialFloor::Activate() {
 void TutorialFloor::Deactivate() {
     Floor::Deactivate();
     if (obstacle) obstacle->Deactivate();
-    if (GameFX* fx = GameFX::Instance()) fx->HideTutorialText();
+    if (GameFX* fx = GameFX::Instance(GetScene())) fx->HideTutorialText();
 }
 
 void TutorialFloor::Reset() {
@@ -40,13 +40,13 @@ void TutorialFloor::Reset() {
         if (obstacleCreator) obstacleCreator->RecycleObstacle(*obstacle);
         obstacle = nullptr;
     }
-    if (GameFX* fx = GameFX::Instance()) fx->HideTutorialText();
+    if (GameFX* fx = GameFX::Instance(GetScene())) fx->HideTutorialText();
 }
 
 void TutorialFloor::OnBallTrigger(const engine::Collision* collision) {
     Floor::OnBallTrigger(collision);
     if (!obstacle || !obstacle->mover) return;
-    if (GameFX* fx = GameFX::Instance()) fx->ShowObstTutorialText(obstacle->mover->GetNode().Position());
+    if (GameFX* fx = GameFX::Instance(GetScene())) fx->ShowObstTutorialText(obstacle->mover->GetNode().Position());
 }
 
 }  // namespace game

@@ -158,13 +158,13 @@ void Ball::SlingFit() {
     const BallTrigger::RiskyInfo info = trigger->UpdateState();
     int points = LANDING_POINTS;
     if (info.streak > 0) {
-        if (GameFX* fx = GameFX::Instance()) {
+        if (GameFX* fx = GameFX::Instance(GetScene())) {
             fx->SwipeRandomText();
             fx->ShowExtraBonus(RISKY_LANDING_POINTS, GetNode().Position());
         }
         points = RISKY_LANDING_POINTS;
     }
-    if (Score* score = Score::Instance()) score->UpdateScore(points);
+    if (Score* score = Score::Instance(GetScene())) score->UpdateScore(points);
 }
 
 void Ball::OnCollisionEnter(const engine::Collision& collision) {
@@ -195,7 +195,7 @@ void Ball::Die() {
     trigger->Reset();
     sphereCollider->SetEnabled(false);
     explosion->Explode();
-    if (GameFX* fx = GameFX::Instance()) {
+    if (GameFX* fx = GameFX::Instance(GetScene())) {
         if (engine::ParticleSystem* effect = fx->BallDead(GetNode().Position())) Recolor(*effect, ballDeadFXColor);
     }
     GetNode().SetLocalPosition(GetNode().LocalPosition() + OUT_OF_VIEW);

@@ -147,8 +147,8 @@ void Sling::ReceiveBall(Ball* newBall, engine::Vec3 /*position*/) {
     ballNode.SetLocalPosition(ballInitialPosition);
     ball->SlingFit();
     const engine::Vec3 here = GetNode().Position();
-    if (GameFX* fx = GameFX::Instance()) fx->NextFloor(here);
-    if (Score* score = Score::Instance()) score->CheckIsNewHighscore(here);
+    if (GameFX* fx = GameFX::Instance(GetScene())) fx->NextFloor(here);
+    if (Score* score = Score::Instance(GetScene())) score->CheckIsNewHighscore(here);
 }
 
 void Sling::Reset() {
@@ -189,7 +189,7 @@ void Sling::OnCreate() {
 void Sling::OnDestroy() { Score::OnNewHighscore.Unsubscribe(highscoreToken); }
 
 void Sling::Score_OnNewHighscore(engine::Vec3 position) {
-    if (GameFX* fx = GameFX::Instance()) fx->Highscore(engine::Vec3(position.x, position.y, 0.0f));
+    if (GameFX* fx = GameFX::Instance(GetScene())) fx->Highscore(engine::Vec3(position.x, position.y, 0.0f));
 }
 
 void Sling::OnCollisionEnter(const engine::Collision& collision) { OnContact(&collision); }

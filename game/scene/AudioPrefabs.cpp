@@ -17,12 +17,12 @@
 namespace game {
 
 namespace {
-// The sound as a handler: looked up when raised, since the audio manager may
-// come, go or be replaced while the raiser lives.
+// The sound as a handler: looked up in the raiser's scene when raised, since
+// the audio manager may come, go or be replaced while the raiser lives.
 template <void (AudioManager::*Sound)()>
-void Play(engine::Event<>& event) {
-    event.Subscribe([] {
-        if (AudioManager* audio = AudioManager::Instance()) (audio->*Sound)();
+void Play(engine::Event<>& event, const engine::Scene& scene) {
+    event.Subscribe([&scene] {
+        if (AudioManager* audio = AudioManager::Instance(scene)) (audio->*Sound)();
     });
 }
 }  // namespace
@@ -55,17 +55,17 @@ AudioManager& MakeAudio(engine::Scene& scene, engine::Node* parent, const AudioS
 }
 
 void PlaySoundsOf(Ball& ball) {
-    Play<&AudioManager::SlingLanding>(ball.Landed);
-    Play<&AudioManager::Gameover>(ball.Died);
+    Play<&AudioManager::SlingLanding>(ball.Landed, ball.GetScene());
+    Play<&AudioManager::Gameover>(ball.Died, ball.GetScene());
 }
 
-void PlaySoundsOf(Sling& sling) { Play<&AudioManager::Shoot>(sling.ShotFired); }
+void PlaySoundsOf(Sling& sling) { Play<&AudioManager::Shoot>(sling.ShotFired, sling.GetScene()); }
 
-void PlaySoundsOf(CrystalController& gems) { Play<&AudioManager::GemCollect>(gems.GemCollected); }
+void PlaySoundsOf(CrystalController& gems) { Play<&AudioManager::GemCollect>(gems.GemCollected, gems.GetScene()); }
 
 void PlaySoundsOf(GameFX& fx) {
-    Play<&AudioManager::HighScore>(fx.HighscoreShown);
-    Play<&AudioManager::RiskyBonus>(fx.ExtraBonusShown);
+    Play<&AudioManager::HighScore>(fx.HighscoreShown, fx.GetScene());
+    Play<&AudioManager::RiskyBonus>(fx.ExtraBonusShown, fx.GetScene());
 }
 
 }  // namespace game

@@ -345,7 +345,7 @@ Shop& MakeShop(engine::Scene& scene, const ShopSettings& s, const EconomyWiring&
     skinLook.ball = Color(0.95f, 0.55f, 0.3f, 1.0f);
     skinLook.ballRim = Color(1.0f, 0.9f, 0.7f, 1.0f);
     if (w.presets && !w.presets->presets.empty()) {
-        const int stored = GeneralSettings::ThemeId();
+        const int stored = GeneralSettings::ThemeId(scene);
         const auto& list = w.presets->presets;
         skinLook = list[stored >= 0 && static_cast<std::size_t>(stored) < list.size() ? static_cast<std::size_t>(stored) : 0];
     }
@@ -367,7 +367,7 @@ EconomyParts BuildEconomy(engine::Scene& scene, const ShopSettings& settings, co
     EconomyParts parts;
     RewardCollectPopup& reward = MakeRewardPopup(scene, settings.reward, w.theme);
     parts.reward = &reward;
-    if (GameFX* fx = GameFX::Instance()) {
+    if (GameFX* fx = GameFX::Instance(scene)) {
         fx->rewardCollect = [&reward](int value, std::function<void()> callback) {
             reward.SetReward(value, std::move(callback));
             reward.Open();
@@ -419,12 +419,12 @@ EconomyParts BuildEconomy(engine::Scene& scene, const ShopSettings& settings, co
     Shop& shop = MakeShop(scene, settings, w);
     parts.shop = &shop;
     // Rewarded gems through the shop's advert wrapper; without one no video is ever ready.
-    shop.hasRewardedVideo = [] {
-        const AdsManager* ads = AdsManager::Instance();
+    shop.hasRewardedVideo = [&scene] {
+        const AdsManager* ads = AdsManager::Instance(scene);
         return ads && ads->HasRewardedVideo();
     };
-    shop.showRewarded = [](std::function<void()> completed, std::function<void()> skipped) {
-        AdsManager* ads = AdsManager::Instance();
+    shop.showRewarded = [&scene](std::function<void()> completed, std::function<void()> skipped) {
+        AdsManager* ads = AdsManager::Instance(scene);
         if (ads && ads->IsEnabled()) ads->ShowRewarded(std::move(completed), std::move(skipped));
         else if (skipped) skipped();
     };

@@ -111,8 +111,8 @@ int GameScene::Build(const SceneOptions& options) {
     const PrefabSettings& settings = *loaded;
     std::optional<ServicesSettings> services = LoadServicesSettings(error);
     if (!services) return DataError(error);
-    if (!AssetSingleton<MediationSettings>::Load(error) || !AssetSingleton<AttributionSettings>::Load(error))
-        return DataError(error);
+    const std::optional<ResourceFiles> resources = LoadResourceFiles(error);
+    if (!resources) return DataError(error);
     if (!options.remoteUrl.empty()) services->remoteConfigUrl = options.remoteUrl;
     if (!options.adOptions.empty() && !ParseAdOptions(options.adOptions, services->ads, error)) {
         return DataError("--ads: " + error);
@@ -149,10 +149,11 @@ int GameScene::Build(const SceneOptions& options) {
     remoteService = MakeRemoteConfigService(*services, *platform, engine::Paths::PersistentDataPath());
     // The debug overlay's registration point exists before any component
     // registers with it (the debug advert adapter does so as it starts).
-    if (!CustomGUI::InstanceIfExist()) scene->CreateNode("CustomGUI").AddComponent<CustomGUI>();
+    if (!CustomGUI::InstanceIfExist(*scene)) scene->CreateNode("CustomGUI").AddComponent<CustomGUI>();
     adSdk = std::make_unique<SimulatedMediationSdk>(services->ads, platform);
-    const ServiceParts serviceParts = BuildServices(*scene, *services, *platform, engine::Paths::PersistentDataPath(),
-                                                    remoteService.get(), adSdk.get());
+    const ServiceParts serviceParts =
+        BuildServices(*scene, *services, *resources, *platform, engine::Paths::PersistentDataPath(),
+                      remoteService.get(), adSdk.get());
     houseAdverts = serviceParts.houseAdverts;
     debugAdverts = dynamic_cast<DebugMediation*>(serviceParts.advertising->Mediation());
     // A debug advert takes any touch (a player's, a bot's or a script's), headless too;
@@ -310,10 +311,10 @@ RunSummary GameScene::Summary() const {
         s.revives = counters->Revives();
         s.popups = counters->Popups();
     }
-    if (Score* score = Score::Instance()) s.score = score->ScoreValue();
-    s.best = GeneralSettings::HighScore();
-    s.stage = GeneralSettings::CurrentStage();
-    s.gems = GeneralSettings::GemsCount();
+    if (Score* score = Score::Instance(*scene)) s.score = score->ScoreValue();
+    s.best = GeneralSettings::HighScore(*scene);
+    s.stage = GeneralSettings::CurrentStage(*scene);
+    s.gems = GeneralSettings::GemsCount(*scene);
     return s;
 }
 
@@ -329,7 +330,7 @@ void GameScene::AttachOverlay(engine::DebugOverlay& overlay) {
         return;
     }
     overlay.SetAllowed(CustomDebug::Enable);
-    if (!CustomGUI::InstanceIfExist()) scene->CreateNode("CustomGUI").AddComponent<CustomGUI>();
+    if (!CustomGUI::InstanceIfExist(*scene)) scene->CreateNode("CustomGUI").AddComponent<CustomGUI>();
     CustomGUI::SetShown(overlay.Visible());
     overlay.VisibilityChanged.Subscribe([](bool shown) { CustomGUI::SetShown(shown); });
     // A debug advert waits on its overlay button: the overlay is up while it

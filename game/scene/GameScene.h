@@ -86,7 +86,7 @@ public:
     // 0 when the game can run; 3 when data it needs is missing or damaged
     // (the message has gone to the error log).
     int Build(const SceneOptions& options = {});
-    engine::Scene& Scene() { return *scene; }
+    engine::Scene& Scene() const { return *scene; }
     bool QuitRequested() const;
     // The player asked to leave (Back on the menu), as opposed to a floor limit.
     bool QuitAsked() const { return quitRequested; }

@@ -91,7 +91,8 @@ private:
         if (!leaderboards) return;
         // Unique across launches: the launch's second and the run's number in it.
         const std::int64_t run = launch * 1000 + session;
-        leaderboards->RecordRun({score, GeneralSettings::CurrentStage(), floors, WallSeconds(GetScene()), run});
+        leaderboards->RecordRun(
+            {score, GeneralSettings::CurrentStage(GetScene()), floors, WallSeconds(GetScene()), run});
     }
 };
 

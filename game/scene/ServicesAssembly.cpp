@@ -21,7 +21,7 @@
 #include "game/services/MediationSettings.h"
 #include "game/services/NetworkMediation.h"
 #include "game/services/SimulatedMediationSdk.h"
-#include "game/util/AssetSingleton.h"
+#include "game/util/ResourceSettings.h"
 #include "game/visuals/VisualPrefabs.h"
 #include "game/services/RemoteConfigManager.h"
 #include "engine/io/Paths.h"
@@ -137,9 +137,17 @@ std::unique_ptr<RemoteConfigService> MakeRemoteConfigService(const ServicesSetti
     return std::make_unique<RemoteConfigService>(remote, platform);
 }
 
-ServiceParts BuildServices(engine::Scene& scene, const ServicesSettings& settings, engine::PlatformServices& platform,
-                           const std::string& dataDir, RemoteConfigService* remoteService,
-                           SimulatedMediationSdk* adSdk) {
+std::optional<ResourceFiles> LoadResourceFiles(std::string& error) {
+    auto mediation = ReadResourceSettings<MediationSettings>(error);
+    if (!mediation) return std::nullopt;
+    auto attribution = ReadResourceSettings<AttributionSettings>(error);
+    if (!attribution) return std::nullopt;
+    return ResourceFiles{std::move(*mediation), std::move(*attribution)};
+}
+
+ServiceParts BuildServices(engine::Scene& scene, const ServicesSettings& settings, const ResourceFiles& resources,
+                           engine::PlatformServices& platform, const std::string& dataDir,
+                           RemoteConfigService* remoteService, SimulatedMediationSdk* adSdk) {
     ServiceParts parts;
     engine::Node& analyticsNode = Dormant(scene, "AnalyticsManager");
     parts.analytics = &analyticsNode.AddComponent<AnalyticsManager>();
@@ -170,9 +178,9 @@ ServiceParts BuildServices(engine::Scene& scene, const ServicesSettings& setting
     } else if (adSdk) {
         const NetworkMediationTimings timings{settings.interstitialRetrySeconds, settings.interstitialRetryMaxSeconds,
                                               settings.rewardGraceSeconds};
-        parts.advertising->makeMediation = [adSdk, timings, &platform]() -> std::unique_ptr<AdvertisingMediation> {
-            return std::make_unique<NetworkMediation>(*adSdk, AssetSingleton<MediationSettings>::Instance(), timings,
-                                                      &platform);
+        parts.advertising->makeMediation =
+            [adSdk, timings, &platform, mediation = resources.mediation]() -> std::unique_ptr<AdvertisingMediation> {
+            return std::make_unique<NetworkMediation>(*adSdk, mediation, timings, &platform);
         };
     }
     adsNode.SetActive(true);
@@ -185,7 +193,10 @@ ServiceParts BuildServices(engine::Scene& scene, const ServicesSettings& setting
         parts.houseAdverts->platform = &platform;
     }
 
-    parts.attribution = &scene.CreateNode("AttributionManager").AddComponent<AttributionManager>();
+    engine::Node& attributionNode = Dormant(scene, "AttributionManager");
+    parts.attribution = &attributionNode.AddComponent<AttributionManager>();
+    parts.attribution->settings = resources.attribution;
+    attributionNode.SetActive(true);
 
     engine::Node& notificationsNode = Dormant(scene, "LocalNotificationController");
     parts.notifications = &notificationsNode.AddComponent<LocalNotificationController>();

@@ -9,25 +9,25 @@
 namespace game {
 
 void AdsManager::OnCreate() {
-    if (instance && instance != this) {
+    if (AdsManager* registered = Instance(GetScene()); registered && registered != this) {
         engine::LogError("Something wrong with AdsManager");
         adsDisabled = true;
         GetNode().GetScene().Destroy(*this);
         return;
     }
-    instance = this;
+    SingletonCore<AdsManager>::Register(*this);
     GetNode().SetPersistent(true);
 }
 
 void AdsManager::Start() {
-    if (instance == this) Init();
+    if (Instance(GetScene()) == this) Init();
 }
 
 void AdsManager::OnDestroy() {
-    if (instance != this) return;
-    instance = nullptr;
+    if (Instance(GetScene()) != this) return;
+    SingletonCore<AdsManager>::Unregister(*this);
     if (sdk && inited) sdk->RewardedVideoAdRewardedEvent.Unsubscribe(rewardedToken);
-    DebugControls::RemoveOnDebugGUI(guiToken);
+    DebugControls::RemoveOnDebugGUI(GetScene(), guiToken);
 }
 
 void AdsManager::Init() {
@@ -38,7 +38,7 @@ void AdsManager::Init() {
     sdk->LoadBanner(BannerSize::BANNER, BannerPosition::BOTTOM);
     sdk->DisplayBanner();
     inited = true;
-    guiToken = DebugControls::AddOnDebugGUI([this] { CustomGUI_OnDebugGUI(); });
+    guiToken = DebugControls::AddOnDebugGUI(GetScene(), [this] { CustomGUI_OnDebugGUI(); });
     engine::LogInfo("AdsManager: SDK initialised");
 }
 

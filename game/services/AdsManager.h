@@ -8,6 +8,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
+#include "game/util/SingletonComponent.h"
 
 namespace game {
 
@@ -18,7 +19,7 @@ public:
     static constexpr int INTERSTITIAL_STEP = 4;
     static constexpr const char* APP_KEY = "5f3c9a1e";  // the build's SDK application key
 
-    static AdsManager* Instance() { return instance; }
+    static AdsManager* Instance(const engine::Scene& scene) { return SingletonCore<AdsManager>::Registered(scene); }
 
     MediationSdk* sdk = nullptr;  // scene-set; optional (null: never enabled)
 
@@ -45,7 +46,6 @@ private:
     void OnRewardedComplete();
     void CustomGUI_OnDebugGUI();
 
-    static inline AdsManager* instance = nullptr;
     bool adsDisabled = false;
     bool inited = false;
     std::function<void()> rewardedComplete;

@@ -30,6 +30,7 @@ void AdvertisingManager::Initialize() {
     if (isInitialized) return;
     isInitialized = true;
     if (makeMediation) advertisingMediation = makeMediation();
+    if (advertisingMediation) advertisingMediation->scene = &GetScene();
     if (advertisingMediation) advertisingMediation->Initialize();
 }
 
@@ -42,8 +43,8 @@ void AdvertisingManager::OnApplicationPause(bool paused) {
 }
 
 void AdvertisingManager::RemoteConfigManager_OnRemoteFetchComplete() {
-    secondsBetweenInterstitial = RemoteConfigManager::GetInt("SecondsBetweenInterstitial");
-    floorsBetweenInterstitial = RemoteConfigManager::GetInt("FloorsBetweenInterstitial");
+    secondsBetweenInterstitial = RemoteConfigManager::GetInt(GetScene(), "SecondsBetweenInterstitial");
+    floorsBetweenInterstitial = RemoteConfigManager::GetInt(GetScene(), "FloorsBetweenInterstitial");
 }
 
 double AdvertisingManager::SecondsSinceLastInterstitial() const { return Now() - lastInterstitialDate; }
@@ -91,7 +92,7 @@ void AdvertisingManager::Show(Kind kind, ResultCallback callback) {
     const bool bannerWasHidden = isBannerActive;
     if (bannerWasHidden) HideBanner();
     // 3.
-    if (AnalyticsManager* analytics = AnalyticsManager::InstanceIfExist()) {
+    if (AnalyticsManager* analytics = AnalyticsManager::InstanceIfExist(GetScene())) {
         analytics->SendEvent(kind == Kind::Video ? AnalyticsKeys::REWARDED_VIDEO_WANT : AnalyticsKeys::INTERSTITAL_WANT,
                              std::nullopt, nullptr);
     }

@@ -15,7 +15,8 @@
 
 namespace engine {
 class PlatformServices;
-}
+class Scene;
+}  // namespace engine
 
 namespace game {
 
@@ -39,6 +40,10 @@ public:
     void PauseApplication(bool isPaused);
     void Shutdown();
     virtual void Tick(double /*realSeconds*/) {}
+
+    // The owning facade's scene, given before Initialize: the adapter reaches
+    // analytics and the debug overlay through it. Null reaches neither.
+    const engine::Scene* scene = nullptr;
 
     virtual bool IsVideoAvailable() const = 0;
     virtual bool IsInterstitialAvailable() const = 0;

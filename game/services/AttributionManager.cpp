@@ -16,17 +16,11 @@ const settings::Table<AttributionSettings>& SettingsFields(settings::Tag<Attribu
     return table;
 }
 
-AttributionSdk& AttributionSdk::GetInstance(const std::string& apiKey) {
-    static AttributionSdk sdk;
-    sdk.apiKey = apiKey;
-    return sdk;
-}
-
-void AttributionSdk::Connect() {
+void AttributionSdk::Connect(const engine::Scene& scene) {
     ++connections;
     // The first connection of an install is its first session.
-    firstSession = !CustomPrefs::GetBool(FIRST_SESSION_KEY);
-    if (firstSession) CustomPrefs::SetBool(FIRST_SESSION_KEY, true);
+    firstSession = !CustomPrefs::GetBool(scene, FIRST_SESSION_KEY);
+    if (firstSession) CustomPrefs::SetBool(scene, FIRST_SESSION_KEY, true);
 }
 
 void AttributionSdk::RequestDeferredDeepLink(const std::function<void(const DeepLinkData&)>& callback) {
@@ -36,14 +30,14 @@ void AttributionSdk::RequestDeferredDeepLink(const std::function<void(const Deep
 }
 
 void AttributionManager::Start() {
-    AttributionSdk& sdk = AttributionSdk::GetInstance(AssetSingleton<AttributionSettings>::Instance().apiKey);
-    sdk.Connect();
+    sdk = AttributionSdk(settings.apiKey);
+    sdk.Connect(GetScene());
     sdk.RequestDeferredDeepLink(&AttributionManager::DeferredDeeplinkCallback);
 }
 
 void AttributionManager::OnApplicationPause(bool paused) {
     if (paused) return;
-    AttributionSdk::GetInstance(AssetSingleton<AttributionSettings>::Instance().apiKey).Connect();
+    sdk.Connect(GetScene());
 }
 
 void AttributionManager::DeferredDeeplinkCallback(const AttributionSdk::DeepLinkData& data) {

@@ -15,11 +15,11 @@ engine::Rect DebugMediation::FullScreenRect() {
 
 void DebugMediation::InitializeInternal() {
     isInterstitialActive = isVideoActive = isBannerActive = false;
-    guiToken = DebugControls::AddOnDebugGUI([this] { CustomGUI_OnDebugGUI(); });
+    if (scene) guiToken = DebugControls::AddOnDebugGUI(*scene, [this] { CustomGUI_OnDebugGUI(); });
 }
 
 void DebugMediation::ShutdownInternal() {
-    DebugControls::RemoveOnDebugGUI(guiToken);
+    if (scene) DebugControls::RemoveOnDebugGUI(*scene, guiToken);
     guiToken = {};
     isInterstitialActive = isVideoActive = false;
     Hold(false);

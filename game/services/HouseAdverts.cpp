@@ -23,11 +23,11 @@ void HouseAdverts::Start() {
                                        {"banner", banner}})) {
         return;
     }
-    guiToken = DebugControls::AddOnDebugGUI([this] { CustomGUI_OnDebugGUI(); });
+    guiToken = DebugControls::AddOnDebugGUI(GetScene(), [this] { CustomGUI_OnDebugGUI(); });
 }
 
 void HouseAdverts::OnDestroy() {
-    DebugControls::RemoveOnDebugGUI(guiToken);
+    DebugControls::RemoveOnDebugGUI(GetScene(), guiToken);
     guiToken = {};
 }
 

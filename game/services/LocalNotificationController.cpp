@@ -8,18 +8,16 @@
 namespace game {
 
 void LocalNotificationController::OnCreate() {
-    if (instance && instance != this) {
+    if (LocalNotificationController* registered = Instance(GetScene()); registered && registered != this) {
         // Destroying the earlier one instead would leave nothing registered.
         engine::LogWarning("LocalNotificationController: one exists already; the new copy is removed");
         GetNode().GetScene().Destroy(*this);
         return;
     }
-    instance = this;
+    SingletonCore<LocalNotificationController>::Register(*this);
 }
 
-void LocalNotificationController::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void LocalNotificationController::OnDestroy() { SingletonCore<LocalNotificationController>::Unregister(*this); }
 
 void LocalNotificationController::ScheduleNotification(int seconds) {
     if (platform) platform->ScheduleLocalNotification(seconds, "Your tower is waiting");

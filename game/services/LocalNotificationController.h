@@ -4,6 +4,7 @@
 // goes to the platform, which on the desktop only logs it. Main thread.
 
 #include "engine/scene/Component.h"
+#include "game/util/SingletonComponent.h"
 
 namespace engine {
 class PlatformServices;
@@ -13,16 +14,15 @@ namespace game {
 
 class LocalNotificationController : public engine::Component {
 public:
-    static LocalNotificationController* Instance() { return instance; }
+    static LocalNotificationController* Instance(const engine::Scene& scene) {
+        return SingletonCore<LocalNotificationController>::Registered(scene);
+    }
 
     engine::PlatformServices* platform = nullptr;  // scene-set; optional (null: nothing is scheduled)
 
     void OnCreate() override;
     void OnDestroy() override;
     void ScheduleNotification(int seconds);
-
-private:
-    static inline LocalNotificationController* instance = nullptr;
 };
 
 }  // namespace game

@@ -9,8 +9,9 @@
 namespace game {
 
 namespace {
-void SendAnalytics(std::string_view name) {
-    if (AnalyticsManager* analytics = AnalyticsManager::InstanceIfExist()) analytics->SendEvent(name, std::nullopt, nullptr);
+void SendAnalytics(const engine::Scene* scene, std::string_view name) {
+    AnalyticsManager* analytics = scene ? AnalyticsManager::InstanceIfExist(*scene) : nullptr;
+    if (analytics) analytics->SendEvent(name, std::nullopt, nullptr);
 }
 }  // namespace
 
@@ -159,7 +160,7 @@ void NetworkMediation::Tick(double realSeconds) {
 
 void NetworkMediation::RewardedVideoAdStartedEvent() {
     engine::LogDebug("NetworkMediation.RewardedVideoAdStartedEvent");
-    SendAnalytics(AnalyticsKeys::REWARDED_VIDEO_START_SHOW);
+    SendAnalytics(scene, AnalyticsKeys::REWARDED_VIDEO_START_SHOW);
 }
 
 void NetworkMediation::RewardEarned() {
@@ -171,7 +172,7 @@ void NetworkMediation::RewardEarned() {
 
 void NetworkMediation::RewardedVideoAdEndedEvent() {
     engine::LogDebug("NetworkMediation.RewardedVideoAdEndedEvent");
-    SendAnalytics(AnalyticsKeys::REWARDED_VIDEO_FINISH_SHOW);
+    SendAnalytics(scene, AnalyticsKeys::REWARDED_VIDEO_FINISH_SHOW);
     RewardEarned();
 }
 
@@ -202,7 +203,7 @@ void NetworkMediation::RewardedVideoAdShowFailedEvent(const SdkError& error) {
 
 void NetworkMediation::InterstitialAdShowSucceededEvent() {
     engine::LogDebug("NetworkMediation.InterstitialAdShowSucceededEvent");
-    SendAnalytics(AnalyticsKeys::INTERSTITAL_SHOW);
+    SendAnalytics(scene, AnalyticsKeys::INTERSTITAL_SHOW);
 }
 
 void NetworkMediation::InterstitialAdClosedEvent() {

@@ -148,26 +148,26 @@ void RemoteConfigManager::HandOver() {
                             "Difficulties", "SecondsBetweenInterstitial", "FloorsBetweenInterstitial"}) {
         LogLine(engine::LogLevel::Info, fmt::format("{} {}", key, LogSafe(Value(key).text)));
     }
-    LogLine(engine::LogLevel::Info, fmt::format("RestartButtonDelay {}", GetInt("RestartButtonDelay")));
+    LogLine(engine::LogLevel::Info, fmt::format("RestartButtonDelay {}", GetInt(GetScene(), "RestartButtonDelay")));
     // 3. The experiment name.
     // The label checks come first: a refused label is logged escaped, after its refusal.
-    const std::string newTestName = GetString(TEST_NAME_KEY);
-    const bool newTest = CheckTest(newTestName);
+    const std::string newTestName = GetString(GetScene(), TEST_NAME_KEY);
+    const bool newTest = CheckTest(GetScene(), newTestName);
     engine::LogInfo("---newTestName : {}", LogSafe(newTestName));
     if (newTest) {
-        SetTestName(newTestName);
-        AnalyticsManager* analytics = AnalyticsManager::InstanceIfExist();
+        SetTestName(GetScene(), newTestName);
+        AnalyticsManager* analytics = AnalyticsManager::InstanceIfExist(GetScene());
         if (analytics) analytics->SendEvent(newTestName, std::nullopt, nullptr);
         engine::LogInfo("---send newTestName : {}", newTestName);
-        if (analytics) analytics->SetUserProperty(TEST_NAME_KEY, TestName());
+        if (analytics) analytics->SetUserProperty(TEST_NAME_KEY, TestName(GetScene()));
     }
     // 4. The configuration version.
-    const std::string newVersion = GetString(REMOTE_VERSION_KEY);
-    const bool newRemoteVersion = CheckRemoteVersion(newVersion);
+    const std::string newVersion = GetString(GetScene(), REMOTE_VERSION_KEY);
+    const bool newRemoteVersion = CheckRemoteVersion(GetScene(), newVersion);
     engine::LogInfo("---remoteVersion : {}", LogSafe(newVersion));
     if (newRemoteVersion) {
-        SetRemoteVersion(newVersion);
-        if (AnalyticsManager* analytics = AnalyticsManager::InstanceIfExist()) {
+        SetRemoteVersion(GetScene(), newVersion);
+        if (AnalyticsManager* analytics = AnalyticsManager::InstanceIfExist(GetScene())) {
             analytics->SendEvent(newVersion, std::nullopt, nullptr);
         }
         engine::LogInfo("---send remoteVersion : {}", newVersion);
@@ -190,41 +190,45 @@ ConfigValue RemoteConfigManager::Value(std::string_view key) const {
     return service->GetValue(key);
 }
 
-std::int32_t RemoteConfigManager::GetInt(std::string_view key) {
-    const std::int64_t v = GetLong(key);
+std::int32_t RemoteConfigManager::GetInt(const engine::Scene& scene, std::string_view key) {
+    const std::int64_t v = GetLong(scene, key);
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-std::int64_t RemoteConfigManager::GetLong(std::string_view key) {
-    const RemoteConfigManager* m = InstanceIfExist();
+std::int64_t RemoteConfigManager::GetLong(const engine::Scene& scene, std::string_view key) {
+    const RemoteConfigManager* m = InstanceIfExist(scene);
     return m && m->service ? m->service->GetLong(key) : 0;
 }
 
-float RemoteConfigManager::GetFloat(std::string_view key) {
-    const double d = GetDouble(key);
+float RemoteConfigManager::GetFloat(const engine::Scene& scene, std::string_view key) {
+    const double d = GetDouble(scene, key);
     constexpr double MAX = std::numeric_limits<float>::max();
     return static_cast<float>(std::clamp(d, -MAX, MAX));
 }
 
-double RemoteConfigManager::GetDouble(std::string_view key) {
-    const RemoteConfigManager* m = InstanceIfExist();
+double RemoteConfigManager::GetDouble(const engine::Scene& scene, std::string_view key) {
+    const RemoteConfigManager* m = InstanceIfExist(scene);
     return m && m->service ? m->service->GetDouble(key) : 0.0;
 }
 
-std::string RemoteConfigManager::GetString(std::string_view key) {
-    const RemoteConfigManager* m = InstanceIfExist();
+std::string RemoteConfigManager::GetString(const engine::Scene& scene, std::string_view key) {
+    const RemoteConfigManager* m = InstanceIfExist(scene);
     return m ? m->Value(key).text : std::string();
 }
 
-std::string RemoteConfigManager::RemoteVersion() {
-    return CustomPrefs::GetString(AnalyticsKeys::REMOTE_VERSION, REMOTE_VERSION_DEFAULT);
+std::string RemoteConfigManager::RemoteVersion(const engine::Scene& scene) {
+    return CustomPrefs::GetString(scene, AnalyticsKeys::REMOTE_VERSION, REMOTE_VERSION_DEFAULT);
 }
-void RemoteConfigManager::SetRemoteVersion(std::string_view value) {
-    CustomPrefs::SetString(AnalyticsKeys::REMOTE_VERSION, value);
+void RemoteConfigManager::SetRemoteVersion(const engine::Scene& scene, std::string_view value) {
+    CustomPrefs::SetString(scene, AnalyticsKeys::REMOTE_VERSION, value);
 }
-std::string RemoteConfigManager::TestName() { return CustomPrefs::GetString(TEST_NAME_KEY, TEST_NAME_DEFAULT); }
-void RemoteConfigManager::SetTestName(std::string_view value) { CustomPrefs::SetString(TEST_NAME_KEY, value); }
+std::string RemoteConfigManager::TestName(const engine::Scene& scene) {
+    return CustomPrefs::GetString(scene, TEST_NAME_KEY, TEST_NAME_DEFAULT);
+}
+void RemoteConfigManager::SetTestName(const engine::Scene& scene, std::string_view value) {
+    CustomPrefs::SetString(scene, TEST_NAME_KEY, value);
+}
 
 bool RemoteConfigManager::IsAcceptableLabel(std::string_view text) {
     if (text.size() > MAX_LABEL_LENGTH) return false;
@@ -234,8 +238,8 @@ bool RemoteConfigManager::IsAcceptableLabel(std::string_view text) {
     });
 }
 
-bool RemoteConfigManager::CheckTest(std::string_view newTest) {
-    if (newTest.empty() || newTest == TestName()) return false;
+bool RemoteConfigManager::CheckTest(const engine::Scene& scene, std::string_view newTest) {
+    if (newTest.empty() || newTest == TestName(scene)) return false;
     if (!IsAcceptableLabel(newTest)) {
         LogLine(engine::LogLevel::Warning, "TestName refused: too long or with characters other than letters, digits, _ - . and blank");
         return false;
@@ -243,8 +247,8 @@ bool RemoteConfigManager::CheckTest(std::string_view newTest) {
     return newTest != TEST_NAME_DEFAULT;
 }
 
-bool RemoteConfigManager::CheckRemoteVersion(std::string_view newVersion) {
-    if (newVersion.empty() || newVersion == RemoteVersion()) return false;
+bool RemoteConfigManager::CheckRemoteVersion(const engine::Scene& scene, std::string_view newVersion) {
+    if (newVersion.empty() || newVersion == RemoteVersion(scene)) return false;
     if (!IsAcceptableLabel(newVersion)) {
         LogLine(engine::LogLevel::Warning, "RemoteVersion refused: too long or with characters other than letters, digits, _ - . and blank");
         return false;

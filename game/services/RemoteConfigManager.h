@@ -57,21 +57,21 @@ public:
     bool IsConfigInitialized() const { return isConfigInitialized; }
     DependencyStatus DependencyStatusValue() const { return dependencyStatus; }
 
-    // Reads through the registered manager; zero values when there is none.
-    static std::int32_t GetInt(std::string_view key);  // clamped to the 32-bit range
-    static std::int64_t GetLong(std::string_view key);
-    static float GetFloat(std::string_view key);  // clamped to the float range
-    static double GetDouble(std::string_view key);
-    static std::string GetString(std::string_view key);
+    // Reads through the scene's registered manager; zero values when there is none.
+    static std::int32_t GetInt(const engine::Scene& scene, std::string_view key);  // clamped to the 32-bit range
+    static std::int64_t GetLong(const engine::Scene& scene, std::string_view key);
+    static float GetFloat(const engine::Scene& scene, std::string_view key);  // clamped to the float range
+    static double GetDouble(const engine::Scene& scene, std::string_view key);
+    static std::string GetString(const engine::Scene& scene, std::string_view key);
 
     // The persisted labels ("remote_version", default "Default"; "TestName", default "None").
-    static std::string RemoteVersion();
-    static void SetRemoteVersion(std::string_view value);
-    static std::string TestName();
-    static void SetTestName(std::string_view value);
+    static std::string RemoteVersion(const engine::Scene& scene);
+    static void SetRemoteVersion(const engine::Scene& scene, std::string_view value);
+    static std::string TestName(const engine::Scene& scene);
+    static void SetTestName(const engine::Scene& scene, std::string_view value);
 
-    static bool CheckTest(std::string_view newTest);
-    static bool CheckRemoteVersion(std::string_view newVersion);
+    static bool CheckTest(const engine::Scene& scene, std::string_view newTest);
+    static bool CheckRemoteVersion(const engine::Scene& scene, std::string_view newVersion);
     static bool IsAcceptableLabel(std::string_view text);
 
     // Builds the defaults map; false (and "Error RemoteValue type") when an

@@ -10,7 +10,7 @@ namespace game {
 namespace {
 // Only while the player has vibration on (the pause popup's toggle).
 void Vibrate(const engine::Scene& scene, engine::VibrationStrength strength) {
-    if (!GeneralSettings::VibrationEnabled()) return;
+    if (!GeneralSettings::VibrationEnabled(scene)) return;
     if (engine::PlatformServices* platform = scene.Platform()) platform->Vibrate(strength);
 }
 }  // namespace

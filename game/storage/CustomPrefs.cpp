@@ -8,9 +8,8 @@
 
 namespace game {
 
-engine::PreferenceStore& CustomPrefs::Store() {
-    if (engine::Scene* scene = engine::Scene::Current())
-        if (engine::PreferenceStore* store = scene->Prefs()) return *store;
+engine::PreferenceStore& CustomPrefs::Store(const engine::Scene& scene) {
+    if (engine::PreferenceStore* store = scene.Prefs()) return *store;
     // Keeps a missing set-up from crashing the game; nothing is persisted.
     static std::unique_ptr<engine::PreferenceStore> standIn;
     if (!standIn) {
@@ -20,63 +19,69 @@ engine::PreferenceStore& CustomPrefs::Store() {
     return *standIn;
 }
 
-void CustomPrefs::SetInt(std::string_view key, int value, bool saveImmediately) {
-    Store().SetInt(key, value);
-    if (saveImmediately) Save();
+void CustomPrefs::SetInt(const engine::Scene& scene, std::string_view key, int value, bool saveImmediately) {
+    Store(scene).SetInt(key, value);
+    if (saveImmediately) Save(scene);
 }
 
-void CustomPrefs::SetFloat(std::string_view key, float value, bool saveImmediately) {
-    Store().SetFloat(key, value);
-    if (saveImmediately) Save();
+void CustomPrefs::SetFloat(const engine::Scene& scene, std::string_view key, float value, bool saveImmediately) {
+    Store(scene).SetFloat(key, value);
+    if (saveImmediately) Save(scene);
 }
 
-void CustomPrefs::SetString(std::string_view key, std::string_view value, bool saveImmediately) {
-    Store().SetString(key, value);
-    if (saveImmediately) Save();
+void CustomPrefs::SetString(const engine::Scene& scene, std::string_view key, std::string_view value,
+                            bool saveImmediately) {
+    Store(scene).SetString(key, value);
+    if (saveImmediately) Save(scene);
 }
 
-void CustomPrefs::SetBool(std::string_view key, bool value, bool saveImmediately) {
-    SetInt(key, value ? TRUE_INT_VALUE : FALSE_INT_VALUE, saveImmediately);
+void CustomPrefs::SetBool(const engine::Scene& scene, std::string_view key, bool value, bool saveImmediately) {
+    SetInt(scene, key, value ? TRUE_INT_VALUE : FALSE_INT_VALUE, saveImmediately);
 }
 
-void CustomPrefs::SetDate(std::string_view key, const DateTime& value, bool saveImmediately) {
-    SetString(key, value.ToBinaryText(), saveImmediately);
+void CustomPrefs::SetDate(const engine::Scene& scene, std::string_view key, const DateTime& value,
+                          bool saveImmediately) {
+    SetString(scene, key, value.ToBinaryText(), saveImmediately);
 }
 
-int CustomPrefs::GetInt(std::string_view key, int defaultValue) { return Store().GetInt(key, defaultValue); }
-
-float CustomPrefs::GetFloat(std::string_view key, float defaultValue) { return Store().GetFloat(key, defaultValue); }
-
-std::string CustomPrefs::GetString(std::string_view key, std::string_view defaultValue) {
-    return Store().GetString(key, defaultValue);
+int CustomPrefs::GetInt(const engine::Scene& scene, std::string_view key, int defaultValue) {
+    return Store(scene).GetInt(key, defaultValue);
 }
 
-bool CustomPrefs::GetBool(std::string_view key, bool defaultValue) {
-    const int stored = GetInt(key, BOOL_UNDEF_INT_VALUE);
+float CustomPrefs::GetFloat(const engine::Scene& scene, std::string_view key, float defaultValue) {
+    return Store(scene).GetFloat(key, defaultValue);
+}
+
+std::string CustomPrefs::GetString(const engine::Scene& scene, std::string_view key, std::string_view defaultValue) {
+    return Store(scene).GetString(key, defaultValue);
+}
+
+bool CustomPrefs::GetBool(const engine::Scene& scene, std::string_view key, bool defaultValue) {
+    const int stored = GetInt(scene, key, BOOL_UNDEF_INT_VALUE);
     if (stored == BOOL_UNDEF_INT_VALUE) return defaultValue;
     return stored == BOOL_TRUE_INT_VALUE;
 }
 
-DateTime CustomPrefs::GetDate(std::string_view key, const DateTime& defaultValue) {
-    const std::string text = GetString(key, "");
+DateTime CustomPrefs::GetDate(const engine::Scene& scene, std::string_view key, const DateTime& defaultValue) {
+    const std::string text = GetString(scene, key, "");
     if (text.empty()) return defaultValue;
     if (const auto date = DateTime::FromBinaryText(text)) return *date;
     engine::LogWarning("Preference '{}' holds '{}', which is not a date; using the default", key, text);
     return defaultValue;
 }
 
-bool CustomPrefs::HasKey(std::string_view key) { return Store().HasKey(key); }
+bool CustomPrefs::HasKey(const engine::Scene& scene, std::string_view key) { return Store(scene).HasKey(key); }
 
-void CustomPrefs::DeleteKey(std::string_view key) {
-    Store().DeleteKey(key);
-    Save();
+void CustomPrefs::DeleteKey(const engine::Scene& scene, std::string_view key) {
+    Store(scene).DeleteKey(key);
+    Save(scene);
 }
 
-void CustomPrefs::DeleteAll() {
-    Store().DeleteAll();
-    Save();
+void CustomPrefs::DeleteAll(const engine::Scene& scene) {
+    Store(scene).DeleteAll();
+    Save(scene);
 }
 
-bool CustomPrefs::Save() { return Store().Save(); }
+bool CustomPrefs::Save(const engine::Scene& scene) { return Store(scene).Save(); }
 
 }  // namespace game

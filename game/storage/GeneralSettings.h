@@ -1,19 +1,24 @@
 #pragma once
 // The one facade through which the game reads and writes what it remembers
 // between launches: progress, gems, best score, theme, purchases, first-time
-// flags and counters. All static; main thread only. Every property reads the
-// preference store each time (no caching) and a write does not flush it; only
-// UpdateGemsCount, the purchases, the gift and the vibration toggle flush. The single
-// piece of state besides the store is the purchases record, loaded on first
-// use and then shared for the life of the process.
+// flags and counters, in the preference store of the caller's scene. All
+// static; main thread only. Every property reads the store each time (no
+// caching) and a write does not flush it; only UpdateGemsCount, the
+// purchases, the gift and the vibration toggle flush. The purchases record is
+// parsed once for each text the store holds.
 //
 // Booleans are the integers 1 / 0, and read as true only when exactly 1.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "game/storage/DateTime.h"
 #include "game/storage/PurchasedItems.h"
+
+namespace engine {
+class Scene;
+}
 
 namespace game {
 
@@ -35,75 +40,77 @@ public:
     static constexpr int InitialGemCount = 0;
     static constexpr int vibroDefVal = 0;
 
-    static int GemsCount();
-    static void SetGemsCount(int value);
-    static int HighScore();
-    static void SetHighScore(int value);
+    static int GemsCount(const engine::Scene& scene);
+    static void SetGemsCount(const engine::Scene& scene, int value);
+    static int HighScore(const engine::Scene& scene);
+    static void SetHighScore(const engine::Scene& scene, int value);
     static constexpr int MAX_STAGE = 99999;  // a stored stage above it is read as this
-    static int CurrentStage();  // counted from 1; stored counters are clamped to their range at read
-    static void SetCurrentStage(int value);
-    static int ThemeId();
-    static void SetThemeId(int value);
-    static bool VibrationEnabled();
-    static void SetVibrationEnabled(bool value);
-    static int GiftsCollected();
-    static void SetGiftsCollected(int value);
+    static int CurrentStage(
+        const engine::Scene& scene);  // counted from 1; stored counters are clamped to their range at read
+    static void SetCurrentStage(const engine::Scene& scene, int value);
+    static int ThemeId(const engine::Scene& scene);
+    static void SetThemeId(const engine::Scene& scene, int value);
+    static bool VibrationEnabled(const engine::Scene& scene);
+    static void SetVibrationEnabled(const engine::Scene& scene, bool value);
+    static int GiftsCollected(const engine::Scene& scene);
+    static void SetGiftsCollected(const engine::Scene& scene, int value);
     // Local time of the last gift collection; MinValue() until the first.
     // Text that is not a binary-form date (only a damaged store holds one)
     // reads as MinValue() with a warning.
-    static DateTime GiftCollectTime();
-    static void SetGiftCollectTime(const DateTime& value);
-    static bool IsFirstLaunch();
-    static void SetIsFirstLaunch(bool value);
-    static bool IsFirstGameSession();
-    static void SetIsFirstGameSession(bool value);
-    static bool IsFirstDeath();
-    static void SetIsFirstDeath(bool value);
-    static bool IsFirstVideo();
-    static void SetIsFirstVideo(bool value);
-    static int DeathCount();
-    static void SetDeathCount(int value);
-    static int DeathCountPerStage();
-    static void SetDeathCountPerStage(int value);
-    static int FloorCountPerDeath();
-    static void SetFloorCountPerDeath(int value);
+    static DateTime GiftCollectTime(const engine::Scene& scene);
+    static void SetGiftCollectTime(const engine::Scene& scene, const DateTime& value);
+    static bool IsFirstLaunch(const engine::Scene& scene);
+    static void SetIsFirstLaunch(const engine::Scene& scene, bool value);
+    static bool IsFirstGameSession(const engine::Scene& scene);
+    static void SetIsFirstGameSession(const engine::Scene& scene, bool value);
+    static bool IsFirstDeath(const engine::Scene& scene);
+    static void SetIsFirstDeath(const engine::Scene& scene, bool value);
+    static bool IsFirstVideo(const engine::Scene& scene);
+    static void SetIsFirstVideo(const engine::Scene& scene, bool value);
+    static int DeathCount(const engine::Scene& scene);
+    static void SetDeathCount(const engine::Scene& scene, int value);
+    static int DeathCountPerStage(const engine::Scene& scene);
+    static void SetDeathCountPerStage(const engine::Scene& scene, int value);
+    static int FloorCountPerDeath(const engine::Scene& scene);
+    static void SetFloorCountPerDeath(const engine::Scene& scene, int value);
 
     // The skin the ball wears, under skinKey; 0 until one is chosen.
-    static int BallSkinId();
-    static void SetBallSkinId(int value);
+    static int BallSkinId(const engine::Scene& scene);
+    static void SetBallSkinId(const engine::Scene& scene, int value);
 
     // Loaded on first use; a missing, empty or unreadable record is replaced
     // by the default one (skin 0, themes 0 and 8), written at once without a
     // flush.
-    static const PurchasedItems& Purchased();
+    static const PurchasedItems& Purchased(const engine::Scene& scene);
     // Append (duplicates kept), write the whole record and flush.
-    static void AddPurchasedSkin(int id);
-    static void AddPurchasedTheme(int id);
-    static bool IsSkinPurchased(int id);
-    static bool IsThemePurchased(int id);
+    static void AddPurchasedSkin(const engine::Scene& scene, int id);
+    static void AddPurchasedTheme(const engine::Scene& scene, int id);
+    static bool IsSkinPurchased(const engine::Scene& scene, int id);
+    static bool IsThemePurchased(const engine::Scene& scene, int id);
 
     // Adds to the balance (negative lowers it, no lower bound) and flushes.
     // The sum saturates at the 32-bit limits instead of wrapping.
-    static void UpdateGemsCount(int addedAmount);
+    static void UpdateGemsCount(const engine::Scene& scene, int addedAmount);
 
     // A purchase as one transaction: the item is recorded, the price taken
     // and the item selected, then the store is flushed once, so a crash
     // leaves either all of it or none of it. False (nothing changes) when
     // the balance is below the price or the price is negative.
-    static bool BuySkin(int id, int price);
-    static bool BuyTheme(int id, int price);
+    static bool BuySkin(const engine::Scene& scene, int id, int price);
+    static bool BuyTheme(const engine::Scene& scene, int id, int price);
     // A daily gift as one transaction: gems, the gift count and its time,
     // then one flush.
-    static void CollectGift(int gems, const DateTime& when);
+    static void CollectGift(const engine::Scene& scene, int gems, const DateTime& when);
 
     // Forgets the purchases record so the next read loads it from the store.
     static void ResetCacheForTests();
 
 private:
-    static PurchasedItems& LoadPurchased();
-    static void WritePurchased();
+    static PurchasedItems& LoadPurchased(const engine::Scene& scene);
+    static void WritePurchased(const engine::Scene& scene);
 
     static inline std::optional<PurchasedItems> purchased;
+    static inline std::string purchasedText;  // what `purchased` was read from or written as
 };
 
 }  // namespace game

@@ -26,14 +26,14 @@ void Leaderboards::Merge(std::vector<RunRecord>& records, const RunRecord& recor
 }
 
 void Leaderboards::RecordRun(const RunRecord& record) {
-    std::vector<RunRecord> records = Records();
+    std::vector<RunRecord> records = Records(GetScene());
     Merge(records, record);
     // Buffered like the best score: the store saves at exit and when the window loses focus.
-    CustomPrefs::SetString(recordsKey, Encode(records), false);
+    CustomPrefs::SetString(GetScene(), recordsKey, Encode(records), false);
 }
 
-std::vector<RunRecord> Leaderboards::Records() {
-    std::vector<RunRecord> records = Decode(CustomPrefs::GetString(recordsKey));
+std::vector<RunRecord> Leaderboards::Records(const engine::Scene& scene) {
+    std::vector<RunRecord> records = Decode(CustomPrefs::GetString(scene, recordsKey));
     // Sorted and cut as stored, even if the store was edited by hand.
     std::vector<RunRecord> sorted;
     for (const RunRecord& r : records) Merge(sorted, r);

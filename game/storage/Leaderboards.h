@@ -42,7 +42,7 @@ public:
     // replaced: a revive continues a run); written to the store, which saves it with the rest.
     void RecordRun(const RunRecord& record);
     // Best first (the highest score; the earlier run of two equal ones).
-    static std::vector<RunRecord> Records();
+    static std::vector<RunRecord> Records(const engine::Scene& scene);
 
     // The stored text: a JSON array of [score, stage, floors, date, run].
     // Unreadable text or entries are skipped with a warning, never fatal.

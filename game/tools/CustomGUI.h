@@ -1,6 +1,7 @@
 #pragma once
 // The debug overlay: the components below the tools register their controls
-// at game/util/DebugControls.h, which this overlay draws. Its drawing
+// at game/util/DebugControls.h with their own scene's overlay, which is this
+// one (it registers in its scene as that scene's DebugControls). Its drawing
 // component raises onDebugGUI inside the engine's debug overlay pass while it
 // is switched on (the right mouse button toggles it where CustomDebug::Enable
 // allows).
@@ -43,12 +44,19 @@ public:
     static void SetShown(bool shown) { needShowDebugGUI = shown; }
 
     void OnCreate() override {
-        drawer = {[] { return InstanceIfExist() != nullptr; }, &CustomGUI::Button, &CustomGUI::ScreenButton};
+        drawer = {&CustomGUI::Button, &CustomGUI::ScreenButton};
         SingletonComponent<CustomGUI>::OnCreate();
+        ClaimControls();
     }
     void OnDestroy() override {
         SingletonComponent<CustomGUI>::OnDestroy();
-        if (!InstanceIfExist()) onDebugGUI.Clear();
+        ClaimControls();
+    }
+
+private:
+    // The scene's DebugControls is its registered overlay, or none.
+    void ClaimControls() {
+        GetScene().RegistrationOf<DebugControls>().object = static_cast<DebugControls*>(InstanceIfExist(GetScene()));
     }
 };
 

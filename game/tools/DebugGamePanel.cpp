@@ -18,7 +18,7 @@ namespace game {
 void DebugGamePanel::Draw(const engine::DebugOverlay& overlay) {
     if (!CustomGUI::BeginPanel(overlay.StatsBottom() + 6.0f)) return;
     // Registered controls first: each component draws its own buttons here.
-    CustomGUI::onDebugGUI.Raise();
+    if (CustomGUI* gui = scene ? CustomGUI::InstanceIfExist(*scene) : nullptr) gui->onDebugGUI.Raise();
     if (DebugCoinsHook.HasListeners()) {
         ImGui::Separator();
         DebugCoinsHook.Raise();

@@ -1,6 +1,6 @@
 #pragma once
 // The debug overlay's game panel, drawn below the frame-time stats while the
-// overlay is shown: the registered debug controls (CustomGUI::onDebugGUI:
+// overlay is shown: the registered debug controls (the scene's CustomGUI:
 // the stage controller's reset, the mediation adapter's buttons, the shop's
 // coins when it registers them), then the colour theme's debug cycle, the
 // time scale and the auto-player switch. Main thread, inside the pass.

@@ -51,10 +51,7 @@ constexpr int SCREEN_HEIGHT = 960;
 class ProcessState {
 public:
     ProcessState() = default;
-    ~ProcessState() {
-        tuning.Restore();
-        SingletonRegistry::ResetAll();
-    }
+    ~ProcessState() { tuning.Restore(); }
     ProcessState(const ProcessState&) = delete;
     ProcessState& operator=(const ProcessState&) = delete;
 
@@ -157,7 +154,6 @@ AttemptResult PackPlaytest::PlayFloor(const FloorData& floor, unsigned long long
     // The game's info and warning lines of every attempt would bury the report.
     engine::LogCapture quiet;
     engine::Random::SeedGlobal(seed);
-    SingletonRegistry::ResetAll();
     engine::Screen::width = SCREEN_WIDTH;
     engine::Screen::height = SCREEN_HEIGHT;
 
@@ -173,7 +169,7 @@ AttemptResult PackPlaytest::PlayFloor(const FloorData& floor, unsigned long long
     {
         engine::Scene scene({.physics = &world, .prefs = &store});
         engine::Application app(scene);
-        GeneralSettings::SetCurrentStage(std::max(1, options.stage));
+        GeneralSettings::SetCurrentStage(scene, std::max(1, options.stage));
         const PlaytestScene parts = scenes->Build(scene, world);
         Tower* tower = parts.tower;
         FloorManager* stack = parts.floorManager;

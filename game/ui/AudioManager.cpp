@@ -10,19 +10,17 @@
 namespace game {
 
 void AudioManager::OnCreate() {
-    if (instance && instance != this) {
+    if (AudioManager* registered = Instance(GetScene()); registered && registered != this) {
         GetScene().Destroy(GetNode());
         return;
     }
-    instance = this;
-    soundEnabled = SoundIsOnSetting();
+    SingletonCore<AudioManager>::Register(*this);
+    soundEnabled = SoundIsOnSetting(GetScene());
     GetNode().SetPersistent(true);
     if (autoPlayMusic) PlayMusic(backgroundClip, musicVolume, true);
 }
 
-void AudioManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void AudioManager::OnDestroy() { SingletonCore<AudioManager>::Unregister(*this); }
 
 void AudioManager::SetClips(const GameClips& c) {
     button = c.button;
@@ -54,13 +52,15 @@ void AudioManager::Update() {
     if (autoPlayMusic) PlayMusic(backgroundClip, musicVolume, true);
 }
 
-bool AudioManager::SoundIsOnSetting() { return CustomPrefs::GetBool(soundKey, true); }
-void AudioManager::SetSoundIsOnSetting(bool value) { CustomPrefs::SetBool(soundKey, value, true); }
+bool AudioManager::SoundIsOnSetting(const engine::Scene& scene) { return CustomPrefs::GetBool(scene, soundKey, true); }
+void AudioManager::SetSoundIsOnSetting(const engine::Scene& scene, bool value) {
+    CustomPrefs::SetBool(scene, soundKey, value, true);
+}
 
 void AudioManager::SetSoundEnabled(bool value) {
     if (value == soundEnabled) return;
     soundEnabled = value;
-    SetSoundIsOnSetting(value);
+    SetSoundIsOnSetting(GetScene(), value);
     UpdateSoundState();
 }
 

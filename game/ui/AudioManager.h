@@ -3,9 +3,9 @@
 // the looping music track, and the one sound switch that turns music and
 // effects on and off together and is persisted under "sound_enabled".
 //
-// One instance for the application: the first one created registers and
-// survives scene changes; a later one removes its own node. Instance() is
-// null when none is registered (the game is then silent). The music starts
+// One instance for the application: the first one created in a scene
+// registers there and survives scene changes; a later one removes its own
+// node. Instance(scene) is null when none is registered (the game is then silent). The music starts
 // once, at creation, and only if sound is on then: switching sound on later
 // unmutes a running track but never starts one. Main thread.
 //
@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "game/ui/SoundManager.h"
+#include "game/util/SingletonComponent.h"
 
 namespace game {
 
@@ -29,7 +30,7 @@ class AudioManager : public SoundManager {
 public:
     static constexpr std::string_view soundKey = "sound_enabled";
 
-    static AudioManager* Instance() { return instance; }
+    static AudioManager* Instance(const engine::Scene& scene) { return SingletonCore<AudioManager>::Registered(scene); }
 
     float musicVolume = 0.5f;  // 0..1
     bool autoPlayMusic = true;
@@ -46,8 +47,8 @@ public:
     // Stores, persists and applies a change; writing the current value does nothing.
     void SetSoundEnabled(bool value);
     // The persisted switch; on for a fresh install.
-    static bool SoundIsOnSetting();
-    static void SetSoundIsOnSetting(bool value);
+    static bool SoundIsOnSetting(const engine::Scene& scene);
+    static void SetSoundIsOnSetting(const engine::Scene& scene, bool value);
 
     virtual void Button();
     virtual void Shoot();
@@ -69,7 +70,6 @@ public:
 private:
     std::shared_future<GameClips> pendingClips;
     int updatesBeforeDeferredClips = 0;
-    static inline AudioManager* instance = nullptr;
 };
 
 }  // namespace game

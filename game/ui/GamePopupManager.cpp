@@ -21,7 +21,7 @@ void GamePopupManager::OnDestroy() {
 void GamePopupManager::OpenPause() { Open(pause, FMPopupPriority::Normal); }
 
 void GamePopupManager::OpenGameover(int /*score*/) {
-    if (Score* score = Score::Instance()) score->UpdateRecords();
+    if (Score* score = Score::Instance(GetScene())) score->UpdateRecords();
     Open(gameover, FMPopupPriority::ForceOpen);
 }
 

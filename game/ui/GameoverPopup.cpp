@@ -12,7 +12,9 @@ namespace game {
 
 void GameoverPopup::SetScores(int score) {
     if (scoreLabel) scoreLabel->SetNumber(score);
-    if (highScoreLabel) highScoreLabel->SetNumber(Score::Instance() ? Score::Instance()->HighScore() : 0, {}, "BEST ");
+    if (highScoreLabel)
+        highScoreLabel->SetNumber(Score::Instance(GetScene()) ? Score::Instance(GetScene())->HighScore() : 0, {},
+                                  "BEST ");
 }
 
 void GameoverPopup::OnEnable() {
@@ -20,12 +22,12 @@ void GameoverPopup::OnEnable() {
         if (view) view->Open();
     }
     if (soundToggle) {
-        const AudioManager* audio = AudioManager::Instance();
-        soundToggle->UpdateState(audio ? audio->SoundEnabled() : AudioManager::SoundIsOnSetting());
+        const AudioManager* audio = AudioManager::Instance(GetScene());
+        soundToggle->UpdateState(audio ? audio->SoundEnabled() : AudioManager::SoundIsOnSetting(GetScene()));
     }
     TintPopupBackground(background);
     // Nothing else fills the best-score label: show it with the run's score.
-    SetScores(Score::Instance() ? Score::Instance()->ScoreValue() : 0);
+    SetScores(Score::Instance(GetScene()) ? Score::Instance(GetScene())->ScoreValue() : 0);
     StartRoutine(InteractableCoroutine());
 }
 
@@ -34,9 +36,9 @@ void GameoverPopup::OnDisable() {
 }
 
 void GameoverPopup::OnSoundToggleClick(bool isOn) {
-    AudioManager* audio = AudioManager::Instance();
+    AudioManager* audio = AudioManager::Instance(GetScene());
     if (audio) audio->SetSoundEnabled(isOn);
-    else AudioManager::SetSoundIsOnSetting(isOn);
+    else AudioManager::SetSoundIsOnSetting(GetScene(), isOn);
     if (soundToggle) soundToggle->UpdateState(isOn);
     if (audio) audio->Button();
 }

@@ -51,18 +51,18 @@ void GiftButton::CheckState() {
     if (button) button->interactable = false;
     SetShown(timerLabel, false);
     SetShown(collectLabel, false);
-    const int collected = GeneralSettings::GiftsCollected();
+    const int collected = GeneralSettings::GiftsCollected(GetScene());
     if (collected > 0) {
         const DateTime now = Now();
-        double elapsed = DateTime::SecondsBetween(GeneralSettings::GiftCollectTime(), now);
+        double elapsed = DateTime::SecondsBetween(GeneralSettings::GiftCollectTime(GetScene()), now);
         if (elapsed < 0.0) {
             // A clock set back: the collection seems to lie ahead. It is taken
             // as now and saved, so the wait runs one interval from the moment
             // this is noticed instead of starting over at every look.
             engine::LogWarning("GiftButton: the last gift was collected {:.0f} s in the future; counting from now",
                                -elapsed);
-            GeneralSettings::SetGiftCollectTime(now);
-            CustomPrefs::Save();
+            GeneralSettings::SetGiftCollectTime(GetScene(), now);
+            CustomPrefs::Save(GetScene());
             elapsed = 0.0;
         }
         const int interval = GetActiveInterval();
@@ -77,7 +77,7 @@ void GiftButton::CheckState() {
         return;
     }
     // Before the first gift: nothing to offer until a run has scored.
-    const bool scored = GeneralSettings::HighScore() > 0;
+    const bool scored = GeneralSettings::HighScore(GetScene()) > 0;
     if (look) {
         look->alpha = scored ? 1.0f : 0.0f;
         look->blocksRaycasts = scored;
@@ -87,7 +87,7 @@ void GiftButton::CheckState() {
 
 int GiftButton::GetActiveInterval() const {
     if (GiftItntervals.empty()) return DEFAULT_INTERVAL;
-    const int n = GeneralSettings::GiftsCollected();
+    const int n = GeneralSettings::GiftsCollected(GetScene());
     if (n >= 0 && static_cast<std::size_t>(n) < GiftItntervals.size()) return GiftItntervals[static_cast<std::size_t>(n)];
     return GiftItntervals.back();
 }
@@ -135,14 +135,14 @@ bool GiftButton::Collect(std::function<void()> gemViewUpdate) {
     // A second tap before the first has taken effect pays nothing.
     if (!available) return false;
     const int gems = GIFT_GEMS;
-    GeneralSettings::CollectGift(gems, Now());
+    GeneralSettings::CollectGift(GetScene(), gems, Now());
     available = false;
     if (button) button->interactable = false;
     SetShown(collectLabel, false);
     StartCountdown(static_cast<float>(GetActiveInterval()));
     std::function<void()> refresh = gemViewUpdate ? std::move(gemViewUpdate) : gemViewUpd;
     // The gem view is refreshed after every gift, the first included.
-    if (GameFX* fx = GameFX::Instance()) fx->ShowRewardCollect(gems, refresh);
+    if (GameFX* fx = GameFX::Instance(GetScene())) fx->ShowRewardCollect(gems, refresh);
     else if (refresh) refresh();
     return true;
 }

@@ -10,13 +10,11 @@
 namespace game {
 
 void IphoneXOffset::OnCreate() {
-    if (!instance) instance = this;
+    if (!Instance(GetScene())) SingletonCore<IphoneXOffset>::Register(*this);
     Check();
 }
 
-void IphoneXOffset::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void IphoneXOffset::OnDestroy() { SingletonCore<IphoneXOffset>::Unregister(*this); }
 
 void IphoneXOffset::Update() {
     if (engine::Screen::width != seenWidth || engine::Screen::height != seenHeight ||
@@ -59,7 +57,7 @@ void TopOffset::OnCreate() {
 }
 
 void TopOffset::Update() {
-    const IphoneXOffset* x = IphoneXOffset::Instance();
+    const IphoneXOffset* x = IphoneXOffset::Instance(GetScene());
     auto* rt = GetComponent<engine::RectTransform>();
     if (!based || !x || !rt) return;
     const float scale = engine::RectTransformUtility::CanvasScaleFactor(*rt);

@@ -13,6 +13,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
+#include "game/util/SingletonComponent.h"
 
 namespace engine {
 class CanvasScaler;
@@ -26,7 +27,9 @@ public:
     static constexpr float WIDE_SCREEN_RATIO = 1.4f;  // height / width below this is wide
     static constexpr float OFFSET_FRACTION = 0.05f;   // of the canvas height
 
-    static IphoneXOffset* Instance() { return instance; }
+    static IphoneXOffset* Instance(const engine::Scene& scene) {
+        return SingletonCore<IphoneXOffset>::Registered(scene);
+    }
 
     engine::RectTransform* canvs = nullptr;             // scene-set: the canvas rectangle
     std::vector<engine::CanvasScaler*> scalers;         // scene-set: every UI canvas's scaler
@@ -44,7 +47,6 @@ public:
 private:
     void Check();
 
-    static inline IphoneXOffset* instance = nullptr;
     int offset = -1;
     bool wide = false;
     int seenWidth = -1, seenHeight = -1;

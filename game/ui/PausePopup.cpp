@@ -15,24 +15,25 @@ void TintPopupBackground(engine::Image* background) {
 }
 
 void PausePopup::OnEnable() {
-    const AudioManager* audio = AudioManager::Instance();
-    if (soundToggle) soundToggle->UpdateState(audio ? audio->SoundEnabled() : AudioManager::SoundIsOnSetting());
-    if (vibrationToggle) vibrationToggle->UpdateState(GeneralSettings::VibrationEnabled());
+    const AudioManager* audio = AudioManager::Instance(GetScene());
+    if (soundToggle)
+        soundToggle->UpdateState(audio ? audio->SoundEnabled() : AudioManager::SoundIsOnSetting(GetScene()));
+    if (vibrationToggle) vibrationToggle->UpdateState(GeneralSettings::VibrationEnabled(GetScene()));
     TintPopupBackground(background);
 }
 
 void PausePopup::OnSoundToggleClick(bool isOn) {
-    AudioManager* audio = AudioManager::Instance();
+    AudioManager* audio = AudioManager::Instance(GetScene());
     if (audio) audio->SetSoundEnabled(isOn);
-    else AudioManager::SetSoundIsOnSetting(isOn);
+    else AudioManager::SetSoundIsOnSetting(GetScene(), isOn);
     if (soundToggle) soundToggle->UpdateState(audio ? audio->SoundEnabled() : isOn);
     if (audio) audio->Button();
 }
 
 void PausePopup::OnVibroToggleClick(bool isOn) {
-    GeneralSettings::SetVibrationEnabled(isOn);
+    GeneralSettings::SetVibrationEnabled(GetScene(), isOn);
     if (vibrationToggle) vibrationToggle->UpdateState(isOn);
-    if (AudioManager* audio = AudioManager::Instance()) audio->Button();
+    if (AudioManager* audio = AudioManager::Instance(GetScene())) audio->Button();
 }
 
 }  // namespace game

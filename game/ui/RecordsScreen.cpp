@@ -22,7 +22,7 @@ void RecordsScreen::FormatDate(std::int64_t seconds, std::string& out) {
 }
 
 void RecordsScreen::Open() {
-    const std::vector<RunRecord> records = Leaderboards::Records();
+    const std::vector<RunRecord> records = Leaderboards::Records(GetScene());
     const std::int64_t offset = utcOffsetSeconds ? utcOffsetSeconds() : 0;
     std::string date;
     for (std::size_t i = 0; i < rows.size(); ++i) {

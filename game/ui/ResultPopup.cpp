@@ -25,19 +25,19 @@ void ResultPopup::OnEnable() {
     // 2-3. Backdrop and labels.
     TintPopupBackground(background);
     const int progress = stageProgress();
-    if (scoreLabel) scoreLabel->SetNumber(Score::Instance() ? Score::Instance()->ScoreValue() : 0);
+    if (scoreLabel) scoreLabel->SetNumber(Score::Instance(GetScene()) ? Score::Instance(GetScene())->ScoreValue() : 0);
     if (stageProgressLabel) stageProgressLabel->SetNumber(progress, "%");
 
     // 4. The revive offer.
-    const AdvertisingManager* ads = AdvertisingManager::InstanceIfExist();
+    const AdvertisingManager* ads = AdvertisingManager::InstanceIfExist(GetScene());
     offerMade = revivesLeft() && ads && ads->IsVideoAvailable() &&
-                progress >= RemoteConfigManager::GetInt("MinFloorsToRevivePercent") && progress < 100;
+                progress >= RemoteConfigManager::GetInt(GetScene(), "MinFloorsToRevivePercent") && progress < 100;
     if (offerMade) {
         // 5.
         if (timer) timer->GetNode().SetActive(true);
         if (restartButton) restartButton->SetActive(false);
-        StartRoutine(ShowRestartCoroutine(RemoteConfigManager::GetFloat("RestartButtonDelay")));
-        if (AnalyticsManager* analytics = AnalyticsManager::InstanceIfExist()) {
+        StartRoutine(ShowRestartCoroutine(RemoteConfigManager::GetFloat(GetScene(), "RestartButtonDelay")));
+        if (AnalyticsManager* analytics = AnalyticsManager::InstanceIfExist(GetScene())) {
             analytics->SendEvent("revive_show", std::nullopt, nullptr);
         }
     } else {
@@ -50,18 +50,19 @@ void ResultPopup::OnEnable() {
     StartRoutine(InteractableCoroutine(INTERACTABLE_DELAY));
 
     // 8. The first death of the install reports how many slings it took.
-    if (GeneralSettings::IsFirstDeath()) {
-        GeneralSettings::SetIsFirstDeath(false);
-        if (AnalyticsManager* analytics = AnalyticsManager::InstanceIfExist()) {
-            const AnalyticsParameters params = {{"slings_count", std::to_string(GeneralSettings::FloorCountPerDeath())}};
+    if (GeneralSettings::IsFirstDeath(GetScene())) {
+        GeneralSettings::SetIsFirstDeath(GetScene(), false);
+        if (AnalyticsManager* analytics = AnalyticsManager::InstanceIfExist(GetScene())) {
+            const AnalyticsParameters params = {
+                {"slings_count", std::to_string(GeneralSettings::FloorCountPerDeath(GetScene()))}};
             analytics->SendEvent("slings_count_per_death", std::nullopt, &params);
         }
     }
     // 9. The counters, saved with the result.
-    GeneralSettings::SetFloorCountPerDeath(0);
-    GeneralSettings::SetDeathCount(GeneralSettings::DeathCount() + 1);
-    GeneralSettings::SetDeathCountPerStage(GeneralSettings::DeathCountPerStage() + 1);
-    CustomPrefs::Save();
+    GeneralSettings::SetFloorCountPerDeath(GetScene(), 0);
+    GeneralSettings::SetDeathCount(GetScene(), GeneralSettings::DeathCount(GetScene()) + 1);
+    GeneralSettings::SetDeathCountPerStage(GetScene(), GeneralSettings::DeathCountPerStage(GetScene()) + 1);
+    CustomPrefs::Save(GetScene());
 }
 
 void ResultPopup::OnDisable() {

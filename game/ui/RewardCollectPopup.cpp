@@ -85,7 +85,7 @@ void RewardCollectPopup::ShowAnim() {
     engine::Vec2 size(0.0f);
     if (auto* rt = GetComponent<engine::RectTransform>()) size = rt->Size();
     if (bonusLabel) bonusLabel->SetText("+ " + std::to_string(rewardGems));
-    if (AudioManager* audio = AudioManager::Instance()) audio->RewardGemsAppear();
+    if (AudioManager* audio = AudioManager::Instance(GetScene())) audio->RewardGemsAppear();
     engine::Random& random = engine::Random::Shared();
     for (engine::RoutineHandle& h : gems) StopRoutine(h);
     gems.clear();
@@ -108,7 +108,7 @@ engine::Routine RewardCollectPopup::GemPulseCoroutine(engine::RectTransform* rt,
 
 engine::Routine RewardCollectPopup::LabelPulseCoroutine() {
     co_await engine::Seconds(LABEL_DELAY);
-    if (AudioManager* audio = AudioManager::Instance()) audio->RewardTextAppear();
+    if (AudioManager* audio = AudioManager::Instance(GetScene())) audio->RewardTextAppear();
     co_await ScaleCoroutine(bonusRt, 0.0f, 1.0f, LABEL_GROW, 0.0f, curveText);
     co_await ScaleCoroutine(bonusRt, 1.0f, 0.0f, LABEL_SHRINK, LABEL_HOLD, curveDownText);
     // The callback may open another popup: take it before closing this one.

@@ -24,13 +24,13 @@ void RewardedButton::IsActive(bool isActive) {
 
 void RewardedButton::OnEnable() {
     if (!trackAvailability) return;
-    const AdvertisingManager* ads = AdvertisingManager::InstanceIfExist();
+    const AdvertisingManager* ads = AdvertisingManager::InstanceIfExist(GetScene());
     IsActive(ads && ads->IsVideoAvailable());
 }
 
 void RewardedButton::Update() {
     if (!trackAvailability) return;
-    const AdvertisingManager* ads = AdvertisingManager::InstanceIfExist();
+    const AdvertisingManager* ads = AdvertisingManager::InstanceIfExist(GetScene());
     const bool available = ads && ads->IsVideoAvailable();
     if (available != enabled) IsActive(available);
 }

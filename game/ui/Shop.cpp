@@ -23,27 +23,28 @@
 namespace game {
 
 namespace {
-void ButtonSound() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->Button();
+void ButtonSound(const engine::Scene& scene) {
+    if (AudioManager* audio = AudioManager::Instance(scene)) audio->Button();
 }
 void Show(engine::Node* node, bool shown) {
     if (node) node->SetActive(shown);
 }
-bool SkinOwned(int id) { return GeneralSettings::IsSkinPurchased(id); }
-bool ThemeOwned(int id) { return GeneralSettings::IsThemePurchased(id); }
+bool SkinOwned(const engine::Scene& scene, int id) { return GeneralSettings::IsSkinPurchased(scene, id); }
+bool ThemeOwned(const engine::Scene& scene, int id) { return GeneralSettings::IsThemePurchased(scene, id); }
 }  // namespace
 
 void Shop::Init(std::function<void()> gemViewUpd) {
     if (theme) theme->StartStep(false);
     updGemsDelegate = std::move(gemViewUpd);
     if (initialized) return;  // the tiles exist; a second Init only takes the new callback
-    BuildTiles(items, btnPool, btnParent, skinBtns, &SkinOwned, GeneralSettings::BallSkinId(), &SkinTileName);
-    BuildTiles(themes, themePool, themeParent, themeBtns, &ThemeOwned, GeneralSettings::ThemeId(), &ThemeTileName);
+    BuildTiles(items, btnPool, btnParent, skinBtns, &SkinOwned, GeneralSettings::BallSkinId(GetScene()), &SkinTileName);
+    BuildTiles(themes, themePool, themeParent, themeBtns, &ThemeOwned, GeneralSettings::ThemeId(GetScene()),
+               &ThemeTileName);
     initialized = true;
 }
 
 void Shop::BuildTiles(const std::vector<ShopItem>& list, ObjectContainer* pool, engine::Node* parent,
-                      std::vector<ShopItemBtn*>& out, bool (*owned)(int), int selectedId,
+                      std::vector<ShopItemBtn*>& out, bool (*owned)(const engine::Scene&, int), int selectedId,
                       std::string (*name)(int)) {
     if (!pool || !parent) {
         engine::LogError("Shop: a tile pool or its parent is not wired; no tiles");
@@ -53,7 +54,7 @@ void Shop::BuildTiles(const std::vector<ShopItem>& list, ObjectContainer* pool, 
         ShopItemBtn* tile = pool->GetEntity<ShopItemBtn>(*parent);
         if (!tile) continue;
         tile->GetNode().SetName(name(item.id));
-        tile->Init(item.id, item.sprite, item.price, item.text, !owned(item.id));
+        tile->Init(item.id, item.sprite, item.price, item.text, !owned(GetScene(), item.id));
         tile->Deselect();
         Place(*tile, out.size());
         out.push_back(tile);
@@ -95,8 +96,8 @@ void Shop::RefreshRewarded() {
 }
 
 void Shop::UpdateGemsView() {
-    if (gemsLabel) gemsLabel->SetNumber(GeneralSettings::GemsCount());
-    if (Score* score = Score::Instance()) score->UpdateGems();
+    if (gemsLabel) gemsLabel->SetNumber(GeneralSettings::GemsCount(GetScene()));
+    if (Score* score = Score::Instance(GetScene())) score->UpdateGems();
     if (updGemsDelegate) updGemsDelegate();
 }
 
@@ -128,9 +129,9 @@ void Shop::SelectOnly(const std::vector<ShopItemBtn*>& tiles, ShopItemBtn* btn) 
 }
 
 void Shop::WearSkin(int id) {
-    GeneralSettings::SetBallSkinId(id);
-    CustomPrefs::Save();
-    if (ball) ball->LoadModel(GeneralSettings::BallSkinId());
+    GeneralSettings::SetBallSkinId(GetScene(), id);
+    CustomPrefs::Save(GetScene());
+    if (ball) ball->LoadModel(GeneralSettings::BallSkinId(GetScene()));
 }
 
 void Shop::WearTheme() {
@@ -140,7 +141,7 @@ void Shop::WearTheme() {
 
 void Shop::OnShopItemClick(ShopItemBtn* btn) {
     if (!btn) return;
-    ButtonSound();
+    ButtonSound(GetScene());
     if (btn->IsActive) {
         Close();
         return;
@@ -148,14 +149,14 @@ void Shop::OnShopItemClick(ShopItemBtn* btn) {
     if (btn->IsLocked) {
         const bool special = btn->SkinId == ShopItemBtn::SPECIAL_A || btn->SkinId == ShopItemBtn::SPECIAL_B;
         // The special skins come free whatever the balance.
-        const int price = special && GeneralSettings::GemsCount() < btn->Price ? 0 : btn->Price;
-        if (!GeneralSettings::BuySkin(btn->SkinId, price)) {
+        const int price = special && GeneralSettings::GemsCount(GetScene()) < btn->Price ? 0 : btn->Price;
+        if (!GeneralSettings::BuySkin(GetScene(), btn->SkinId, price)) {
             BounceRewarded();
             return;
         }
         btn->Unlock();
         SelectOnly(skinBtns, btn);
-        if (ball) ball->LoadModel(GeneralSettings::BallSkinId());
+        if (ball) ball->LoadModel(GeneralSettings::BallSkinId(GetScene()));
         UpdateGemsView();
         return;
     }
@@ -165,13 +166,13 @@ void Shop::OnShopItemClick(ShopItemBtn* btn) {
 
 void Shop::OnThemeItemClick(ShopItemBtn* btn) {
     if (!btn) return;
-    ButtonSound();
+    ButtonSound(GetScene());
     if (btn->IsActive) {
         Close();
         return;
     }
     if (btn->IsLocked) {
-        if (!GeneralSettings::BuyTheme(btn->SkinId, btn->Price)) {
+        if (!GeneralSettings::BuyTheme(GetScene(), btn->SkinId, btn->Price)) {
             BounceRewarded();
             return;
         }
@@ -182,15 +183,15 @@ void Shop::OnThemeItemClick(ShopItemBtn* btn) {
         return;
     }
     SelectOnly(themeBtns, btn);
-    GeneralSettings::SetThemeId(btn->SkinId);
-    CustomPrefs::Save();
+    GeneralSettings::SetThemeId(GetScene(), btn->SkinId);
+    CustomPrefs::Save(GetScene());
     WearTheme();
 }
 
 void Shop::BounceRewarded() {
     if (!rewardedButton || !rewardedButton->Enabled()) return;
     StopRoutine(bounce);
-    if (AudioManager* audio = AudioManager::Instance()) audio->NeedMoreCoins();
+    if (AudioManager* audio = AudioManager::Instance(GetScene())) audio->NeedMoreCoins();
     auto* rt = rewardedButton->GetComponent<engine::RectTransform>();
     if (rt) bounce = StartRoutine(BounceCoroutine(rt));
 }
@@ -213,28 +214,28 @@ engine::Routine Shop::ScaleCoroutine(engine::RectTransform* rt, engine::Vec3 fro
 }
 
 void Shop::OnRewardedClick() {
-    ButtonSound();
+    ButtonSound(GetScene());
     if (!showRewarded) {
         RefreshRewarded();
         return;
     }
     showRewarded(
         [this] {
-            GeneralSettings::UpdateGemsCount(REWARDED_GEMS_AMOUNT);
+            GeneralSettings::UpdateGemsCount(GetScene(), REWARDED_GEMS_AMOUNT);
             UpdateGemsView();
-            if (GameFX* fx = GameFX::Instance()) fx->ShowRewardCollect(REWARDED_GEMS_AMOUNT, nullptr);
+            if (GameFX* fx = GameFX::Instance(GetScene())) fx->ShowRewardCollect(REWARDED_GEMS_AMOUNT, nullptr);
             RefreshRewarded();
         },
         [this] { RefreshRewarded(); });
 }
 
 void Shop::DebugCoins() {
-    GeneralSettings::UpdateGemsCount(50);
+    GeneralSettings::UpdateGemsCount(GetScene(), 50);
     UpdateGemsView();
 }
 
 bool Shop::CanPurchaseSomething() const {
-    const int gems = GeneralSettings::GemsCount();
+    const int gems = GeneralSettings::GemsCount(GetScene());
     return std::any_of(skinBtns.begin(), skinBtns.end(),
                        [gems](const ShopItemBtn* t) { return t->IsLocked && t->Price <= gems; });
 }

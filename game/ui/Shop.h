@@ -104,7 +104,8 @@ public:
 
 private:
     void BuildTiles(const std::vector<ShopItem>& list, ObjectContainer* pool, engine::Node* parent,
-                    std::vector<ShopItemBtn*>& out, bool (*owned)(int), int selectedId, std::string (*name)(int));
+                    std::vector<ShopItemBtn*>& out, bool (*owned)(const engine::Scene&, int), int selectedId,
+                    std::string (*name)(int));
     void Place(ShopItemBtn& tile, std::size_t index) const;
     static void SelectOnly(const std::vector<ShopItemBtn*>& tiles, ShopItemBtn* btn);
     void WearSkin(int id);

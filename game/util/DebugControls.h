@@ -1,18 +1,21 @@
 #pragma once
-// Where components below the tools register their debug controls. The debug
-// overlay (tools/CustomGUI) raises onDebugGUI inside its immediate-mode pass
-// while it is switched on, and draws the buttons asked for here; this side
-// draws nothing, so services and core can offer controls without knowing the
-// overlay. Button reports a press only inside that pass.
+// Where components below the tools register their debug controls: with their
+// own scene's overlay (tools/CustomGUI, registered in its scene as the
+// scene's DebugControls), which raises onDebugGUI inside its immediate-mode
+// pass while it is switched on, and draws the buttons asked for here; this
+// side draws nothing, so services and core can offer controls without knowing
+// the overlay. Button reports a press only inside that pass.
 //
-// Adding or removing a callback takes effect only while an overlay exists;
-// otherwise it is ignored. When the last overlay goes, every callback goes
-// with it, so a component that outlives the overlay never leaves one behind.
+// Adding or removing a callback takes effect only while the scene has an
+// overlay; otherwise it is ignored. The callbacks go with the overlay they
+// were added to, so a component that outlives the overlay never leaves one
+// behind, and one scene's controls never draw in another's overlay.
 
 #include <functional>
 #include <string_view>
 
 #include "engine/core/Event.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
 
 namespace game {
@@ -26,29 +29,29 @@ struct CustomDebug {
 #endif
 };
 
-// The overlay's side, set by the overlay when one is created.
+// The overlay's drawing, set by the overlay when one is created.
 struct DebugDrawer {
-    bool (*exists)() = nullptr;
     bool (*button)(const engine::Rect& rect, std::string_view label) = nullptr;
     bool (*screenButton)(const engine::Rect& rect, std::string_view label) = nullptr;
 };
 
 class DebugControls {
 public:
-    static inline engine::Event<> onDebugGUI;
+    engine::Event<> onDebugGUI;
 
-    // Unset (no overlay was ever made) nothing registers and no button is pressed.
+    // Unset (no overlay was ever made) no button is pressed.
     static inline DebugDrawer drawer;
 
-    static bool OverlayExists() { return drawer.exists && drawer.exists(); }
+    // The scene's overlay, or null.
+    static DebugControls* Of(const engine::Scene& scene) { return scene.Registered<DebugControls>(); }
 
-    // An empty token when no overlay exists.
-    static engine::EventToken AddOnDebugGUI(std::function<void()> callback) {
-        if (!OverlayExists()) return {};
-        return onDebugGUI.Subscribe(std::move(callback));
+    // An empty token when the scene has no overlay.
+    static engine::EventToken AddOnDebugGUI(const engine::Scene& scene, std::function<void()> callback) {
+        DebugControls* overlay = Of(scene);
+        return overlay ? overlay->onDebugGUI.Subscribe(std::move(callback)) : engine::EventToken{};
     }
-    static void RemoveOnDebugGUI(engine::EventToken token) {
-        if (OverlayExists()) onDebugGUI.Unsubscribe(token);
+    static void RemoveOnDebugGUI(const engine::Scene& scene, engine::EventToken token) {
+        if (DebugControls* overlay = Of(scene)) overlay->onDebugGUI.Unsubscribe(token);
     }
 
     // An overlay button; true on the frame it is pressed. Inside the game

@@ -178,7 +178,7 @@ void Background::DeathWarning() {
 
 void Background::StopDeathWarning() {
     if (deathWarningStarted) StopRoutine(deathWarningCoroutine);
-    if (GameFX* fx = GameFX::Instance()) fx->HideHurry();
+    if (GameFX* fx = GameFX::Instance(GetScene())) fx->HideHurry();
     ShowPulseCanvas(false);
 }
 
@@ -191,7 +191,7 @@ engine::Routine Background::DearthWarningCoroutine() {
     for (std::size_t i = 0; i < intervals.size(); ++i) {
         co_await SingleWarningPulseCoroutine(label);
         if (i == 1) {
-            if (GameFX* fx = GameFX::Instance()) label = fx->ShowHurry();
+            if (GameFX* fx = GameFX::Instance(GetScene())) label = fx->ShowHurry();
         }
         co_await engine::Seconds(intervals[i]);
     }

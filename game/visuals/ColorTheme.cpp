@@ -42,7 +42,7 @@ int ColorTheme::RandomSteps() { return random.Range(minSteps, maxSteps + 1); }
 
 void ColorTheme::StartStep(bool animated) {
     if (obstacleMode) {
-        const int id = GeneralSettings::ThemeId();
+        const int id = GeneralSettings::ThemeId(GetScene());
         if (id < 0 || id >= static_cast<int>(presets.size())) return;
         const ColorPreset& preset = presets[static_cast<std::size_t>(id)];
         obstaclePresets = preset.obstaclePresets;  // the preset's own list, shuffled in place

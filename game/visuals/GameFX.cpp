@@ -52,12 +52,12 @@ void SetPlus(engine::Text& text, int value) {
 }  // namespace
 
 void GameFX::OnCreate() {
-    if (instance && instance != this) {
+    if (GameFX* registered = Instance(GetScene()); registered && registered != this) {
         engine::LogWarning("GameFX: a second instance on {} destroys itself", GetNode().Name());
         GetScene().Destroy(GetNode());
         return;
     }
-    instance = this;
+    SingletonCore<GameFX>::Register(*this);
     WakeEffects();
 }
 
@@ -85,9 +85,7 @@ void GameFX::WakeEffects() {
     ballDead->Stop();
 }
 
-void GameFX::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void GameFX::OnDestroy() { SingletonCore<GameFX>::Unregister(*this); }
 
 // ---- bursts -------------------------------------------------------------------
 

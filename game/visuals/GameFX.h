@@ -6,7 +6,7 @@
 // the two-part stage banner, the hurry label of the death warning), the
 // tutorial hint, the wind of transition floors and the reward popup.
 //
-// One instance per scene: the first one created registers as Instance(); a
+// One instance per scene: the first one created registers as Instance(scene); a
 // second one destroys its own node. Every link below is wired by the scene
 // (game/visuals/EffectPrefabs.h); links marked optional may stay null, the
 // others are checked once when the component wakes. Labels, images and
@@ -24,6 +24,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
 #include "game/util/EaseType.h"
+#include "game/util/SingletonComponent.h"
 
 namespace engine {
 class CanvasGroup;
@@ -41,7 +42,7 @@ class WorldAnchor;
 
 class GameFX : public engine::Component {
 public:
-    static GameFX* Instance() { return instance; }
+    static GameFX* Instance(const engine::Scene& scene) { return SingletonCore<GameFX>::Registered(scene); }
 
     // ---- scene values ------------------------------------------------------
     // Every link below is required (checked when the effects wake) except
@@ -171,8 +172,6 @@ private:
     float speedCoef = 1.0f;
     engine::Random random{engine::Random::NextSeed()};  // its own, so praise never shifts the floors' draws
     engine::RoutineHandle stageRoutine, stageParts[2], hurrySlide, hurryHide;
-
-    static inline GameFX* instance = nullptr;
 };
 
 }  // namespace game

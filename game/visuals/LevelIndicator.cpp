@@ -57,7 +57,7 @@ void LevelIndicator::LateUpdate() {
     if (partsOf != label) FindLabelParts();
     // Floor numbers take the theme's HUD colour, so pale themes keep them readable.
     engine::Color color = ownColor;
-    if (const ColorTheme* theme = ColorTheme::InstanceIfExist()) {
+    if (const ColorTheme* theme = ColorTheme::InstanceIfExist(GetScene())) {
         const engine::Color& hud = theme->HudColor();
         color = engine::Color(hud.r, hud.g, hud.b, hud.a * alpha);
     }

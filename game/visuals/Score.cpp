@@ -20,12 +20,12 @@ void SetNumber(engine::Text& label, int n) {
 }
 
 void Score::OnCreate() {
-    if (instance && instance != this) {
+    if (Score* registered = Instance(GetScene()); registered && registered != this) {
         engine::LogWarning("Score: another score is registered; this one removes itself");
         GetScene().Destroy(GetNode());
         return;
     }
-    instance = this;
+    SingletonCore<Score>::Register(*this);
     GetNode().SetPersistent(true);
 }
 
@@ -39,9 +39,7 @@ void Score::OnApplicationQuit() {
     UpdateRecords();
 }
 
-void Score::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void Score::OnDestroy() { SingletonCore<Score>::Unregister(*this); }
 
 void Score::NewGame() {
     // The run that ends here may not have reached the game-over popup (Pause
@@ -49,8 +47,8 @@ void Score::NewGame() {
     UpdateRecords();
     value = 0;
     hightscoreEventSent = false;
-    SetNumber(*gemLabel, GeneralSettings::GemsCount());
-    highscore = GeneralSettings::HighScore();
+    SetNumber(*gemLabel, GeneralSettings::GemsCount(GetScene()));
+    highscore = GeneralSettings::HighScore(GetScene());
     // The very first run never announces a new best.
     if (highscore <= 0) hightscoreEventSent = true;
     RefreshScoreView();
@@ -76,7 +74,7 @@ void Score::UpdateGems() {
     StopRoutine(gemBounceCoroutine);
     // A counter switched off runs no routine: it takes the count at once.
     if (!GetNode().ActiveInHierarchy()) {
-        if (gemLabel) SetNumber(*gemLabel, GeneralSettings::GemsCount());
+        if (gemLabel) SetNumber(*gemLabel, GeneralSettings::GemsCount(GetScene()));
         return;
     }
     gemBounceCoroutine = StartRoutine(GemsBounce());
@@ -92,7 +90,7 @@ engine::Routine Score::ScoreBounce() {
 
 engine::Routine Score::GemsBounce() {
     co_await engine::Seconds(gemBounceDelay);
-    SetNumber(*gemLabel, GeneralSettings::GemsCount());
+    SetNumber(*gemLabel, GeneralSettings::GemsCount(GetScene()));
     engine::Node& node = gemsLabel->GetNode();
     const engine::Vec3 peak(scaleFactor, scaleFactor, 1.0f);
     co_await EasedScaleTween(node, engine::Vec3(1.0f), peak, pulseUpTime, ease);
@@ -101,14 +99,14 @@ engine::Routine Score::GemsBounce() {
 }
 
 int Score::HighScore() {
-    if (highscore == 0) highscore = GeneralSettings::HighScore();
+    if (highscore == 0) highscore = GeneralSettings::HighScore(GetScene());
     return highscore;
 }
 
 void Score::UpdateRecords() {
-    if (highscore == 0) highscore = GeneralSettings::HighScore();
+    if (highscore == 0) highscore = GeneralSettings::HighScore(GetScene());
     if (highscore >= value) return;
-    GeneralSettings::SetHighScore(value);
+    GeneralSettings::SetHighScore(GetScene(), value);
     if (leaderboards) leaderboards->ReportScore(value);
     highscore = value;
 }

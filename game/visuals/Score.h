@@ -6,7 +6,7 @@
 // stored only by UpdateRecords, at the end of a run (however it ends), so OnNewHighscore
 // compares against the best of earlier runs and is raised at most once per
 // run (never in the very first run). The registered instance is the first
-// one created; Instance() is null when there is none. Main thread; the
+// one created in its scene; Instance(scene) is null when there is none. Main thread; the
 // bounces are routines of this component.
 
 #include "engine/core/Event.h"
@@ -14,6 +14,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
 #include "game/util/EaseType.h"
+#include "game/util/SingletonComponent.h"
 
 namespace engine {
 class RectTransform;
@@ -26,7 +27,7 @@ class Leaderboards;
 
 class Score : public engine::Component {
 public:
-    static Score* Instance() { return instance; }
+    static Score* Instance(const engine::Scene& scene) { return SingletonCore<Score>::Registered(scene); }
 
     // A new best score was reached at this world position (first time in a run).
     static inline engine::Event<engine::Vec3> OnNewHighscore;
@@ -73,7 +74,6 @@ private:
     engine::Routine ScoreBounce();
     engine::Routine GemsBounce();
 
-    static inline Score* instance = nullptr;
     int value = 0;
     int highscore = 0;  // 0: not loaded yet
     bool hightscoreEventSent = false;

@@ -30,7 +30,7 @@ void StageUI::OnDisable() {
 }
 
 void StageUI::UpdateStageUI() {
-    const int stage = GeneralSettings::CurrentStage();
+    const int stage = GeneralSettings::CurrentStage(GetScene());
     SetNumber(*currentStageLabel, stage);
     SetNumber(*nextStageLabel, stage + 1);
 }

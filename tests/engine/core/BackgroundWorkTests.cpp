@@ -56,6 +56,7 @@ engine::PixelImage Square(int side) {
 // window draws none. Asking draws it at once, once; a failing drawing gives
 // an empty picture instead of an exception on the screen that shows it.
 TEST(GeneratedPictures, WorkIsDrawnOnlyWhenAskedForAndOnce) {
+    engine::GeneratedTextures::Clear();  // what a scene built earlier in this process put and never showed
     std::atomic<int> draws{0};
     engine::GeneratedTextures::PutLater("tests/later", [&draws] { ++draws; return Square(2); });
     engine::GeneratedTextures::PutLater("tests/failing", []() -> engine::PixelImage { throw std::runtime_error("x"); });

@@ -164,7 +164,7 @@ TEST_F(FloorStackTest, LandingAdvancesTheColumnByOneFloor) {
     EXPECT_EQ(At(5).Level(), 6);
     EXPECT_EQ(next->GetSling()->GetBall(), ball);
     EXPECT_EQ(manager->Handler()->sling, next->GetSling());
-    EXPECT_EQ(GeneralSettings::FloorCountPerDeath(), 1);
+    EXPECT_EQ(GeneralSettings::FloorCountPerDeath(driver.scene), 1);
     EXPECT_NEAR(At(5).GetNode().LocalPosition().y, At(4).GetNode().LocalPosition().y + At(4).Height(), 1e-4f);
 }
 
@@ -236,10 +236,10 @@ TEST_F(FloorStackTest, GemsComeFromLevelFourAtTheSlingAndAreCollectedOnLanding) 
         }
     }
     auto& gemFloor = dynamic_cast<CompoundFloor&>(At(4));
-    const int gems = GeneralSettings::GemsCount();
+    const int gems = GeneralSettings::GemsCount(driver.scene);
     gemFloor.OnBallTrigger(nullptr);
     EXPECT_TRUE(gemFloor.Crystals().empty());
-    EXPECT_EQ(GeneralSettings::GemsCount(), gems + Crystal::GEM_BONUS);
+    EXPECT_EQ(GeneralSettings::GemsCount(driver.scene), gems + Crystal::GEM_BONUS);
 }
 
 // A pooled floor kept the sling of its first use, so the player never saw a

@@ -134,7 +134,7 @@ struct Shell {
     FMPopup* Active() const { return parts().popups->ActivePopup(); }
     // The game analytics file's events, design events as "design:<name>".
     std::vector<std::string> Events() const {
-        AnalyticsManager::InstanceIfExist()->Flush();
+        AnalyticsManager::InstanceIfExist(run.game.Scene())->Flush();
         std::vector<std::string> names;
         for (const auto& j : upsling_test::ReadJsonLines(run.dir.Dir() / "analytics" / "game_analytics.jsonl")) {
             if (j.value("kind", "") != "event") continue;  // the service's own lines
@@ -317,7 +317,8 @@ TEST(ShellScenario, NoVideoNoOfferAndTheTimeoutEndsAnOffer) {
 
     // With a video: the ring runs out, the offer goes, restart stays.
     s.network().Settings().fillRate = 1.0f;
-    ASSERT_TRUE(s.Until([&] { return AdvertisingManager::InstanceIfExist()->IsVideoAvailable(); }, 8.0))
+    ASSERT_TRUE(
+        s.Until([&] { return AdvertisingManager::InstanceIfExist(s.run.game.Scene())->IsVideoAvailable(); }, 8.0))
         << "the network loads again by itself";
     s.MissSideways();
     ASSERT_TRUE(s.Until([&] { return s.Active() == s.parts().popups->gameover; }, 5.0));
@@ -444,7 +445,8 @@ TEST(ShellScenario, InterstitialAfterTheConfiguredDeathsOnTheWayToTheMenu) {
     Shell s("fill=1,latency=0", R"({"MinFloorsToRevivePercent": 100, "InterstitialAfterDeathCount": 2,
                                     "SecondsBetweenInterstitial": 0, "FloorsBetweenInterstitial": 0})");
     ASSERT_TRUE(s.run.built);
-    ASSERT_TRUE(s.Until([] { return RemoteConfigManager::GetInt("InterstitialAfterDeathCount") == 2; }, 1.0));
+    ASSERT_TRUE(s.Until(
+        [&] { return RemoteConfigManager::GetInt(s.run.game.Scene(), "InterstitialAfterDeathCount") == 2; }, 1.0));
     const ShellParts& p = s.parts();
     for (int death = 1; death <= 3; ++death) {
         SCOPED_TRACE(death);
@@ -537,8 +539,8 @@ TEST(ShellScenario, PauseIsRefusedDuringAStageTransition) {
 // Every gem count on screen is the store's: the game's HUD, and with the
 // menu up (over the next run) the menu's and the shop's.
 void ExpectGemViewsShowTheStore(const Shell& s, const char* step) {
-    const std::string gems = std::to_string(GeneralSettings::GemsCount());
-    EXPECT_EQ(Score::Instance()->gemLabel->text, gems) << step << ": the HUD";
+    const std::string gems = std::to_string(GeneralSettings::GemsCount(s.run.game.Scene()));
+    EXPECT_EQ(Score::Instance(s.run.game.Scene())->gemLabel->text, gems) << step << ": the HUD";
     if (!s.parts().menu->IsOpened()) return;
     EXPECT_EQ(s.parts().menu->gemsLabel->text, gems) << step << ": the menu";
     EXPECT_EQ(s.run.game.Economy()->shop->gemsLabel->text, gems) << step << ": the shop";
@@ -548,9 +550,12 @@ void ExpectGemViewsShowTheStore(const Shell& s, const char* step) {
 bool PlayUntilScore(Shell& s, AutoPlayer& bot, int points) {
     const int deaths = s.run.game.Counters()->Deaths();
     bot.GetNode().SetActive(true);
-    const bool scored = s.Until([&] {
-        return Score::Instance()->ScoreValue() >= points || s.run.game.Counters()->Deaths() != deaths;
-    }, 120.0);
+    const bool scored = s.Until(
+        [&] {
+            return Score::Instance(s.run.game.Scene())->ScoreValue() >= points ||
+                   s.run.game.Counters()->Deaths() != deaths;
+        },
+        120.0);
     bot.GetNode().SetActive(false);
     return scored && s.run.game.Counters()->Deaths() == deaths;
 }
@@ -575,7 +580,7 @@ TEST(ShellScenario, AWalkThroughShowsTheStoresGemsAndBestAtEveryStep) {
         Shell s;
         ASSERT_TRUE(s.run.built);
         const ShellParts& p = s.parts();
-        Score& score = *Score::Instance();
+        Score& score = *Score::Instance(s.run.game.Scene());
         s.Wait(0.5);
         ExpectGemViewsShowTheStore(s, "launch");
         EXPECT_EQ(p.menu->bestLabel->text, "BEST 0");
@@ -590,7 +595,7 @@ TEST(ShellScenario, AWalkThroughShowsTheStoresGemsAndBestAtEveryStep) {
         ASSERT_TRUE(s.Until([&] { return s.Active() == p.popups->gameover; }, 5.0));
         const int firstScore = score.ScoreValue();
         EXPECT_GE(firstScore, 3);
-        EXPECT_EQ(GeneralSettings::HighScore(), firstScore);
+        EXPECT_EQ(GeneralSettings::HighScore(s.run.game.Scene()), firstScore);
         EXPECT_EQ(p.result->scoreLabel->text, std::to_string(firstScore));
         ExpectGemViewsShowTheStore(s, "first death");
 
@@ -605,7 +610,7 @@ TEST(ShellScenario, AWalkThroughShowsTheStoresGemsAndBestAtEveryStep) {
         s.MissSideways();
         ASSERT_TRUE(s.Until([&] { return s.Active() == p.popups->gameover; }, 5.0));
         const int best = score.ScoreValue();
-        EXPECT_EQ(GeneralSettings::HighScore(), best);
+        EXPECT_EQ(GeneralSettings::HighScore(s.run.game.Scene()), best);
         EXPECT_EQ(p.result->scoreLabel->text, std::to_string(best));
         s.Wait(0.6);
         ASSERT_TRUE(s.Press(ButtonNames::RESTART));
@@ -616,7 +621,7 @@ TEST(ShellScenario, AWalkThroughShowsTheStoresGemsAndBestAtEveryStep) {
         s.Wait(0.5);
         ASSERT_TRUE(s.Press(ButtonNames::GIFT));
         s.Wait(4.0);  // the reward popup plays, then the views refresh
-        EXPECT_EQ(GeneralSettings::GemsCount(), GameConfig::GIFT_GEMS);
+        EXPECT_EQ(GeneralSettings::GemsCount(s.run.game.Scene()), GameConfig::GIFT_GEMS);
         ExpectGemViewsShowTheStore(s, "gift");
 
         // The shop: a rewarded video pays, a purchase spends.
@@ -628,9 +633,9 @@ TEST(ShellScenario, AWalkThroughShowsTheStoresGemsAndBestAtEveryStep) {
             if (t->IsLocked && t->Price > 0 && (!cheapest || t->Price < cheapest->Price)) cheapest = t;
         }
         ASSERT_NE(cheapest, nullptr);
-        for (int attempt = 1; GeneralSettings::GemsCount() < cheapest->Price; ++attempt) {
+        for (int attempt = 1; GeneralSettings::GemsCount(s.run.game.Scene()) < cheapest->Price; ++attempt) {
             ASSERT_LE(attempt, 12) << "videos until the cheapest skin is affordable";
-            const int had = GeneralSettings::GemsCount();
+            const int had = GeneralSettings::GemsCount(s.run.game.Scene());
             if (!s.Press(EconomyNames::REWARDED) || !s.WatchToTheEnd()) {
                 // No video ready yet: the button takes the next one's state when the shop opens again.
                 s.Wait(1.0);
@@ -643,13 +648,13 @@ TEST(ShellScenario, AWalkThroughShowsTheStoresGemsAndBestAtEveryStep) {
             // The reward popup plays over the shop, then closes itself.
             ASSERT_TRUE(s.Until([&] { return !s.run.game.Economy()->reward->IsBusy(); }, 6.0));
             s.Wait(0.5);
-            EXPECT_EQ(GeneralSettings::GemsCount(), had + Shop::REWARDED_GEMS_AMOUNT);
+            EXPECT_EQ(GeneralSettings::GemsCount(s.run.game.Scene()), had + Shop::REWARDED_GEMS_AMOUNT);
             ExpectGemViewsShowTheStore(s, "rewarded gems");
         }
-        const int before = GeneralSettings::GemsCount();
+        const int before = GeneralSettings::GemsCount(s.run.game.Scene());
         ASSERT_TRUE(s.Press(Shop::SkinTileName(cheapest->SkinId)));
         s.Wait(0.5);
-        EXPECT_EQ(GeneralSettings::GemsCount(), before - cheapest->Price);
+        EXPECT_EQ(GeneralSettings::GemsCount(s.run.game.Scene()), before - cheapest->Price);
         ExpectGemViewsShowTheStore(s, "purchase");
         ASSERT_TRUE(s.Press(EconomyNames::CLOSE));
         s.Wait(0.5);
@@ -660,7 +665,7 @@ TEST(ShellScenario, AWalkThroughShowsTheStoresGemsAndBestAtEveryStep) {
         quitScore = score.ScoreValue();
         ExpectGemViewsShowTheStore(s, "second run");
         s.run.game.Shutdown();  // what Ctrl+Q, the close button and a signal end with
-        EXPECT_EQ(GeneralSettings::HighScore(), quitScore);
+        EXPECT_EQ(GeneralSettings::HighScore(s.run.game.Scene()), quitScore);
         CopyStore(s.run.dir.Dir(), saved.Dir());
     }
 
@@ -669,11 +674,11 @@ TEST(ShellScenario, AWalkThroughShowsTheStoresGemsAndBestAtEveryStep) {
                                 [&](const std::filesystem::path& dir) { CopyStore(saved.Dir(), dir); });
     ASSERT_TRUE(again.built);
     again.RunUntil([] { return false; }, 30);
-    EXPECT_EQ(GeneralSettings::HighScore(), quitScore);
+    EXPECT_EQ(GeneralSettings::HighScore(again.game.Scene()), quitScore);
     EXPECT_EQ(again.game.Shell()->menu->bestLabel->text, "BEST " + std::to_string(quitScore));
-    const std::string gems = std::to_string(GeneralSettings::GemsCount());
+    const std::string gems = std::to_string(GeneralSettings::GemsCount(again.game.Scene()));
     EXPECT_EQ(again.game.Shell()->menu->gemsLabel->text, gems);
-    EXPECT_EQ(Score::Instance()->gemLabel->text, gems);
+    EXPECT_EQ(Score::Instance(again.game.Scene())->gemLabel->text, gems);
 }
 
 // Regression: only a death stored the best; a run left through the pause
@@ -701,11 +706,11 @@ TEST(ShellScenario, EveryWayOutOfARunKeepsItsBest) {
         ASSERT_TRUE(s.run.built);
         s.Wait(0.5);
         AutoPlayer& bot = AddAutoPlayer(s.run.game.Scene(), s.tower());
-        ASSERT_TRUE(PlayUntilScore(s, bot, Score::Instance()->ScoreValue() + 1));
-        const int scored = Score::Instance()->ScoreValue();
+        ASSERT_TRUE(PlayUntilScore(s, bot, Score::Instance(s.run.game.Scene())->ScoreValue() + 1));
+        const int scored = Score::Instance(s.run.game.Scene())->ScoreValue();
         s.Wait(0.3);
         c.end(s);
-        EXPECT_EQ(GeneralSettings::HighScore(), scored);
+        EXPECT_EQ(GeneralSettings::HighScore(s.run.game.Scene()), scored);
         if (std::string(c.name) == "PauseMenu") {
             EXPECT_EQ(s.parts().menu->bestLabel->text, "BEST " + std::to_string(scored));
             s.Wait(0.5);
@@ -725,9 +730,9 @@ TEST(ShellScenario, TheVibrationToggleIsOnDiskAtOnce) {
     ASSERT_TRUE(s.Press(ButtonNames::PAUSE));
     s.Wait(0.4);
     for (int flip = 0; flip < 2; ++flip) {
-        const bool was = GeneralSettings::VibrationEnabled();
+        const bool was = GeneralSettings::VibrationEnabled(s.run.game.Scene());
         ASSERT_TRUE(s.Press(ButtonNames::VIBRATION));
-        ASSERT_NE(GeneralSettings::VibrationEnabled(), was);
+        ASSERT_NE(GeneralSettings::VibrationEnabled(s.run.game.Scene()), was);
         engine::PreferenceStore disk((s.run.dir.Dir() / "prefs.sqlite").string());
         EXPECT_EQ(disk.GetInt("vibroKey", -1), was ? 0 : 1) << "flip " << flip;
     }

@@ -70,17 +70,17 @@ protected:
 
 TEST_F(StageControllerTest, AStageIsCountedFromItsFirstLandingToItsTransitionFloor) {
     Build({0, 10, 25, 45});
-    GeneralSettings::SetCurrentStage(1);
+    GeneralSettings::SetCurrentStage(scene, 1);
     controller->Init();
     EXPECT_EQ(StageController::LevelsInStage, 9);
     EXPECT_EQ(StageController::CurrentLevel, 0);
     EXPECT_EQ(events, (std::vector<std::string>{"progress", "stage"}));
 
     Landings(8);  // floors 2..9
-    EXPECT_EQ(StageController::CurrentStage(), 1);
+    EXPECT_EQ(StageController::CurrentStage(scene), 1);
     EXPECT_EQ(StageController::Progress(), 88);
     Landings(1);  // the transition floor 10 completes the stage
-    EXPECT_EQ(StageController::CurrentStage(), 2);
+    EXPECT_EQ(StageController::CurrentStage(scene), 2);
     EXPECT_EQ(StageController::Progress(), 100);
     EXPECT_EQ(events.size(), 2u + 9u);
     EXPECT_EQ(events.back(), "progress");
@@ -97,19 +97,19 @@ TEST_F(StageControllerTest, LandingsPastTheStageLengthDoNotAdvanceAgain) {
     Build({0, 10, 25, 45});
     controller->Init();
     Landings(10);
-    EXPECT_EQ(StageController::CurrentStage(), 2);
+    EXPECT_EQ(StageController::CurrentStage(scene), 2);
     EXPECT_EQ(StageController::Progress(), 100);
 }
 
 TEST_F(StageControllerTest, ARunAtALaterStageCountsThatStageAndOffsetsThePicker) {
     Build({0, 10, 25, 45});
-    GeneralSettings::SetCurrentStage(3);
+    GeneralSettings::SetCurrentStage(scene, 3);
     engine::LogCapture log;
     controller->Init();
     EXPECT_EQ(picker->stageLevelsOffset, 25);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "stage levels offset 25"));
     EXPECT_EQ(StageController::LevelsInStage, 19);
-    GeneralSettings::SetCurrentStage(9);  // past the table: the repeating length
+    GeneralSettings::SetCurrentStage(scene, 9);  // past the table: the repeating length
     controller->Init();
     EXPECT_EQ(StageController::LevelsInStage, 19);
     EXPECT_EQ(picker->stageLevelsOffset, 45);
@@ -120,7 +120,7 @@ TEST_F(StageControllerTest, AStageOfOneFloorNeverAdvancesThroughLandings) {
     controller->Init();
     EXPECT_EQ(StageController::LevelsInStage, 0);
     Landings(5);
-    EXPECT_EQ(StageController::CurrentStage(), 1);
+    EXPECT_EQ(StageController::CurrentStage(scene), 1);
     EXPECT_EQ(StageController::Progress(), 0);
 }
 
@@ -147,8 +147,8 @@ TEST_F(StageControllerTest, NewStageReportsTheStageAndTheDeathsOfTheListedStageJ
     Build({0, 10, 25, 45});
     auto& analytics = scene.CreateNode("analytics").AddComponent<RecordingAnalytics>();
     analytics.stagesForDeathCountPerStageEvents = {3, 5};
-    GeneralSettings::SetCurrentStage(4);  // stage 3 has just ended
-    GeneralSettings::SetDeathCountPerStage(4);
+    GeneralSettings::SetCurrentStage(scene, 4);  // stage 3 has just ended
+    GeneralSettings::SetDeathCountPerStage(scene, 4);
     controller->NewStage();
 
     ASSERT_EQ(analytics.sent.size(), 2u);
@@ -156,43 +156,47 @@ TEST_F(StageControllerTest, NewStageReportsTheStageAndTheDeathsOfTheListedStageJ
     EXPECT_EQ(analytics.sent[0].parameters, (AnalyticsParameters{{"stage_", 4}}));
     EXPECT_EQ(analytics.sent[1].name, "death_count_per_stage_3");
     EXPECT_EQ(analytics.sent[1].parameters, (AnalyticsParameters{{"death_count_", std::string("4")}}));
-    EXPECT_EQ(GeneralSettings::DeathCountPerStage(), 0);
+    EXPECT_EQ(GeneralSettings::DeathCountPerStage(scene), 0);
 
-    GeneralSettings::SetCurrentStage(5);  // stage 4 is not listed
-    GeneralSettings::SetDeathCountPerStage(2);
+    GeneralSettings::SetCurrentStage(scene, 5);  // stage 4 is not listed
+    GeneralSettings::SetDeathCountPerStage(scene, 2);
     controller->NewStage();
     ASSERT_EQ(analytics.sent.size(), 3u);
     EXPECT_EQ(analytics.sent[2].name, "new_stage");
     EXPECT_EQ(analytics.sent[2].parameters, (AnalyticsParameters{{"stage_", 5}}));
-    EXPECT_EQ(GeneralSettings::DeathCountPerStage(), 0);
+    EXPECT_EQ(GeneralSettings::DeathCountPerStage(scene), 0);
 }
 
 TEST_F(StageControllerTest, DebugButtonRegistersOnlyWithAnOverlayAndNeverOutlivesEither) {
     Build({0, 10, 25});
     scene.RunPendingStarts();
-    EXPECT_FALSE(CustomGUI::onDebugGUI.HasListeners()) << "no overlay: the request is ignored";
+    EXPECT_EQ(CustomGUI::InstanceIfExist(scene), nullptr);
 
     engine::Node& gui = scene.CreateNode("gui");
-    gui.AddComponent<CustomGUI>();
+    CustomGUI& overlay = gui.AddComponent<CustomGUI>();
+    EXPECT_FALSE(overlay.onDebugGUI.HasListeners()) << "no overlay when it started: the request was ignored";
     engine::Node& second = scene.CreateNode("stage2");
     second.AddComponent<StageController>(picker);
     scene.RunPendingStarts();
-    EXPECT_TRUE(CustomGUI::onDebugGUI.HasListeners());
-    CustomGUI::onDebugGUI.Raise();  // draws; the button reports no press without the overlay
-    EXPECT_EQ(GeneralSettings::CurrentStage(), 1);
+    EXPECT_TRUE(overlay.onDebugGUI.HasListeners());
+    overlay.onDebugGUI.Raise();  // draws; the button reports no press without the overlay
+    EXPECT_EQ(GeneralSettings::CurrentStage(scene), 1);
 
     scene.Destroy(second);
     scene.FlushDestroys();
-    EXPECT_FALSE(CustomGUI::onDebugGUI.HasListeners());
+    EXPECT_FALSE(overlay.onDebugGUI.HasListeners());
 
-    // The overlay going first takes the callbacks with it.
+    // The overlay going first takes the callbacks with it; the controller's
+    // own removal then finds no overlay and does nothing.
     engine::Node& third = scene.CreateNode("stage3");
     third.AddComponent<StageController>(picker);
     scene.RunPendingStarts();
-    ASSERT_TRUE(CustomGUI::onDebugGUI.HasListeners());
+    ASSERT_TRUE(overlay.onDebugGUI.HasListeners());
     scene.Destroy(gui);
     scene.FlushDestroys();
-    EXPECT_FALSE(CustomGUI::onDebugGUI.HasListeners());
+    EXPECT_EQ(CustomGUI::InstanceIfExist(scene), nullptr);
+    scene.Destroy(third);
+    scene.FlushDestroys();
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(TowerTest, LeavingATransitionFloorEndsTheStage) {
     EXPECT_FALSE(tower->TransitStageRunning());
     // Reset when the stage ends, then this landing's point once the ball is seated.
     EXPECT_EQ(parts.score->ScoreValue(), 1) << "the score starts again with the stage";
-    EXPECT_EQ(GeneralSettings::CurrentStage(), 2);
+    EXPECT_EQ(GeneralSettings::CurrentStage(driver.scene), 2);
     EXPECT_FLOAT_EQ(Tower::ObstacleSpeed, std::min(speed + (Tower::SpeedStep - 1.0f), Tower::MaxSpeed));
     EXPECT_FALSE(tower->IsDeathCountdown()) << "no idle countdown on the first floor of a stage";
     Land();

@@ -27,11 +27,10 @@ namespace upsling_test {
 
 class TuningStatics {
 public:
-    TuningStatics() { game::SingletonRegistry::ResetAll(); }
+    TuningStatics() = default;
     ~TuningStatics() {
         saved.Restore();
         engine::Paths::SetAssetsPath(assets);
-        game::SingletonRegistry::ResetAll();
     }
 
 private:

@@ -25,7 +25,7 @@ struct Steps {
     std::vector<std::string> lines;
     CrystalController* controller = nullptr;
     std::string State(const std::string& step) const {
-        return step + " gems=" + std::to_string(GeneralSettings::GemsCount()) +
+        return step + " gems=" + std::to_string(GeneralSettings::GemsCount(controller->GetScene())) +
                " inPlay=" + std::to_string(controller->crystals.size());
     }
 };
@@ -54,7 +54,7 @@ struct AudioProbe : AudioManager {
 struct CrystalTest : upsling_test::StorageFixture {
     void SetUp() override {
         StorageFixture::SetUp();
-        driver.scene.SetServices({.prefs = store.get()});  // the newest scene: the one the gem balance reaches
+        driver.scene.SetServices({.prefs = store.get()});  // the gems' own scene: the one the balance is in
         Crystal::GEM_BONUS = 5;
         engine::Node& manager = driver.scene.CreateNode("Gems");
         pool = &manager.CreateChild("Pool").AddComponent<ObjectContainer>(
@@ -74,7 +74,7 @@ struct CrystalTest : upsling_test::StorageFixture {
 };
 
 TEST_F(CrystalTest, SpawnPlacesAnAnimatedGemInPlay) {
-    EXPECT_EQ(CrystalController::Instance(), controller);
+    EXPECT_EQ(CrystalController::Instance(driver.scene), controller);
     Crystal* gem = controller->SpawnCrystal({2.66f, 14, 0}, 7);
     ASSERT_NE(gem, nullptr);
     EXPECT_EQ(gem->GetNode().Parent(), controller->parent);
@@ -102,7 +102,7 @@ TEST_F(CrystalTest, CollectionPaysThenShowsThenRecycles) {
     FxProbe& fx = controller->GetNode().AddComponent<FxProbe>(steps);
     controller->GetNode().AddComponent<ScoreProbe>(steps);
     controller->GetNode().AddComponent<AudioProbe>(steps);
-    GeneralSettings::SetGemsCount(10);
+    GeneralSettings::SetGemsCount(driver.scene, 10);
     Crystal* gem = controller->SpawnCrystal({-2.66f, 4, 0}, 4);
     ASSERT_NE(gem, nullptr);
     const Vec3 at = gem->GetNode().Position();
@@ -119,8 +119,31 @@ TEST_F(CrystalTest, CollectionPaysThenShowsThenRecycles) {
 
     // A gem no longer in play never pays again.
     controller->OnCollected(*gem);
-    EXPECT_EQ(GeneralSettings::GemsCount(), 15);
+    EXPECT_EQ(GeneralSettings::GemsCount(driver.scene), 15);
     EXPECT_EQ(steps.lines.size(), 3u);
+}
+
+// Regression: the balance was reached through the newest scene, so a gem
+// paid into whichever scene had been built last, and a newer scene's effects
+// never registered while the first scene's lived.
+TEST_F(CrystalTest, AGemPaysIntoItsOwnScenesStoreWhileANewerSceneRuns) {
+    FxProbe& fx = controller->GetNode().AddComponent<FxProbe>(steps);
+    engine::PreferenceStore otherStore = engine::PreferenceStore::OpenInMemory();
+    enginetest::SceneDriver newer{{.prefs = &otherStore}};
+    Steps otherSteps;
+    otherSteps.controller = controller;
+    FxProbe& otherFx = newer.scene.CreateNode("FX").AddComponent<FxProbe>(otherSteps);
+    EXPECT_EQ(GameFX::Instance(newer.scene), &otherFx);
+    EXPECT_EQ(GameFX::Instance(driver.scene), &fx);
+
+    Crystal* gem = controller->SpawnCrystal({0, 4, 0}, 4);
+    ASSERT_NE(gem, nullptr);
+    controller->OnCollected(*gem);
+    EXPECT_EQ(GeneralSettings::GemsCount(driver.scene), 5);
+    EXPECT_EQ(store->GetInt(GeneralSettings::gemKey, 0), 5) << "the gem's own scene's store";
+    EXPECT_FALSE(otherStore.HasKey(GeneralSettings::gemKey)) << "the newer scene's store is not touched";
+    EXPECT_EQ(steps.lines, std::vector<std::string>{"effect gems=5 inPlay=1"});
+    EXPECT_TRUE(otherSteps.lines.empty()) << "the newer scene's effects show nothing of it";
 }
 
 TEST_F(CrystalTest, RecyclingTwiceReturnsTheGemOnce) {
@@ -129,7 +152,7 @@ TEST_F(CrystalTest, RecyclingTwiceReturnsTheGemOnce) {
     controller->RemoveCrystal(*gem);
     EXPECT_EQ(pool->FreeCount(), 1u);
     EXPECT_EQ(gem->GetNode().LocalPosition(), Vec3(0.0f));
-    EXPECT_EQ(GeneralSettings::GemsCount(), GeneralSettings::InitialGemCount);
+    EXPECT_EQ(GeneralSettings::GemsCount(driver.scene), GeneralSettings::InitialGemCount);
     // The pool hands the same object out again.
     EXPECT_EQ(controller->SpawnCrystal({0, 8, 0}, 5), gem);
     EXPECT_EQ(pool->CreatedCount(), 1);

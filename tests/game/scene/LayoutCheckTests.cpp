@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EngineContext.h"
 #include "engine/input/Pointer.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Node.h"
@@ -55,7 +56,7 @@ engine::LayoutCheckOptions OptionsFor(upsling_test::GameRun& run) {
         }
     }
     // The backdrop's gradient, top colour at the top.
-    if (const game::ColorTheme* theme = game::ColorTheme::InstanceIfExist(); theme && theme->background) {
+    if (const game::ColorTheme* theme = game::ColorTheme::InstanceIfExist(run.game.Scene()); theme && theme->background) {
         const engine::Color top = theme->background->GetColor("_TopColor");
         const engine::Color bottom = theme->background->GetColor("_BottomColor");
         o.backdrop = [top, bottom, h](engine::Vec2 p) { return glm::mix(bottom, top, std::clamp(p.y / h, 0.0f, 1.0f)); };
@@ -65,6 +66,7 @@ engine::LayoutCheckOptions OptionsFor(upsling_test::GameRun& run) {
 
 class LayoutCheck : public ::testing::TestWithParam<Shape> {
 protected:
+    engine::EngineContext restore;  // the shape is this case's alone
     void SetUp() override {
         const Shape& shape = GetParam();
         engine::Screen::width = shape.width;

@@ -69,10 +69,10 @@ TEST(Records, TheLeaderboardButtonShowsEachRunsDeathAcrossLaunchesWithTheBestMar
         // Two deaths of one run (a revive between them) and one of the next.
         tower->PlayerDied.Raise(12);
         tower->PlayerDied.Raise(30);
-        ASSERT_EQ(Leaderboards::Records().size(), 1u) << "a revived run keeps one record";
+        ASSERT_EQ(Leaderboards::Records(run.game.Scene()).size(), 1u) << "a revived run keeps one record";
         run.game.Shell()->game->StartNew(true);
         tower->PlayerDied.Raise(7);
-        ASSERT_EQ(Leaderboards::Records().size(), 2u);
+        ASSERT_EQ(Leaderboards::Records(run.game.Scene()).size(), 2u);
         run.game.SavePreferences();  // as at exit or when the window loses focus
         std::filesystem::copy(run.dir.Dir(), kept.Dir(), std::filesystem::copy_options::recursive |
                                                              std::filesystem::copy_options::overwrite_existing);

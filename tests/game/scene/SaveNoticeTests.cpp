@@ -29,22 +29,22 @@ TEST(SaveNotice, AFullDiskShowsOneLineOnceAndTheGemsStayInPlay) {
     EXPECT_EQ(notice->group->alpha, 0.0f);
 
     disk->Fill(0);
-    const int before = game::GeneralSettings::GemsCount();
-    game::GeneralSettings::UpdateGemsCount(5);
+    const int before = game::GeneralSettings::GemsCount(run.game.Scene());
+    game::GeneralSettings::UpdateGemsCount(run.game.Scene(), 5);
     run.Frame();
     EXPECT_TRUE(notice->Shown());
     EXPECT_EQ(notice->label->text, "progress cannot be saved: disk full");
     EXPECT_EQ(notice->group->alpha, 1.0f);
-    EXPECT_EQ(game::GeneralSettings::GemsCount(), before + 5);
+    EXPECT_EQ(game::GeneralSettings::GemsCount(run.game.Scene()), before + 5);
 
     // It goes after its show time and stays gone while the saves go on failing.
     const long long showFrames = static_cast<long long>((notice->showSeconds + notice->fadeSeconds) * 60.0f) + 10;
     for (long long i = 0; i < showFrames; ++i) {
-        if (i % 20 == 0) game::GeneralSettings::UpdateGemsCount(1);
+        if (i % 20 == 0) game::GeneralSettings::UpdateGemsCount(run.game.Scene(), 1);
         run.Frame();
     }
     EXPECT_EQ(notice->group->alpha, 0.0f);
-    game::GeneralSettings::UpdateGemsCount(1);
+    game::GeneralSettings::UpdateGemsCount(run.game.Scene(), 1);
     run.Frame();
     EXPECT_EQ(notice->group->alpha, 0.0f);
 

@@ -51,11 +51,11 @@ TEST(SceneSounds, ShotsLandingsRiskyBonusGemsAndTheBallsDeathEachSoundOnceInThei
     // find whichever is registered when they play.
     AudioManager* built = scene.FindComponent<AudioManager>();
     ASSERT_NE(built, nullptr);
-    ASSERT_EQ(AudioManager::Instance(), built);
+    ASSERT_EQ(AudioManager::Instance(scene), built);
     scene.Destroy(built->GetNode());
     run.Frame();
     SoundLog& sounds = scene.CreateNode("SoundLog").AddComponent<SoundLog>(run.frames);
-    ASSERT_EQ(AudioManager::Instance(), &sounds);
+    ASSERT_EQ(AudioManager::Instance(scene), &sounds);
 
     // What happened, told by the game's own counters and events: a seat in a
     // sling scores (the run's first one too), a risky one scores more, a gem pays.
@@ -67,14 +67,14 @@ TEST(SceneSounds, ShotsLandingsRiskyBonusGemsAndTheBallsDeathEachSoundOnceInThei
         ++deaths;
         note(run.frames, "Gameover");
     });
-    ASSERT_NE(Score::Instance(), nullptr);
+    ASSERT_NE(Score::Instance(scene), nullptr);
     int landings = 0, gems = 0, risky = 0;
-    int score = Score::Instance()->ScoreValue();
-    int balance = GeneralSettings::GemsCount();
+    int score = Score::Instance(scene)->ScoreValue();
+    int balance = GeneralSettings::GemsCount(scene);
     const auto frame = [&] {
         run.Frame();
         const long long at = run.frames - 1;
-        const int points = Score::Instance()->ScoreValue();
+        const int points = Score::Instance(scene)->ScoreValue();
         if (points > score) {
             note(at, "SlingLanding");
             ++landings;
@@ -84,7 +84,7 @@ TEST(SceneSounds, ShotsLandingsRiskyBonusGemsAndTheBallsDeathEachSoundOnceInThei
             ++risky;
         }
         score = points;
-        const int now = GeneralSettings::GemsCount();
+        const int now = GeneralSettings::GemsCount(scene);
         for (; balance + Crystal::GEM_BONUS <= now; balance += Crystal::GEM_BONUS) {
             note(at, "GemCollect");
             ++gems;

@@ -286,7 +286,7 @@ TEST_F(AdvertisingTest, ShopWrapperCountsItsOwnInterstitialsAndPaysRewardsOnce) 
     auto& second = scene->CreateNode("AdsManager2").AddComponent<AdsManager>();
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Something wrong with AdsManager"));
     EXPECT_FALSE(second.IsEnabled());
-    EXPECT_EQ(AdsManager::Instance(), &shop);
+    EXPECT_EQ(AdsManager::Instance(*scene), &shop);
 }
 
 TEST_F(AdvertisingTest, DebugMediationShowsOverlayButtonsThatReportSuccess) {
@@ -295,9 +295,9 @@ TEST_F(AdvertisingTest, DebugMediationShowsOverlayButtonsThatReportSuccess) {
     engine::DebugOverlay overlay;
     overlay.SetAllowed(true);
     overlay.SetVisible(true);
-    overlay.AddCallback([] {
+    overlay.AddCallback([this] {
         CustomGUI::columnTop = 80.0f;  // what the game's panel does at the top of each pass
-        CustomGUI::onDebugGUI.Raise();
+        CustomGUI::InstanceIfExist(*scene)->onDebugGUI.Raise();
     });
     engine::Node& node = scene->CreateNode("AdvertisingManager");
     node.SetActive(false);

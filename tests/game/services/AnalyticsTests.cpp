@@ -214,12 +214,12 @@ TEST_F(AnalyticsTest, OpenAppRateAndVibrationGoThroughTheScenesPlatform) {
     // Vibration follows the player's toggle, off on a fresh install.
     SystemUtils::LightVibro(*scene);
     EXPECT_TRUE(platform.vibrations.empty());
-    GeneralSettings::SetVibrationEnabled(true);
+    GeneralSettings::SetVibrationEnabled(*scene, true);
     SystemUtils::LightVibro(*scene);
     SystemUtils::HeavyVibro(*scene);
     EXPECT_EQ(platform.vibrations,
               (std::vector{engine::VibrationStrength::Light, engine::VibrationStrength::Heavy}));
-    GeneralSettings::SetVibrationEnabled(false);
+    GeneralSettings::SetVibrationEnabled(*scene, false);
     SystemUtils::LightVibro(*scene);
     EXPECT_EQ(platform.vibrations.size(), 2u);
 }
@@ -254,13 +254,11 @@ TEST_F(AnalyticsTest, LaterLocalNotificationControllerGoesAndTheFirstStaysRegist
     engine::LogCapture log;
     scene->CreateNode("n2").AddComponent<LocalNotificationController>();
     scene->FlushDestroys();
-    EXPECT_EQ(LocalNotificationController::Instance(), &first);
+    EXPECT_EQ(LocalNotificationController::Instance(*scene), &first);
     EXPECT_EQ(scene->FindNode("n2")->GetComponent<LocalNotificationController>(), nullptr);
-    LocalNotificationController::Instance()->ScheduleNotification(3600);
+    LocalNotificationController::Instance(*scene)->ScheduleNotification(3600);
     ASSERT_EQ(platform.notifications.size(), 1u);
     EXPECT_EQ(platform.notifications[0].first, 3600);
-    scene.reset();
-    EXPECT_EQ(LocalNotificationController::Instance(), nullptr);
 }
 
 TEST_F(AnalyticsTest, AttributionLogsTheDeferredLinkAndTheFirstSessionOnlyOnce) {

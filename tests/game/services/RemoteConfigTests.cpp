@@ -156,15 +156,15 @@ TEST_F(RemoteConfigTest, FetchedValuesBecomeActiveOnTheMainThreadWithTheirLogLin
     engine::LogCapture log;
     StartManager(server.Url("/cfg.json"));
     EXPECT_TRUE(manager->IsConfigInitialized());
-    EXPECT_EQ(RemoteConfigManager::GetInt("SecondsBetweenInterstitial"), 60);  // defaults until handed over
+    EXPECT_EQ(RemoteConfigManager::GetInt(*scene, "SecondsBetweenInterstitial"), 60);  // defaults until handed over
     FramesUntilHandedOver();
 
-    EXPECT_EQ(RemoteConfigManager::GetInt("SecondsBetweenInterstitial"), 7);
-    EXPECT_EQ(RemoteConfigManager::GetInt("FloorsBetweenInterstitial"), 4);
-    EXPECT_FLOAT_EQ(RemoteConfigManager::GetFloat("RestartButtonDelay"), 1.25f);
-    EXPECT_EQ(RemoteConfigManager::GetString("Difficulties"), "hard");
-    EXPECT_EQ(RemoteConfigManager::GetInt("MinFloorsToRevivePercent"), 30);  // not fetched: the default
-    EXPECT_EQ(RemoteConfigManager::GetInt("NoSuchKey"), 0);
+    EXPECT_EQ(RemoteConfigManager::GetInt(*scene, "SecondsBetweenInterstitial"), 7);
+    EXPECT_EQ(RemoteConfigManager::GetInt(*scene, "FloorsBetweenInterstitial"), 4);
+    EXPECT_FLOAT_EQ(RemoteConfigManager::GetFloat(*scene, "RestartButtonDelay"), 1.25f);
+    EXPECT_EQ(RemoteConfigManager::GetString(*scene, "Difficulties"), "hard");
+    EXPECT_EQ(RemoteConfigManager::GetInt(*scene, "MinFloorsToRevivePercent"), 30);  // not fetched: the default
+    EXPECT_EQ(RemoteConfigManager::GetInt(*scene, "NoSuchKey"), 0);
     for (const char* line : {"---RemoteConfigManager : RemoteConfig configured and ready!",
                              "---RemoteConfigManager : Fetching data...",
                              "---RemoteConfigManager : Fetch completed successfully!",
@@ -193,7 +193,7 @@ TEST_P(RemoteConfigFailureTest, KeepsTheDefaultsAndStillRaisesTheCompletion) {
     if (std::string(GetParam().path) == "closed") url = "http://127.0.0.1:1/cfg.json";
     StartManager(url, GetParam().timeout);
     FramesUntilHandedOver();
-    EXPECT_EQ(RemoteConfigManager::GetInt("SecondsBetweenInterstitial"), 60);
+    EXPECT_EQ(RemoteConfigManager::GetInt(*scene, "SecondsBetweenInterstitial"), 60);
     EXPECT_EQ(service->Info().lastFetchStatus, LastFetchStatus::Failure);
     EXPECT_TRUE(log.Contains("---RemoteConfigManager : Fetch encountered an error."));
     EXPECT_TRUE(log.Contains("---RemoteConfigManager : Fetch failed for unknown reason"));
@@ -217,7 +217,7 @@ TEST_F(RemoteConfigTest, HangingFetchLeavesFramesRunningAndShutdownDoesNotWaitFo
     // The request is held by the server: frames go on, nothing is handed over.
     for (int i = 0; i < 100; ++i) scene->Update();
     EXPECT_EQ(completions, 0);
-    EXPECT_EQ(RemoteConfigManager::GetInt("SecondsBetweenInterstitial"), 60);
+    EXPECT_EQ(RemoteConfigManager::GetInt(*scene, "SecondsBetweenInterstitial"), 60);
     // Leaving stops the request instead of waiting up to its 30 s time-out.
     const auto begin = std::chrono::steady_clock::now();
     scene.reset();
@@ -239,7 +239,7 @@ TEST_F(RemoteConfigTest, ServerSendingItsHeadersSlowlyEndsAtTheWholeRequestDeadl
     EXPECT_TRUE(log.Contains("Fetch failed for unknown reason (127.0.0.1:")) << service->Info().failureText;
     EXPECT_NE(service->Info().failureText.find("no whole answer within 0.5 s"), std::string::npos)
         << service->Info().failureText;
-    EXPECT_EQ(RemoteConfigManager::GetInt("SecondsBetweenInterstitial"), 60);
+    EXPECT_EQ(RemoteConfigManager::GetInt(*scene, "SecondsBetweenInterstitial"), 60);
 }
 
 // The headless settle wait is spent once: later frames go on at their pace
@@ -272,16 +272,18 @@ TEST_F(RemoteConfigTest, FetchedValuesThatDoNotFitTheirTypeKeepTheDefaultAndInte
     engine::LogCapture log;
     StartManager(server.Url("/cfg.json"));
     FramesUntilHandedOver();
-    EXPECT_EQ(RemoteConfigManager::GetInt("SecondsBetweenInterstitial"), 60);
-    EXPECT_EQ(RemoteConfigManager::GetInt("FloorsBetweenInterstitial"), 10);
-    EXPECT_EQ(RemoteConfigManager::GetInt("InterstitialAfterDeathCount"), 3);
+    EXPECT_EQ(RemoteConfigManager::GetInt(*scene, "SecondsBetweenInterstitial"), 60);
+    EXPECT_EQ(RemoteConfigManager::GetInt(*scene, "FloorsBetweenInterstitial"), 10);
+    EXPECT_EQ(RemoteConfigManager::GetInt(*scene, "InterstitialAfterDeathCount"), 3);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "fetched value of SecondsBetweenInterstitial"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "fetched value of FloorsBetweenInterstitial"));
     // A 64-bit value read as 32 bits clamps instead of wrapping.
-    EXPECT_EQ(RemoteConfigManager::GetLong("MinFloorsToRevivePercent"), 99999999999LL);
-    EXPECT_EQ(RemoteConfigManager::GetInt("MinFloorsToRevivePercent"), std::numeric_limits<std::int32_t>::max());
-    EXPECT_EQ(RemoteConfigManager::GetInt("FirstInterstitialAfterStageCount"), std::numeric_limits<std::int32_t>::min());
-    EXPECT_EQ(RemoteConfigManager::GetFloat("RestartButtonDelay"), std::numeric_limits<float>::max());
+    EXPECT_EQ(RemoteConfigManager::GetLong(*scene, "MinFloorsToRevivePercent"), 99999999999LL);
+    EXPECT_EQ(RemoteConfigManager::GetInt(*scene, "MinFloorsToRevivePercent"),
+              std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(RemoteConfigManager::GetInt(*scene, "FirstInterstitialAfterStageCount"),
+              std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(RemoteConfigManager::GetFloat(*scene, "RestartButtonDelay"), std::numeric_limits<float>::max());
 }
 
 // The game's own table of keys, defaults and ranges.
@@ -317,10 +319,10 @@ TEST_F(RemoteConfigTest, ValuesOutsideTheirRangeKeepTheLastGoodValueAndNeverReac
     node.SetActive(true);
     scene->RunPendingStarts();
     FramesUntilHandedOver();
-    EXPECT_FLOAT_EQ(RemoteConfigManager::GetFloat("RestartButtonDelay"), 2.5f);
-    EXPECT_EQ(RemoteConfigManager::GetInt("SecondsBetweenInterstitial"), 60);
-    EXPECT_EQ(RemoteConfigManager::GetInt("InterstitialAfterDeathCount"), 3);
-    EXPECT_EQ(RemoteConfigManager::GetInt("FloorsBetweenInterstitial"), 4);
+    EXPECT_FLOAT_EQ(RemoteConfigManager::GetFloat(*scene, "RestartButtonDelay"), 2.5f);
+    EXPECT_EQ(RemoteConfigManager::GetInt(*scene, "SecondsBetweenInterstitial"), 60);
+    EXPECT_EQ(RemoteConfigManager::GetInt(*scene, "InterstitialAfterDeathCount"), 3);
+    EXPECT_EQ(RemoteConfigManager::GetInt(*scene, "FloorsBetweenInterstitial"), 4);
     for (const char* key : {"RestartButtonDelay", "SecondsBetweenInterstitial", "InterstitialAfterDeathCount"}) {
         EXPECT_EQ(LinesContaining(log, std::string("fetched value of ") + key), 1) << key;
     }
@@ -333,8 +335,8 @@ TEST_F(RemoteConfigTest, ValuesOutsideTheirRangeKeepTheLastGoodValueAndNeverReac
     server.SetBody(R"({"SecondsBetweenInterstitial": 99999, "MinFloorsToRevivePercent": [1]})");
     scene->BroadcastFocus(true);
     FramesUntilHandedOver(3);
-    EXPECT_EQ(RemoteConfigManager::GetInt("SecondsBetweenInterstitial"), 30);
-    EXPECT_EQ(RemoteConfigManager::GetInt("MinFloorsToRevivePercent"), 40);
+    EXPECT_EQ(RemoteConfigManager::GetInt(*scene, "SecondsBetweenInterstitial"), 30);
+    EXPECT_EQ(RemoteConfigManager::GetInt(*scene, "MinFloorsToRevivePercent"), 40);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "the last good value 30 stays"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "fetched value of MinFloorsToRevivePercent is an array"));
     const auto cache = nlohmann::json::parse(*engine::FileIO::ReadText((temp.Dir() / "remote_config_cache.json").string()));
@@ -378,7 +380,7 @@ TEST_F(RemoteConfigTest, RemoteTextIsEscapedInTheLogAndARefusedLabelIsRefusedBef
         if (log.Lines()[i].message.find("---newTestName : ") != std::string::npos) named = i + 1;
     }
     EXPECT_TRUE(refused > 0 && refused < named) << refused << " " << named;
-    EXPECT_EQ(RemoteConfigManager::TestName(), "None");
+    EXPECT_EQ(RemoteConfigManager::TestName(*scene), "None");
 }
 
 struct LabelCase {
@@ -407,8 +409,8 @@ TEST_P(RemoteLabelTest, NewLabelsAreStoredAndReportedOncePlaceholdersAndBadTextN
     scene->BroadcastFocus(true);
     FramesUntilHandedOver(2);
 
-    EXPECT_EQ(RemoteConfigManager::TestName(), c.storedTestName);
-    EXPECT_EQ(RemoteConfigManager::RemoteVersion(), c.storedVersion);
+    EXPECT_EQ(RemoteConfigManager::TestName(*scene), c.storedTestName);
+    EXPECT_EQ(RemoteConfigManager::RemoteVersion(*scene), c.storedVersion);
     analytics.Flush();
     const auto names = upsling_test::EventNames(upsling_test::ReadJsonLines(AnalyticsFile("remote_config")));
     EXPECT_EQ(static_cast<int>(names.size()), c.reports);
@@ -440,16 +442,15 @@ TEST_F(RemoteConfigTest, LastGoodValuesAreActiveFromTheNextStartEvenOffline) {
     FramesUntilHandedOver();
     scene.reset();
     service.reset();
-    SingletonRegistry::ResetAll();
 
     // Next start, no network: the kept values hold before any fetch ends.
     platform.SetReachabilityOverride(engine::NetworkReachability::NotReachable);
     scene = std::make_unique<engine::Scene>();
     completions = 0;
     StartManager(server.Url("/cfg.json"));
-    EXPECT_EQ(RemoteConfigManager::GetInt("SecondsBetweenInterstitial"), 12);
+    EXPECT_EQ(RemoteConfigManager::GetInt(*scene, "SecondsBetweenInterstitial"), 12);
     FramesUntilHandedOver();
-    EXPECT_EQ(RemoteConfigManager::GetInt("SecondsBetweenInterstitial"), 12);
+    EXPECT_EQ(RemoteConfigManager::GetInt(*scene, "SecondsBetweenInterstitial"), 12);
     EXPECT_EQ(server.hits, 1);  // offline: not asked
 }
 
@@ -458,7 +459,7 @@ TEST_F(RemoteConfigTest, FileAddressReadsALocalFileRelativeToTheSceneFolder) {
                                                 R"({"FloorsBetweenInterstitial": 2})"));
     StartManager("file://tuning.json");
     FramesUntilHandedOver();
-    EXPECT_EQ(RemoteConfigManager::GetInt("FloorsBetweenInterstitial"), 2);
+    EXPECT_EQ(RemoteConfigManager::GetInt(*scene, "FloorsBetweenInterstitial"), 2);
 }
 
 TEST_F(RemoteConfigTest, FocusBeforeInitialisationStartsNoFetch) {

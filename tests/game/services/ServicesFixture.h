@@ -42,15 +42,13 @@ class ServicesFixture : public StorageFixture {
 protected:
     void SetUp() override {
         StorageFixture::SetUp();
-        // This scene is the newest, so it is the one the preference facades
-        // reach: it must carry the test's store, or they fall back to one
-        // kept in memory for the whole process and tests leak into each other.
+        // The managers reach the store through this scene: it must carry the
+        // test's store, or they fall back to one kept in memory for the whole
+        // process and tests leak into each other.
         scene->SetServices({.prefs = store.get()});
-        game::SingletonRegistry::ResetAll();
     }
     void TearDown() override {
         scene.reset();
-        game::SingletonRegistry::ResetAll();
         StorageFixture::TearDown();
     }
     std::filesystem::path AnalyticsDir() const { return temp.Dir() / "analytics"; }

@@ -34,7 +34,7 @@ protected:
         std::ofstream(file, std::ios::trunc) << services.dump(2);
         run = std::make_unique<upsling_test::GameRun>(1, SceneOptions{}, (assets.Dir() / "a").string());
         ASSERT_TRUE(run->built);
-        ads = AdvertisingManager::InstanceIfExist();
+        ads = AdvertisingManager::InstanceIfExist(run->game.Scene());
         ASSERT_NE(ads, nullptr);
         debug = dynamic_cast<DebugMediation*>(ads->Mediation());
         ASSERT_NE(debug, nullptr);

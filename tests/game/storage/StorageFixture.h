@@ -33,7 +33,7 @@ protected:
 
     TempPrefsDir temp{"settings"};
     std::unique_ptr<engine::PreferenceStore> store;
-    engine::Scene scene;  // what the static preference facades reach
+    engine::Scene scene;  // the one the tests give the preference facades
 };
 
 }  // namespace upsling_test

@@ -57,8 +57,8 @@ TEST_F(DebugPanelTest, ThePanelSitsBelowTheStatsAndItsControlsWork) {
     const engine::Rect button = CustomGUI::lastRects[reset];
     EXPECT_GE(button.y, panel.y);
 
-    GeneralSettings::SetCurrentStage(5);
-    GeneralSettings::SetHighScore(40);
+    GeneralSettings::SetCurrentStage(run.game.Scene(), 5);
+    GeneralSettings::SetHighScore(run.game.Scene(), 40);
     const auto click = [&](const engine::Rect& r) {
         const float x = r.x + r.width * 0.5f, y = r.y + r.height * 0.5f;
         run.overlay.SetHeadlessMouse(x, y, false);
@@ -69,8 +69,8 @@ TEST_F(DebugPanelTest, ThePanelSitsBelowTheStatsAndItsControlsWork) {
         run.Frames(1);
     };
     click(button);
-    EXPECT_EQ(GeneralSettings::CurrentStage(), 1);
-    EXPECT_EQ(GeneralSettings::HighScore(), 1);
+    EXPECT_EQ(GeneralSettings::CurrentStage(run.game.Scene()), 1);
+    EXPECT_EQ(GeneralSettings::HighScore(run.game.Scene()), 1);
 
     DebugGamePanel& game = *run.game.GamePanel();
     EXPECT_FALSE(game.AutoPlayerOn());

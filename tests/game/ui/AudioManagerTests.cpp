@@ -59,7 +59,7 @@ struct AudioTest : ::testing::Test {
 
 TEST_F(AudioTest, SoundsOverlapAcrossChannelsAndRestartOnTheirOwn) {
     AudioManager& audio = Make();
-    EXPECT_EQ(AudioManager::Instance(), &audio);
+    EXPECT_EQ(AudioManager::Instance(driver.scene), &audio);
     ASSERT_TRUE(device.IsMusicPlaying()) << "fresh install: sound on, music started";
     EXPECT_TRUE(device.ChannelLoops(0) || device.MusicClip() != nullptr);
 
@@ -115,8 +115,8 @@ TEST_F(AudioTest, SwitchingSoundOffMutesTheMusicAndSilencesEffects) {
     audio.SetSoundEnabled(false);
     EXPECT_TRUE(device.MusicMuted());
     EXPECT_TRUE(device.IsMusicPlaying()) << "muted, not stopped";
-    EXPECT_FALSE(game::CustomPrefs::GetBool(AudioManager::soundKey, true));
-    EXPECT_FALSE(AudioManager::SoundIsOnSetting());
+    EXPECT_FALSE(game::CustomPrefs::GetBool(driver.scene, AudioManager::soundKey, true));
+    EXPECT_FALSE(AudioManager::SoundIsOnSetting(driver.scene));
     audio.Button();
     EXPECT_FALSE(device.IsPlaying(0));
 
@@ -134,7 +134,7 @@ TEST_F(AudioTest, TheBackgroundSilencesEverythingWithoutTouchingTheSwitch) {
     driver.scene.BroadcastPause(true);
     EXPECT_TRUE(device.Muted());
     EXPECT_TRUE(device.IsMusicPlaying()) << "the track goes on where it was";
-    EXPECT_TRUE(AudioManager::SoundIsOnSetting());
+    EXPECT_TRUE(AudioManager::SoundIsOnSetting(driver.scene));
     driver.scene.BroadcastFocus(false);
     driver.scene.BroadcastPause(false);
     EXPECT_TRUE(device.Muted()) << "shown again but still without focus";
@@ -150,7 +150,7 @@ TEST_F(AudioTest, TheBackgroundSilencesEverythingWithoutTouchingTheSwitch) {
 }
 
 TEST_F(AudioTest, StartingWithSoundOffNeverStartsTheMusic) {
-    AudioManager::SetSoundIsOnSetting(false);
+    AudioManager::SetSoundIsOnSetting(driver.scene, false);
     AudioManager& audio = Make();
     EXPECT_FALSE(audio.SoundEnabled());
     EXPECT_EQ(device.MusicClip(), nullptr);
@@ -158,14 +158,14 @@ TEST_F(AudioTest, StartingWithSoundOffNeverStartsTheMusic) {
     audio.Button();
     EXPECT_TRUE(device.IsPlaying(0)) << "effects play";
     EXPECT_EQ(device.MusicClip(), nullptr) << "the music waits for the next launch";
-    EXPECT_TRUE(AudioManager::SoundIsOnSetting());
+    EXPECT_TRUE(AudioManager::SoundIsOnSetting(driver.scene));
 }
 
 TEST_F(AudioTest, ASecondManagerRemovesItself) {
     AudioManager& first = Make();
     AudioManager& second = Make();
     driver.Frames(1);
-    EXPECT_EQ(AudioManager::Instance(), &first);
+    EXPECT_EQ(AudioManager::Instance(driver.scene), &first);
     EXPECT_EQ(driver.scene.FindComponent<AudioManager>(), &first);
     (void)second;
 }

@@ -41,7 +41,7 @@ struct GiftScene : upsling_test::StorageFixture {
     int fxRewards = 0;
     std::vector<int> rewards;
 
-    // The driver's scene is the one the preference facades reach.
+    // The gift's own scene, the one it reaches the store through.
     void UseStore() { driver.scene.SetServices({.prefs = store.get(), .platform = &platform}); }
     engine::ManualClock::WallTime Wall() const { return platform.clock.WallNow(); }
     void SetWall(engine::ManualClock::WallTime t) { platform.clock.SetWall(t); }
@@ -105,9 +105,9 @@ TEST_F(GiftScene, FreshInstallOffersNothingUntilARunHasScored) {
     EXPECT_FALSE(TimerShown());
     EXPECT_FALSE(CollectShown());
     EXPECT_FALSE(gift->Collect(nullptr)) << "nothing to collect yet";
-    EXPECT_EQ(GeneralSettings::GemsCount(), 0);
+    EXPECT_EQ(GeneralSettings::GemsCount(scene), 0);
 
-    GeneralSettings::SetHighScore(1);
+    GeneralSettings::SetHighScore(scene, 1);
     Relaunch();
     EXPECT_TRUE(gift->IsAvailable());
     EXPECT_TRUE(button->interactable);
@@ -121,7 +121,7 @@ TEST_F(GiftScene, IntervalsIndexByGiftsTakenAndTheLastRepeats) {
         int interval;
     };
     for (const Row& r : std::vector<Row>{{0, 60}, {1, 3600}, {2, 3600}, {9, 3600}}) {
-        GeneralSettings::SetGiftsCollected(r.collected);
+        GeneralSettings::SetGiftsCollected(scene, r.collected);
         EXPECT_EQ(gift->GetActiveInterval(), r.interval) << r.collected << " gifts taken";
     }
     gift->GiftItntervals.clear();
@@ -129,7 +129,7 @@ TEST_F(GiftScene, IntervalsIndexByGiftsTakenAndTheLastRepeats) {
 }
 
 TEST_F(GiftScene, CollectPaysOnceSavesEverythingTogetherAndWaitsTheNextInterval) {
-    GeneralSettings::SetHighScore(3);
+    GeneralSettings::SetHighScore(scene, 3);
     Build({60, 3600});
     int refreshed = 0;
     ASSERT_TRUE(gift->Collect([&] { ++refreshed; }));
@@ -141,13 +141,13 @@ TEST_F(GiftScene, CollectPaysOnceSavesEverythingTogetherAndWaitsTheNextInterval)
     EXPECT_FLOAT_EQ(gift->TimeLeft(), 3600.0f) << "after the first gift, GiftItntervals[1]";
 
     Relaunched();  // nothing unsaved survives
-    EXPECT_EQ(GeneralSettings::GemsCount(), 50);
-    EXPECT_EQ(GeneralSettings::GiftsCollected(), 1);
-    EXPECT_EQ(GeneralSettings::GiftCollectTime(), DateTime::FromTimePoint(Wall()));
+    EXPECT_EQ(GeneralSettings::GemsCount(scene), 50);
+    EXPECT_EQ(GeneralSettings::GiftsCollected(scene), 1);
+    EXPECT_EQ(GeneralSettings::GiftCollectTime(scene), DateTime::FromTimePoint(Wall()));
 }
 
 TEST_F(GiftScene, TimeAwayCountsAndAClockSetBackIsClampedToTheInterval) {
-    GeneralSettings::SetHighScore(3);
+    GeneralSettings::SetHighScore(scene, 3);
     Build({60, 3600});
     ASSERT_TRUE(gift->Collect(nullptr));
     driver.Frames(60);
@@ -170,14 +170,14 @@ TEST_F(GiftScene, TimeAwayCountsAndAClockSetBackIsClampedToTheInterval) {
 // Regression: with the collection time in the future, every start and every
 // return to the menu began the wait again at the full interval.
 TEST_F(GiftScene, AClockSetBackCountsTheWaitFromTheMomentItIsNoticed) {
-    GeneralSettings::SetHighScore(3);
+    GeneralSettings::SetHighScore(scene, 3);
     Build({60, 3600});
     ASSERT_TRUE(gift->Collect(nullptr));
 
     SetWall(Wall() - 10h);  // the user sets the clock back
     Relaunch();
     EXPECT_FLOAT_EQ(gift->TimeLeft(), 3600.0f);
-    EXPECT_EQ(GeneralSettings::GiftCollectTime(), DateTime::FromTimePoint(Wall())) << "now replaces the future";
+    EXPECT_EQ(GeneralSettings::GiftCollectTime(scene), DateTime::FromTimePoint(Wall())) << "now replaces the future";
 
     SetWall(Wall() + 600s);
     Relaunched();  // a new launch, from what is on disk
@@ -198,9 +198,9 @@ TEST_F(GiftScene, AClockSetBackCountsTheWaitFromTheMomentItIsNoticed) {
 }
 
 TEST_F(GiftScene, ACountdownReachingZeroOnScreenMakesTheGiftAvailable) {
-    GeneralSettings::SetHighScore(3);
-    GeneralSettings::SetGiftsCollected(1);
-    GeneralSettings::SetGiftCollectTime(DateTime::FromTimePoint(Wall() - 3598s));
+    GeneralSettings::SetHighScore(scene, 3);
+    GeneralSettings::SetGiftsCollected(scene, 1);
+    GeneralSettings::SetGiftCollectTime(scene, DateTime::FromTimePoint(Wall() - 3598s));
     Build({60, 3600});
     EXPECT_FALSE(gift->IsAvailable());
     EXPECT_EQ(timer->text, "00:00:01") << "two seconds less one frame, cut";

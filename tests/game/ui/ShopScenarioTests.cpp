@@ -79,7 +79,7 @@ struct ShopRun {
     }
     bool ShopOpen() const { return shop().GetNode().ActiveInHierarchy(); }
     void Gems(int amount) {
-        GeneralSettings::UpdateGemsCount(amount - GeneralSettings::GemsCount());
+        GeneralSettings::UpdateGemsCount(run.game.Scene(), amount - GeneralSettings::GemsCount(run.game.Scene()));
         run.game.Shell()->menu->UpdateGemsView();
     }
 };
@@ -112,7 +112,7 @@ TEST(ShopScenario, BuyingASkinPaysRecordsSavesAndWearsIt) {
     ASSERT_NE(one, nullptr);
     ASSERT_LE(one->Price, 300);
     ASSERT_TRUE(s.Press(Shop::SkinTileName(1)));
-    EXPECT_EQ(GeneralSettings::GemsCount(), 300 - one->Price);
+    EXPECT_EQ(GeneralSettings::GemsCount(s.run.game.Scene()), 300 - one->Price);
     EXPECT_FALSE(one->IsLocked);
     EXPECT_TRUE(one->IsActive);
     EXPECT_FALSE(s.Tile(false, 0)->IsActive) << "one selection at a time";
@@ -122,13 +122,13 @@ TEST(ShopScenario, BuyingASkinPaysRecordsSavesAndWearsIt) {
     const auto dir = s.run.dir.Dir();
     EXPECT_EQ(StoredInt(dir, "gemsVal", -1), 300 - one->Price);
     EXPECT_EQ(StoredInt(dir, "skinKey", -1), 1);
-    EXPECT_TRUE(GeneralSettings::IsSkinPurchased(1));
+    EXPECT_TRUE(GeneralSettings::IsSkinPurchased(s.run.game.Scene(), 1));
 
     // An owned tile is selected (and worn) without paying; the selected one closes the shop.
     ASSERT_TRUE(s.Press(Shop::SkinTileName(0)));
     EXPECT_EQ(s.ball().SkinId(), 0);
     EXPECT_EQ(StoredInt(dir, "skinKey", -1), 0);
-    EXPECT_EQ(GeneralSettings::GemsCount(), 300 - one->Price);
+    EXPECT_EQ(GeneralSettings::GemsCount(s.run.game.Scene()), 300 - one->Price);
     ASSERT_TRUE(s.Press(Shop::SkinTileName(0)));
     EXPECT_FALSE(s.ShopOpen());
     EXPECT_EQ(s.ball().SkinId(), 0);
@@ -149,9 +149,9 @@ TEST(ShopScenario, ASkinTooDearBouncesTheRewardedButtonAndChangesNothing) {
     s.Wait(0.5);
     EXPECT_FALSE(s.shop().IsBouncing());
     EXPECT_FLOAT_EQ(s.shop().rewardedButton->GetNode().LocalScale().x, 1.0f);
-    EXPECT_EQ(GeneralSettings::GemsCount(), 10);
+    EXPECT_EQ(GeneralSettings::GemsCount(s.run.game.Scene()), 10);
     EXPECT_TRUE(dear->IsLocked);
-    EXPECT_FALSE(GeneralSettings::IsSkinPurchased(9));
+    EXPECT_FALSE(GeneralSettings::IsSkinPurchased(s.run.game.Scene(), 9));
     EXPECT_EQ(s.ball().SkinId(), 0);
     EXPECT_TRUE(s.ShopOpen());
 
@@ -168,9 +168,9 @@ TEST(ShopScenario, TheSpecialSkinsComeFree) {
     ShopRun s;
     ASSERT_TRUE(s.Press(ButtonNames::SHOP));
     ASSERT_TRUE(s.Press(Shop::SkinTileName(ShopItemBtn::SPECIAL_A)));
-    EXPECT_TRUE(GeneralSettings::IsSkinPurchased(ShopItemBtn::SPECIAL_A));
+    EXPECT_TRUE(GeneralSettings::IsSkinPurchased(s.run.game.Scene(), ShopItemBtn::SPECIAL_A));
     EXPECT_EQ(s.ball().SkinId(), ShopItemBtn::SPECIAL_A);
-    EXPECT_EQ(GeneralSettings::GemsCount(), 0);
+    EXPECT_EQ(GeneralSettings::GemsCount(s.run.game.Scene()), 0);
 }
 
 TEST(ShopScenario, AThemeBoughtWithTheWholeBalanceCrossFadesAndRecoloursTheFloors) {
@@ -186,8 +186,8 @@ TEST(ShopScenario, AThemeBoughtWithTheWholeBalanceCrossFadesAndRecoloursTheFloor
     ASSERT_TRUE(s.Press(Shop::ThemeTileName(3)));
     s.Wait(2.0);
     ColorTheme::OnApplyColorPreset.Unsubscribe(token);
-    EXPECT_EQ(GeneralSettings::GemsCount(), 0);
-    EXPECT_EQ(GeneralSettings::ThemeId(), 3);
+    EXPECT_EQ(GeneralSettings::GemsCount(s.run.game.Scene()), 0);
+    EXPECT_EQ(GeneralSettings::ThemeId(s.run.game.Scene()), 3);
     EXPECT_EQ(StoredInt(s.run.dir.Dir(), "themeKey", -1), 3);
     EXPECT_EQ(events, 2) << "a cross-fade: once as it starts, once as it ends";
     ColorTheme& theme = *s.run.game.GetTower()->theme;
@@ -217,7 +217,7 @@ TEST(ShopScenario, ARewardedVideoPaysGemsAndShowsTheRewardPopup) {
     ASSERT_TRUE(s.Press(ButtonNames::SHOP));
     ASSERT_TRUE(s.Press(EconomyNames::REWARDED));
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(GeneralSettings::GemsCount(), Shop::REWARDED_GEMS_AMOUNT);
+    EXPECT_EQ(GeneralSettings::GemsCount(s.run.game.Scene()), Shop::REWARDED_GEMS_AMOUNT);
     EXPECT_EQ(s.shop().gemsLabel->text, std::to_string(Shop::REWARDED_GEMS_AMOUNT));
     RewardCollectPopup& reward = *s.run.game.Economy()->reward;
     EXPECT_TRUE(reward.IsBusy());
@@ -253,14 +253,14 @@ TEST(ShopScenario, TheRewardedButtonLightsUpWhenTheNextVideoHasLoadedWithTheShop
         EXPECT_FLOAT_EQ(group->alpha, 1.0f);
         // Not under the reward popup of the last video.
         ASSERT_TRUE(s.run.RunUntil([&] { return !s.run.game.Economy()->reward->IsBusy(); }, 6 * 60));
-        const int had = GeneralSettings::GemsCount();
+        const int had = GeneralSettings::GemsCount(s.run.game.Scene());
         ASSERT_TRUE(s.Press(EconomyNames::REWARDED)) << video;
         ASSERT_EQ(network.Showing(), SimulatedMediationSdk::Card::Rewarded);
         ASSERT_TRUE(s.run.RunUntil([&] { return network.RewardRemaining() <= 0.0; },
                                    static_cast<long long>((network.Settings().rewardedSeconds + 1.0) * 60.0)));
         s.run.Frame();  // the close button shows
         ASSERT_TRUE(s.Press(ButtonNames::ADVERT_CLOSE));
-        EXPECT_EQ(GeneralSettings::GemsCount(), had + Shop::REWARDED_GEMS_AMOUNT);
+        EXPECT_EQ(GeneralSettings::GemsCount(s.run.game.Scene()), had + Shop::REWARDED_GEMS_AMOUNT);
         EXPECT_FALSE(loaded());
         EXPECT_FALSE(button.Enabled()) << "dim while the next video loads";
         EXPECT_EQ(FindPressableButton(s.run.game.Scene(), EconomyNames::REWARDED), nullptr);
@@ -299,11 +299,11 @@ TEST(ShopScenario, ATapJustBesideAMenuButtonPressesItInsteadOfStartingARun) {
 
 TEST(ShopScenario, TheMenuGiftPaysThroughThePopupAndRefreshesTheGemView) {
     ShopRun s([](const std::filesystem::path&) {});
-    GeneralSettings::SetHighScore(5);
+    GeneralSettings::SetHighScore(s.run.game.Scene(), 5);
     GiftButton& gift = *s.run.game.Economy()->gift;
     gift.CheckState();
     ASSERT_TRUE(s.Press(ButtonNames::GIFT));
-    EXPECT_EQ(GeneralSettings::GemsCount(), GameConfig::GIFT_GEMS);
+    EXPECT_EQ(GeneralSettings::GemsCount(s.run.game.Scene()), GameConfig::GIFT_GEMS);
     EXPECT_FALSE(s.Press(ButtonNames::GIFT)) << "waiting for the next one";
     s.Wait(4.0);
     EXPECT_EQ(s.run.game.Shell()->menu->gemsLabel->text, std::to_string(GameConfig::GIFT_GEMS));

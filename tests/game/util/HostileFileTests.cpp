@@ -12,11 +12,11 @@
 #include "engine/io/Paths.h"
 #include "game/floors/PackJson.h"
 #include "game/scene/FloorPrefabs.h"
+#include "game/scene/ServicesAssembly.h"
 #include "game/services/AttributionManager.h"
 #include "game/services/MediationSettings.h"
 #include "game/services/RemoteConfigService.h"
 #include "game/storage/PurchasedItems.h"
-#include "game/util/AssetSingleton.h"
 #include "tests/UniqueName.h"
 
 namespace {
@@ -112,26 +112,19 @@ TEST_P(ResourceFile, IsReadOrRefusedNamingTheKey) {
     std::ofstream(dir / "resources" / "AttributionSettings.json") << GetParam().attribution;
     const std::string oldAssets = engine::Paths::AssetsPath();
     engine::Paths::SetAssetsPath(dir.string());
-    game::AssetSingleton<game::MediationSettings>::ResetForTests();
-    game::AssetSingleton<game::AttributionSettings>::ResetForTests();
-
     std::string error;
-    const bool read = game::AssetSingleton<game::MediationSettings>::Load(error) &&
-                      game::AssetSingleton<game::AttributionSettings>::Load(error);
+    const std::optional<game::ResourceFiles> read = game::LoadResourceFiles(error);
     if (*GetParam().error == '\0') {
-        EXPECT_TRUE(read) << error;
-        const auto& m = game::AssetSingleton<game::MediationSettings>::Instance();
-        EXPECT_EQ(m.modules, 7);
-        EXPECT_EQ(m.bannerSettings.size, game::BannerSize::LARGE_BANNER);
-        EXPECT_EQ(m.bannerSettings.position, game::BannerPosition::TOP);
-        EXPECT_EQ(game::AssetSingleton<game::AttributionSettings>::Instance().apiKey, "k");
+        ASSERT_TRUE(read) << error;
+        EXPECT_EQ(read->mediation.modules, 7);
+        EXPECT_EQ(read->mediation.bannerSettings.size, game::BannerSize::LARGE_BANNER);
+        EXPECT_EQ(read->mediation.bannerSettings.position, game::BannerPosition::TOP);
+        EXPECT_EQ(read->attribution.apiKey, "k");
     } else {
         EXPECT_FALSE(read);
         EXPECT_EQ(error, (dir / "resources").string() + "/" + GetParam().error);
     }
 
-    game::AssetSingleton<game::MediationSettings>::ResetForTests();
-    game::AssetSingleton<game::AttributionSettings>::ResetForTests();
     engine::Paths::SetAssetsPath(oldAssets);
     std::filesystem::remove_all(dir);
 }

@@ -55,7 +55,6 @@ ColorPreset Preset(int id) {
 struct ThemeTest : ::testing::Test {
     ThemeTest() {
         game::GeneralSettings::ResetCacheForTests();
-        game::SingletonRegistry::ResetAll();
         ColorTheme::Current = ColorPreset{};
         engine::Node& node = driver.scene.CreateNode("ColorTheme");
         theme = &node.AddComponent<ColorTheme>();
@@ -188,7 +187,7 @@ TEST_F(ThemeTest, ZeroFadeTimeReachesTheTargetOnItsFirstFrame) {
 
 TEST_F(ThemeTest, ThemeModeShowsTheShopThemeAndSharesItsObstacleList) {
     theme->SetObstacleMode(true);
-    game::GeneralSettings::SetThemeId(2);
+    game::GeneralSettings::SetThemeId(driver.scene, 2);
     theme->StartStep(false);
     EXPECT_EQ(Shown(), 2);
     ASSERT_EQ(theme->ObstaclePresets().size(), 4u);
@@ -215,7 +214,7 @@ TEST_F(ThemeTest, ThemeModeShowsTheShopThemeAndSharesItsObstacleList) {
 TEST_F(ThemeTest, ThemeModeIgnoresAThemeIdOutsideThePresets) {
     theme->SetObstacleMode(true);
     for (int id : {3, 99, -1}) {
-        game::GeneralSettings::SetThemeId(id);
+        game::GeneralSettings::SetThemeId(driver.scene, id);
         events.clear();
         theme->StartStep(true);
         driver.Frames(45);
@@ -293,7 +292,7 @@ TEST(ThemeAssets, HudAndSlingLinesStayReadableOnEveryPreset) {
     // The first run is built 0.1 s after the scene starts.
     run.RunUntil([&] { return run.game.GetTower()->floorManager->Current() != nullptr; }, 30);
     engine::Scene& scene = run.game.Scene();
-    game::ColorTheme* theme = game::ColorTheme::InstanceIfExist();
+    game::ColorTheme* theme = game::ColorTheme::InstanceIfExist(scene);
     ASSERT_NE(theme, nullptr);
     const auto graphic = [&](const char* name) -> const engine::Graphic* {
         const engine::Node* node = scene.FindNode(name);

@@ -29,7 +29,7 @@ struct SceneEffects : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(run.built);
         tower = run.game.GetTower();
-        fx = game::GameFX::Instance();
+        fx = game::GameFX::Instance(run.game.Scene());
         ASSERT_NE(fx, nullptr);
         ASSERT_NE(tower, nullptr);
         game::AddAutoPlayer(run.game.Scene(), *tower);

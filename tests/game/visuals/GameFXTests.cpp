@@ -311,7 +311,7 @@ TEST_F(GameFXTest, ASecondInstanceDestroysItself) {
     engine::Node& other = d.scene.CreateNode("OtherFX");
     other.AddComponent<GameFX>();
     d.Frames(1, DT);
-    EXPECT_EQ(GameFX::Instance(), fx);
+    EXPECT_EQ(GameFX::Instance(d.scene), fx);
     EXPECT_EQ(d.scene.FindNode("OtherFX"), nullptr);
 }
 

@@ -64,12 +64,12 @@ TEST_F(ScoreTest, FirstRunEverAnnouncesNoBestButStoresIt) {
     EXPECT_TRUE(raised.empty());
     EXPECT_EQ(score->scoreLabel->text, "4");
     score->UpdateRecords();
-    EXPECT_EQ(GeneralSettings::HighScore(), 4);
+    EXPECT_EQ(GeneralSettings::HighScore(driver.scene), 4);
     EXPECT_EQ(score->HighScore(), 4);
 }
 
 TEST_F(ScoreTest, BeatingTheStoredBestAnnouncesItOncePerRun) {
-    GeneralSettings::SetHighScore(10);
+    GeneralSettings::SetHighScore(driver.scene, 10);
     score->NewGame();
     for (int i = 1; i <= 10; ++i) Land(static_cast<float>(i));
     EXPECT_TRUE(raised.empty()) << "equal is not beaten";
@@ -78,10 +78,10 @@ TEST_F(ScoreTest, BeatingTheStoredBestAnnouncesItOncePerRun) {
     EXPECT_EQ(raised[0], Vec3(0.0f, 11.0f, 0.0f));
     Land(12.0f);
     EXPECT_EQ(raised.size(), 1u);
-    EXPECT_EQ(GeneralSettings::HighScore(), 10) << "stored only at the end of the run";
+    EXPECT_EQ(GeneralSettings::HighScore(driver.scene), 10) << "stored only at the end of the run";
 
     score->NewGame();  // the next run may announce again, against the 12 the last one left
-    EXPECT_EQ(GeneralSettings::HighScore(), 12) << "a run counts for the best however it ended";
+    EXPECT_EQ(GeneralSettings::HighScore(driver.scene), 12) << "a run counts for the best however it ended";
     for (int i = 1; i <= 12; ++i) Land(static_cast<float>(i));
     EXPECT_EQ(raised.size(), 1u);
     Land(13.0f);
@@ -89,7 +89,7 @@ TEST_F(ScoreTest, BeatingTheStoredBestAnnouncesItOncePerRun) {
 }
 
 TEST_F(ScoreTest, ANewStageStartsTheScoreAgainMidRun) {
-    GeneralSettings::SetHighScore(10);
+    GeneralSettings::SetHighScore(driver.scene, 10);
     score->NewGame();
     for (int i = 0; i < 8; ++i) Land(0.0f);
     score->NewStage();
@@ -98,7 +98,7 @@ TEST_F(ScoreTest, ANewStageStartsTheScoreAgainMidRun) {
     for (int i = 0; i < 8; ++i) Land(0.0f);
     EXPECT_TRUE(raised.empty()) << "8 + 8 across stages does not beat 10";
     score->UpdateRecords();
-    EXPECT_EQ(GeneralSettings::HighScore(), 10);
+    EXPECT_EQ(GeneralSettings::HighScore(driver.scene), 10);
 }
 
 TEST_F(ScoreTest, UpdateRecordsStoresOnlyABetterScore) {
@@ -107,11 +107,11 @@ TEST_F(ScoreTest, UpdateRecordsStoresOnlyABetterScore) {
     };
     const Case cases[] = {{10, 9, 10}, {10, 10, 10}, {10, 11, 11}, {0, 0, 0}, {0, 3, 3}};
     for (const Case& c : cases) {
-        GeneralSettings::SetHighScore(c.stored);
+        GeneralSettings::SetHighScore(driver.scene, c.stored);
         score->NewGame();
         score->UpdateScore(c.scored);
         score->UpdateRecords();
-        EXPECT_EQ(GeneralSettings::HighScore(), c.after) << c.stored << " " << c.scored;
+        EXPECT_EQ(GeneralSettings::HighScore(driver.scene), c.after) << c.stored << " " << c.scored;
     }
 }
 
@@ -133,10 +133,10 @@ TEST_F(ScoreTest, TwoGemsQuicklyGiveOneBounceShowingTheFinalCount) {
     score->NewGame();
     EXPECT_EQ(score->gemLabel->text, "0");
     engine::Node& frame = score->gemsLabel->GetNode();
-    GeneralSettings::UpdateGemsCount(5);
+    GeneralSettings::UpdateGemsCount(driver.scene, 5);
     score->UpdateGems();
     driver.Frames(5, DT);  // 0.1 s
-    GeneralSettings::UpdateGemsCount(5);
+    GeneralSettings::UpdateGemsCount(driver.scene, 5);
     score->UpdateGems();
     EXPECT_EQ(score->gemLabel->text, "0") << "the first bounce was stopped before it updated";
     int bounces = 0;
@@ -241,7 +241,7 @@ struct StageBarTest : ::testing::Test {
 };
 
 TEST_F(StageBarTest, FillFollowsProgressAndLabelsFollowTheStage) {
-    GeneralSettings::SetCurrentStage(7);
+    GeneralSettings::SetCurrentStage(ui.driver.scene, 7);
     // Following the stage controller, as the game scene wires the bar.
     game::StageUI& bar = game::MakeStageUi(*ui.canvasNode, game::StageBarSettings{},
                                            {&game::StageController::CurrentLevel, &game::StageController::LevelsInStage,
@@ -265,13 +265,13 @@ TEST_F(StageBarTest, FillFollowsProgressAndLabelsFollowTheStage) {
         EXPECT_NEAR(bar.fillRt->Size().x, c.width, 1e-3f) << c.level << "/" << c.levels;
     }
 
-    GeneralSettings::SetCurrentStage(8);
+    GeneralSettings::SetCurrentStage(ui.driver.scene, 8);
     game::StageController::StageUpdated.Raise();
     EXPECT_EQ(bar.currentStageLabel->text, "8");
     EXPECT_EQ(bar.nextStageLabel->text, "9");
 
     bar.SetEnabled(false);  // no longer listening
-    GeneralSettings::SetCurrentStage(9);
+    GeneralSettings::SetCurrentStage(ui.driver.scene, 9);
     game::StageController::StageUpdated.Raise();
     EXPECT_EQ(bar.currentStageLabel->text, "8");
 }

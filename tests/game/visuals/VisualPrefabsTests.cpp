@@ -72,7 +72,6 @@ struct VisualSceneTest : ::testing::Test {
     VisualSceneTest() {
         engine::Paths::SetAssetsPath(UPSLING_TEST_ASSETS);
         game::GeneralSettings::ResetCacheForTests();
-        game::SingletonRegistry::ResetAll();
         std::string error;
         auto v = game::LoadVisualSettings(error);
         EXPECT_TRUE(v) << error;
@@ -106,7 +105,7 @@ TEST_F(VisualSceneTest, ThemePaintsTheBackdropThatPulsesAndComesBack) {
     visuals.theme.ObstacleMode = true;
     game::ConfigureColorTheme(theme, visuals.theme, themes, materials, bg.fogImg);
 
-    game::GeneralSettings::SetThemeId(8);
+    game::GeneralSettings::SetThemeId(driver.scene, 8);
     theme.StartStep(false);
     driver.Frames(2);
     const game::ColorPreset& shown = themes.presets[8];
