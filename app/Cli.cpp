@@ -266,6 +266,7 @@ std::string AssetsHelp(const std::string& exe) {
 int RunCli(int argc, char** argv) {
     Options opt;
     const std::string exe = engine::Paths::ExecutablePath(argc > 0 ? argv[0] : nullptr);
+    NameHttpModule(exe);
     CLI::App cli{"Upsling: pull the sling, climb the tower."};
     cli.footer(AssetsHelp(exe));
     cli.set_help_flag("-h,--help", "Show this help and exit");

@@ -1,7 +1,10 @@
 #include "app/VideoModule.h"
 
 #include <filesystem>
+#include <utility>
 #include <vector>
+
+#include "engine/io/Http.h"
 
 #ifdef UPSLING_VIDEO_MODULE
 #include <dlfcn.h>
@@ -12,11 +15,17 @@ namespace upsling {
 #ifdef UPSLING_VIDEO_MODULE
 namespace {
 // Beside the program (a build folder), else in the installed library folder.
-std::vector<std::filesystem::path> ModuleCandidates(const std::string& exe) {
+std::vector<std::filesystem::path> ModuleCandidates(const std::string& exe, const char* name = UPSLING_VIDEO_MODULE) {
     const std::filesystem::path dir = std::filesystem::path(exe).parent_path();
-    return {dir / UPSLING_VIDEO_MODULE, dir / ".." / UPSLING_VIDEO_LIBDIR / UPSLING_VIDEO_MODULE};
+    return {dir / name, dir / ".." / UPSLING_VIDEO_LIBDIR / name};
 }
 }  // namespace
+
+void NameHttpModule(const std::string& exe) {
+    std::vector<std::string> paths;
+    for (const std::filesystem::path& p : ModuleCandidates(exe, UPSLING_HTTP_MODULE)) paths.push_back(p.lexically_normal().string());
+    engine::SetHttpModuleCandidates(std::move(paths));
+}
 
 const VideoEntry* LoadVideo(const std::string& exe, std::string& error) {
     static const VideoEntry* entry = nullptr;
@@ -49,6 +58,7 @@ const VideoEntry* LoadVideo(const std::string& exe, std::string& error) {
 }
 #else
 const VideoEntry* LoadVideo(const std::string&, std::string&) { return upsling_video_entry(); }
+void NameHttpModule(const std::string&) {}
 #endif
 
 }  // namespace upsling

@@ -21,6 +21,8 @@ struct VideoEntry {
 // Loads the layer (once) and installs its sound output; null with the reason
 // when the module is missing or does not load. exe: the program's own path.
 const VideoEntry* LoadVideo(const std::string& exe, std::string& error);
+// Tells the engine where the HTTP client's module is (opened on the first request).
+void NameHttpModule(const std::string& exe);
 
 }  // namespace upsling
 

@@ -2,6 +2,7 @@
 # program expects it, and CPack turns that layout into a Debian package.
 #   <prefix>/bin/upsling               (/usr/games/upsling in the Debian package)
 #   <prefix>/lib/upsling/upsling-video.so   the window layer, opened for a window only
+#   <prefix>/lib/upsling/upsling-http.so    the HTTP client, opened on the first request
 #   <prefix>/share/upsling/            the game data (assets/), with fonts/ (the display face)
 #   <prefix>/share/applications/com.upsling.game.desktop
 #   <prefix>/share/icons/hicolor/<n>x<n>/apps/upsling.png
@@ -15,7 +16,7 @@ include(GNUInstallDirs)
 
 install(TARGETS upsling RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A module, not a library to link against: readable, not executable.
-install(TARGETS upsling_video_module LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/upsling
+install(TARGETS upsling_video_module upsling_http_module LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/upsling
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 # The READMEs are for designers working in the source tree.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/upsling

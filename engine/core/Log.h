@@ -5,8 +5,10 @@
 // Tests can capture lines with LogCapture to assert the game's fixed texts.
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -45,21 +47,32 @@ inline void LogInfo(std::string_view message) { Log::Write(LogLevel::Info, messa
 inline void LogWarning(std::string_view message) { Log::Write(LogLevel::Warning, message); }
 inline void LogError(std::string_view message) { Log::Write(LogLevel::Error, message); }
 
+namespace log_detail {
+// Formats on the stack (fmt's inline buffer holds any ordinary line), so a
+// line logged during play allocates nothing of its own.
+template <typename... Args>
+void Format(LogLevel level, fmt::format_string<Args...> f, Args&&... args) {
+    fmt::memory_buffer line;
+    fmt::format_to(std::back_inserter(line), f, std::forward<Args>(args)...);
+    Log::Write(level, std::string_view(line.data(), line.size()));
+}
+}  // namespace log_detail
+
 template <typename... Args>
 void LogDebug(fmt::format_string<Args...> f, Args&&... args) {
-    if (Log::Wants(LogLevel::Debug)) Log::Write(LogLevel::Debug, fmt::format(f, std::forward<Args>(args)...));
+    if (Log::Wants(LogLevel::Debug)) log_detail::Format(LogLevel::Debug, f, std::forward<Args>(args)...);
 }
 template <typename... Args>
 void LogInfo(fmt::format_string<Args...> f, Args&&... args) {
-    Log::Write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...));
+    log_detail::Format(LogLevel::Info, f, std::forward<Args>(args)...);
 }
 template <typename... Args>
 void LogWarning(fmt::format_string<Args...> f, Args&&... args) {
-    Log::Write(LogLevel::Warning, fmt::format(f, std::forward<Args>(args)...));
+    log_detail::Format(LogLevel::Warning, f, std::forward<Args>(args)...);
 }
 template <typename... Args>
 void LogError(fmt::format_string<Args...> f, Args&&... args) {
-    Log::Write(LogLevel::Error, fmt::format(f, std::forward<Args>(args)...));
+    log_detail::Format(LogLevel::Error, f, std::forward<Args>(args)...);
 }
 
 struct LogLine {

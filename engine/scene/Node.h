@@ -7,10 +7,12 @@
 // Prefabs are plain functions that build a subtree under a parent:
 //   Node& MakeFloor(Node& parent);
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -164,6 +166,38 @@ private:
 
 // ---- templates ------------------------------------------------------------
 
+namespace node_detail {
+
+// A dynamic_cast's answer depends only on the component's most derived type,
+// and GetComponent asks it of every component of every node it walks (an
+// ancestor walk misses on most of them, the dearest case). Each T keeps the
+// answers it was given, as the offset from the component to its T (a
+// component holds one Component base, so the offset is the type's).
+struct CastMemo {
+    static constexpr std::size_t SLOTS = 64;
+    static constexpr std::ptrdiff_t NONE = PTRDIFF_MIN;
+    const std::type_info* type[SLOTS];
+    std::ptrdiff_t offset[SLOTS];
+};
+
+template <typename T, typename C>
+T* CastComponent(C* c) {
+    thread_local CastMemo memo;  // zero-filled: no type seen yet
+    const std::type_info* dynamicType = &typeid(*c);
+    const std::size_t slot = (reinterpret_cast<std::uintptr_t>(dynamicType) >> 4) % CastMemo::SLOTS;
+    if (memo.type[slot] != dynamicType) {
+        T* t = dynamic_cast<T*>(c);
+        memo.type[slot] = dynamicType;
+        memo.offset[slot] = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : CastMemo::NONE;
+        return t;
+    }
+    if (memo.offset[slot] == CastMemo::NONE) return nullptr;
+    return static_cast<T*>(const_cast<void*>(
+        static_cast<const void*>(reinterpret_cast<const char*>(c) + memo.offset[slot])));
+}
+
+}  // namespace node_detail
+
 template <typename T, typename... Args>
 T& Node::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
@@ -177,7 +211,7 @@ T& Node::AddComponent(Args&&... args) {
 template <typename T>
 T* Node::GetComponent() const {
     for (const auto& c : components) {
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = node_detail::CastComponent<T>(c.get())) return t;
     }
     return nullptr;
 }
@@ -185,7 +219,7 @@ T* Node::GetComponent() const {
 template <typename T>
 void Node::GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components) {
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = node_detail::CastComponent<T>(c.get())) out.push_back(t);
     }
 }
 

@@ -64,9 +64,14 @@ bool IsDamageCode(int rc) {
 constexpr unsigned long long NEARLY_FULL_BYTES = 256 * 1024;
 
 bool NearlyFull(const std::string& path, unsigned long long below = NEARLY_FULL_BYTES) {
+    // The file's folder, in a buffer kept between calls: asked every few
+    // saves during play, which must not allocate.
+    thread_local std::string folder;
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) folder.assign(".");
+    else folder.assign(path, 0, slash == 0 ? 1 : slash);
     struct statvfs fs {};
-    const fs::path parent = fs::path(path).parent_path();
-    if (::statvfs(parent.empty() ? "." : parent.c_str(), &fs) != 0) return false;
+    if (::statvfs(folder.c_str(), &fs) != 0) return false;
     return static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < below;
 }
 

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/FileIO.h"
+#include "engine/io/Http.h"
 #include "game/services/HttpClient.h"
 
 namespace game {
@@ -43,7 +44,7 @@ AnalyticsUploader::~AnalyticsUploader() {
         std::lock_guard lock(mutex);
         stopping = true;
 #ifndef __EMSCRIPTEN__
-        if (inFlight) inFlight->stop();
+        if (inFlight) inFlight->Stop();
 #endif
     }
     wake.notify_all();
@@ -131,27 +132,28 @@ void AnalyticsUploader::Bound() {
 #ifndef __EMSCRIPTEN__
 int AnalyticsUploader::Post(const std::string& body, std::string& error) {
     const auto [origin, path] = SplitHttpAddress(settings.url);
-    httplib::Client client(origin);
-    if (!client.is_valid()) {
-        error = "the collector address is not valid";
+    engine::HttpOpen open = engine::OpenHttpClient(origin);
+    if (!open.client) {
+        error = open.invalidAddress ? "the collector address is not valid" : open.error;
         return 0;
     }
-    SetTimeouts(client, settings.timeoutSeconds);
+    engine::HttpClient& client = *open.client;
+    client.SetTimeouts(settings.timeoutSeconds);
     {
         std::lock_guard lock(mutex);
         if (stopping) return 0;
         inFlight = &client;
     }
-    const httplib::Result result = client.Post(path, body, "application/json");
+    const engine::HttpClient::Result result = client.Post(path, body, "application/json");
     {
         std::lock_guard lock(mutex);
         inFlight = nullptr;
     }
-    if (!result) {
-        error = httplib::to_string(result.error());
+    if (!result.ok) {
+        error = result.error;
         return 0;
     }
-    return result->status;
+    return result.status;
 }
 #else
 int AnalyticsUploader::Post(const std::string&, std::string& error) {

@@ -34,8 +34,8 @@
 
 #include "game/services/AnalyticsWriter.h"
 
-namespace httplib {
-class Client;
+namespace engine {
+class HttpClient;
 }
 
 namespace game {
@@ -90,7 +90,7 @@ private:
     bool stopping = false;
     bool kicked = false;
 #ifndef __EMSCRIPTEN__
-    httplib::Client* inFlight = nullptr;
+    engine::HttpClient* inFlight = nullptr;
 #endif
     std::atomic<std::uint64_t> sent{0}, dropped{0}, refused{0}, failures{0};
     std::thread worker;

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/FileIO.h"
+#include "engine/io/Http.h"
 #include "engine/io/JsonLimits.h"
 #include "engine/platform/PlatformServices.h"
 #include "game/services/HttpClient.h"
@@ -89,7 +90,7 @@ RemoteConfigService::~RemoteConfigService() {
         std::lock_guard lock(mutex);
         stopping = true;
         cancel = true;
-        if (inFlight) inFlight->stop();
+        if (inFlight) inFlight->Stop();
     }
     wake.notify_all();
     if (worker.joinable()) worker.join();
@@ -474,13 +475,15 @@ RemoteConfigService::Outcome RemoteConfigService::FetchHttp() {
             "no HTTP client in this build (only the browser page fetches)"};
 #else
     const auto [origin, path] = SplitHttpAddress(settings.url);
-    httplib::Client client(origin);
-    if (!client.is_valid()) {
-        return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0, "the address is not valid"};
+    engine::HttpOpen open = engine::OpenHttpClient(origin);
+    if (!open.client) {
+        return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0,
+                open.invalidAddress ? "the address is not valid" : open.error};
     }
+    engine::HttpClient& client = *open.client;
     const double timeout = std::max(0.1, settings.timeoutSeconds);
-    SetTimeouts(client, timeout);
-    client.set_follow_location(true);
+    client.SetTimeouts(timeout);
+    client.SetFollowRedirects(true);
     {
         std::lock_guard lock(mutex);
         if (stopping) return {FetchTaskState::Canceled, std::nullopt, FetchFailureReason::Error, 0.0, "stopped"};
@@ -502,7 +505,7 @@ RemoteConfigService::Outcome RemoteConfigService::FetchHttp() {
         while (!done) {
             {
                 std::lock_guard clientLock(mutex);
-                if (inFlight) inFlight->stop();
+                if (inFlight) inFlight->Stop();
             }
             doneWake.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; });
         }
@@ -512,11 +515,11 @@ RemoteConfigService::Outcome RemoteConfigService::FetchHttp() {
     int status = 0;
     std::string retryAfter;
     const auto keepGoing = [&] { return !cancel && !late; };
-    httplib::Result result = client.Get(
+    const engine::HttpClient::Result result = client.Get(
         path,
-        [&](const httplib::Response& response) {
-            status = response.status;
-            retryAfter = response.get_header_value("Retry-After");
+        [&](int answerStatus, const std::string& answerRetryAfter) {
+            status = answerStatus;
+            retryAfter = answerRetryAfter;
             return keepGoing();
         },
         [&](const char* data, std::size_t length) {
@@ -553,9 +556,9 @@ RemoteConfigService::Outcome RemoteConfigService::FetchHttp() {
                     static_cast<double>(*seconds), "throttled by the server"};
         }
     }
-    if (!result) {
+    if (!result.ok) {
         return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0,
-                "request failed: " + httplib::to_string(result.error())};
+                "request failed: " + result.error};
     }
     if (status != 200) {
         return {FetchTaskState::Faulted, std::nullopt, FetchFailureReason::Error, 0.0,

@@ -44,10 +44,8 @@
 #include "game/services/RemoteValue.h"
 
 namespace engine {
+class HttpClient;
 class PlatformServices;
-}
-namespace httplib {
-class Client;
 }
 struct emscripten_fetch_t;
 
@@ -175,7 +173,7 @@ private:
     bool stopping = false;
     std::atomic<bool> cancel{false};
 #ifndef __EMSCRIPTEN__
-    httplib::Client* inFlight = nullptr;  // guarded by mutex
+    engine::HttpClient* inFlight = nullptr;  // guarded by mutex
 #endif
     std::thread worker;
 };

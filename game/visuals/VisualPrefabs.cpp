@@ -148,7 +148,9 @@ Background& MakeBackground(engine::Node& cameraNode, engine::Node& backCanvas, c
     bg.pulseCanvas->alpha = 0.0f;
     bg.pulseCanvas->blocksRaycasts = false;
     const std::string vignette = "PulseVignette" + std::to_string(static_cast<int>(s.pulseEdgeWidth));
-    if (!engine::GeneratedTextures::Find(vignette)) engine::GeneratedTextures::Put(vignette, EdgeVignette(s.pulseEdgeWidth));
+    // Drawn when first shown: a run without a window never draws it.
+    const float edgeWidth = s.pulseEdgeWidth;
+    engine::GeneratedTextures::PutLater(vignette, [edgeWidth] { return EdgeVignette(edgeWidth); });
     engine::Node& img = Child(frame, "Vignette");
     img.AddComponent<engine::RectTransform>().Stretch();
     auto& image = img.AddComponent<engine::Image>();

@@ -227,6 +227,49 @@ TEST(SceneTree, LookupByTypeSearchesUpAndDownAndSkipsInactive) {
     EXPECT_EQ(a.Find("b/x"), nullptr);
 }
 
+// A component whose interface is a second base sits at an offset from its
+// Component part: the remembered cast must keep that offset, and a type's
+// miss must not hide a later type's hit.
+struct Tinted {
+    virtual ~Tinted() = default;
+    virtual int Tint() const = 0;
+    int padding[5] = {};
+};
+class TintedMarker : public Marker, public Tinted {
+public:
+    explicit TintedMarker(int t) : tint(t) {}
+    int Tint() const override { return tint; }
+    int tint;
+};
+class PlainTinted : public engine::Component, public Tinted {
+public:
+    int Tint() const override { return 7; }
+};
+
+TEST(SceneTree, LookupByBaseTypeGivesTheRightObjectEveryTime) {
+    SceneDriver d;
+    engine::Node& a = d.scene.CreateNode("a");
+    engine::Node& b = d.scene.CreateNode("b");
+    a.AddComponent<OtherMarker>();
+    auto& first = a.AddComponent<TintedMarker>(3);
+    auto& second = b.AddComponent<TintedMarker>(4);
+    auto& plain = b.AddComponent<PlainTinted>();
+    for (int round = 0; round < 3; ++round) {  // the first round casts, the later ones remember
+        EXPECT_EQ(a.GetComponent<Tinted>(), static_cast<Tinted*>(&first));
+        EXPECT_EQ(a.GetComponent<Tinted>()->Tint(), 3);
+        EXPECT_EQ(b.GetComponent<Tinted>()->Tint(), 4);
+        EXPECT_EQ(a.GetComponent<Marker>(), static_cast<Marker*>(&first));
+        EXPECT_EQ(b.GetComponent<OtherMarker>(), nullptr);
+        std::vector<Tinted*> all;
+        b.GetComponents<Tinted>(all);
+        ASSERT_EQ(all.size(), 2u);
+        EXPECT_EQ(all[0], static_cast<Tinted*>(&second));
+        EXPECT_EQ(all[1], static_cast<Tinted*>(&plain));
+        const engine::Node& constB = b;
+        EXPECT_EQ(constB.GetComponent<const PlainTinted>(), &plain);
+    }
+}
+
 TEST(SceneTree, SetParentKeepsWorldPoseUnlessAskedNot) {
     SceneDriver d;
     engine::Node& a = d.scene.CreateNode("a");
