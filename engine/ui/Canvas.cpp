@@ -26,13 +26,12 @@ float CanvasScaler::ScaleFactor() const {
 }
 
 const CanvasScaler* Canvas::Scaler() const {
-    // A pointer compare per component and one exact-type cast instead of a
-    // failing dynamic_cast per component; a scaler destroyed since is not
-    // found (or not a scaler any more) and is looked up again.
+    // A pointer compare per component and one remembered cast; a scaler
+    // destroyed since is not found (or not a scaler any more) and is looked up again.
     const Node& n = GetNode();
     for (std::size_t i = 0; i < n.ComponentCount(); ++i) {
         if (&n.ComponentAt(i) != knownScaler) continue;
-        if (const auto* scaler = dynamic_cast<const CanvasScaler*>(&n.ComponentAt(i))) return scaler;
+        if (const auto* scaler = node_detail::CastComponent<const CanvasScaler>(&n.ComponentAt(i))) return scaler;
         break;
     }
     const auto* scaler = n.GetComponent<CanvasScaler>();

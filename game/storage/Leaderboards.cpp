@@ -1,13 +1,25 @@
 #include "game/storage/Leaderboards.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "game/storage/CustomPrefs.h"
 
 namespace game {
+
+namespace {
+
+// Best first: the higher score, then the earlier run.
+bool Before(const RunRecord& a, const RunRecord& b) {
+    if (a.score != b.score) return a.score > b.score;
+    return a.date < b.date;
+}
+
+}  // namespace
 
 void Leaderboards::ReportScore(std::int64_t /*score*/) {}
 
@@ -17,19 +29,29 @@ void Leaderboards::ShowLeaderboard() {
 
 void Leaderboards::Merge(std::vector<RunRecord>& records, const RunRecord& record) {
     std::erase_if(records, [&](const RunRecord& r) { return r.run == record.run; });
-    records.push_back(record);
-    std::stable_sort(records.begin(), records.end(), [](const RunRecord& a, const RunRecord& b) {
-        if (a.score != b.score) return a.score > b.score;
-        return a.date < b.date;
-    });
+    // After its equals, as a stable sort of the list with it appended would put it.
+    records.insert(std::upper_bound(records.begin(), records.end(), record, Before), record);
     if (records.size() > MAX_RECORDS) records.resize(MAX_RECORDS);
 }
 
+bool Leaderboards::Enters(const std::vector<RunRecord>& records, const RunRecord& record) {
+    const auto same = std::find_if(records.begin(), records.end(), [&](const RunRecord& r) { return r.run == record.run; });
+    if (same != records.end()) return *same != record;
+    return records.size() < MAX_RECORDS || Before(record, records.back());
+}
+
 void Leaderboards::RecordRun(const RunRecord& record) {
-    std::vector<RunRecord> records = Records(GetScene());
-    Merge(records, record);
-    // Buffered like the best score: the store saves at exit and when the window loses focus.
-    CustomPrefs::SetString(GetScene(), recordsKey, Encode(records), false);
+    if (!loaded) {
+        best = Records(GetScene());
+        best.reserve(MAX_RECORDS + 1);
+        loaded = true;
+    }
+    // Most deaths do not make the ten: nothing to write then.
+    if (!Enters(best, record)) return;
+    Merge(best, record);
+    EncodeInto(best, encoded);
+    // Saved at once like the best score: a process killed after the death keeps the run.
+    CustomPrefs::SetString(GetScene(), recordsKey, encoded, true);
 }
 
 std::vector<RunRecord> Leaderboards::Records(const engine::Scene& scene) {
@@ -40,12 +62,21 @@ std::vector<RunRecord> Leaderboards::Records(const engine::Scene& scene) {
     return sorted;
 }
 
-std::string Leaderboards::Encode(const std::vector<RunRecord>& records) {
-    nlohmann::json list = nlohmann::json::array();
-    for (const RunRecord& r : records) list.push_back({r.score, r.stage, r.floors, r.date, r.run});
-    return list.dump();
+void Leaderboards::EncodeInto(const std::vector<RunRecord>& records, std::string& out) {
+    out.clear();
+    out.push_back('[');
+    for (const RunRecord& r : records) {
+        if (&r != &records.front()) out.push_back(',');
+        fmt::format_to(std::back_inserter(out), "[{},{},{},{},{}]", r.score, r.stage, r.floors, r.date, r.run);
+    }
+    out.push_back(']');
 }
 
+std::string Leaderboards::Encode(const std::vector<RunRecord>& records) {
+    std::string text;
+    EncodeInto(records, text);
+    return text;
+}
 std::vector<RunRecord> Leaderboards::Decode(std::string_view text) {
     std::vector<RunRecord> records;
     if (text.empty()) return records;

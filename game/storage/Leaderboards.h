@@ -39,7 +39,8 @@ public:
     void ShowLeaderboard();
 
     // Keeps the run if it is among the best ten (a record of the same run is
-    // replaced: a revive continues a run); written to the store, which saves it with the rest.
+    // replaced: a revive continues a run) and saves the store at once; a run
+    // outside the ten writes nothing. The stored ten are read once, then kept.
     void RecordRun(const RunRecord& record);
     // Best first (the highest score; the earlier run of two equal ones).
     static std::vector<RunRecord> Records(const engine::Scene& scene);
@@ -47,9 +48,19 @@ public:
     // The stored text: a JSON array of [score, stage, floors, date, run].
     // Unreadable text or entries are skipped with a warning, never fatal.
     static std::string Encode(const std::vector<RunRecord>& records);
+    // The same text into `out`, reusing its room.
+    static void EncodeInto(const std::vector<RunRecord>& records, std::string& out);
     static std::vector<RunRecord> Decode(std::string_view text);
     // Adds or replaces `record` in `records`, sorted and cut to MAX_RECORDS.
+    // `records` sorted as Merge leaves them.
     static void Merge(std::vector<RunRecord>& records, const RunRecord& record);
+    // Whether Merge would change sorted `records`.
+    static bool Enters(const std::vector<RunRecord>& records, const RunRecord& record);
+
+private:
+    std::vector<RunRecord> best;  // as stored, once read
+    std::string encoded;
+    bool loaded = false;
 };
 
 }  // namespace game

@@ -3,10 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Text.h"
 #include "game/bot/UiButtons.h"
 #include "game/core/AppManager.h"
@@ -15,7 +22,9 @@
 #include "game/scene/ShellPrefabs.h"
 #include "game/services/HouseAdverts.h"
 #include "game/storage/Leaderboards.h"
+#include "game/storage/CustomPrefs.h"
 #include "game/ui/RecordsScreen.h"
+#include "tests/app/RunUpsling.h"
 #include "tests/game/bot/GameRun.h"
 
 namespace {
@@ -44,6 +53,9 @@ TEST(Records, TheBestTenAreKeptBestFirstAndARevivedRunReplacesItsOwnRecord) {
 TEST(Records, StoredTextSurvivesARoundTripAndBadTextIsSkipped) {
     const std::vector<RunRecord> records = {{120, 3, 40, 1767225600, 9}, {8, 1, 2, 1767225700, 10}};
     EXPECT_EQ(Leaderboards::Decode(Leaderboards::Encode(records)), records);
+    // Written exactly as stores already on players' disks hold it.
+    EXPECT_EQ(Leaderboards::Encode(records), "[[120,3,40,1767225600,9],[8,1,2,1767225700,10]]");
+    EXPECT_EQ(Leaderboards::Encode({}), "[]");
     struct Case {
         const char* text;
         std::size_t kept;
@@ -56,6 +68,86 @@ TEST(Records, StoredTextSurvivesARoundTripAndBadTextIsSkipped) {
         {"[[99999999999,1,1,1,1]]", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(Leaderboards::Decode(c.text).size(), c.kept) << c.text;
+}
+
+// A death in the records is saved with it: nothing is left waiting in the
+// store, and a run that does not make the ten leaves the store untouched.
+TEST(Records, ADeathThatMakesTheTenIsSavedAtOnceAndOneThatDoesNotWritesNothing) {
+    upsling_test::GameRun run(3);
+    ASSERT_TRUE(run.built);
+    run.RunUntil([] { return false; }, 5);
+    game::Tower* tower = run.game.Scene().FindComponent<game::Tower>();
+    ASSERT_NE(tower, nullptr);
+    engine::PreferenceStore& store = game::CustomPrefs::Store(run.game.Scene());
+    for (int i = 0; i < static_cast<int>(Leaderboards::MAX_RECORDS); ++i) {
+        if (i > 0) run.game.Shell()->game->StartNew(true);
+        ASSERT_TRUE(game::CustomPrefs::Save(run.game.Scene()));
+        tower->PlayerDied.Raise(100 + i);
+        EXPECT_EQ(store.PendingChangeCount(), 0u) << "run " << i << " waits in the store";
+    }
+    ASSERT_EQ(Leaderboards::Records(run.game.Scene()).size(), Leaderboards::MAX_RECORDS);
+    const std::string stored = store.GetString(Leaderboards::recordsKey, "");
+    struct Case {
+        const char* what;
+        int score;
+        bool enters;
+    };
+    // The lowest kept is 100, and of two equal scores the earlier run stays.
+    const Case cases[] = {{"below the ten", 3, false}, {"equal to the lowest", 100, false}, {"above the lowest", 150, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run.game.Shell()->game->StartNew(true);
+        ASSERT_TRUE(game::CustomPrefs::Save(run.game.Scene()));
+        tower->PlayerDied.Raise(c.score);
+        EXPECT_EQ(store.PendingChangeCount(), 0u);
+        const std::vector<RunRecord> records = Leaderboards::Records(run.game.Scene());
+        ASSERT_EQ(records.size(), Leaderboards::MAX_RECORDS);
+        EXPECT_EQ(records.front().score == c.score, c.enters);
+        EXPECT_EQ(store.GetString(Leaderboards::recordsKey, "") != stored, c.enters);
+        EXPECT_EQ(records.back().score, c.enters ? 101 : 100);
+    }
+}
+
+// SIGKILL (no handler, no exit path) right after a death, in a child that
+// builds the whole game: the next start reads that run's record.
+TEST(RecordsKill, ARecordSurvivesAProcessKilledRightAfterTheDeath) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        {
+            upsling_test::GameRun run(3);
+            game::Tower* tower = run.built ? run.game.Scene().FindComponent<game::Tower>() : nullptr;
+            if (tower) {
+                run.RunUntil([] { return false; }, 5);
+                tower->PlayerDied.Raise(42);
+                const std::string dir = run.dir.Dir().string();
+                if (write(fds[1], dir.data(), dir.size()) < 0) _exit(3);
+            }
+            close(fds[1]);
+            raise(SIGKILL);
+        }
+        _exit(2);
+    }
+    close(fds[1]);
+    std::string dir;
+    char buffer[512];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) dir.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    const int status = upsling_test::Wait(pid, "the game killed after a death", 60);
+    ASSERT_TRUE(status >= 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_FALSE(dir.empty()) << "the child built no game";
+    std::vector<RunRecord> records;
+    {
+        engine::PreferenceStore store((std::filesystem::path(dir) / "prefs.sqlite").string());
+        engine::Scene scene({.prefs = &store});
+        records = Leaderboards::Records(scene);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    ASSERT_EQ(records.size(), 1u) << "the run's record was lost with the process";
+    EXPECT_EQ(records.front().score, 42);
 }
 
 TEST(Records, TheLeaderboardButtonShowsEachRunsDeathAcrossLaunchesWithTheBestMarked) {
