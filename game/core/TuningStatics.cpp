@@ -29,7 +29,7 @@ void VisitTuning(const GameConfigValues& v, Visit&& visit) {
     visit(Sling::MIN_SLING_TENSION, v.MinShootTension);
     visit(LineSling::DEMP_TIME, v.SlingDempferTime);
     visit(LineSling::EASE_TYPE, v.SlingDempEaseType);
-    visit(FloorProvider::TRANSIT_FLOOR_HEIGHT, std::max(FloorProvider::MIN_TRANSIT_FLOOR_HEIGHT, v.TransitFloorHeight));
+    visit(FloorProvider::TRANSIT_FLOOR_HEIGHT, FloorProvider::TransitHeightFor(v.TransitFloorHeight));
     visit(GameScreen::MinFloorsToRevive, v.MinFloorsToRevive);
     visit(GameScreen::MinFloorsToRevivePercent, v.MinFloorsToRevivePercent);
     visit(GameScreen::interstitialAfterDeathCount, v.interstitialAfterDeathCount);

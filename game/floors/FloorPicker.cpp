@@ -43,7 +43,7 @@ void FloorPicker::AddLoadError(const std::string& line) {
 bool FloorPicker::KeepsThePackRules(const std::string& source, const FloorsPack& pack,
                                    const std::vector<PackProblem>& readProblems) {
     PackLimits limits;
-    limits.transitFloorHeight = std::max(FloorProvider::MIN_TRANSIT_FLOOR_HEIGHT, FloorProvider::TRANSIT_FLOOR_HEIGHT);
+    limits.transitFloorHeight = FloorProvider::TransitHeightFor(FloorProvider::TRANSIT_FLOOR_HEIGHT);
     const std::vector<PackProblem> problems = PackRules::Check(pack, readProblems, limits);
     if (problems.empty()) return true;
     for (const PackProblem& p : problems) engine::LogError(FormatProblem(source, p));

@@ -29,6 +29,10 @@ class TutorialFloor;
 class FloorProvider : public engine::Component {
 public:
     static constexpr float MIN_TRANSIT_FLOOR_HEIGHT = 16.0f;
+    // The transit floor's height for a configured one: never below the minimum.
+    static constexpr float TransitHeightFor(float configured) {
+        return configured > MIN_TRANSIT_FLOOR_HEIGHT ? configured : MIN_TRANSIT_FLOOR_HEIGHT;
+    }
     static inline float TRANSIT_FLOOR_HEIGHT = 16.0f;  // max(16, GameConfig.TransitFloorHeight) at start
     // Floors the stack keeps below the active one; the floor count starts at
     // minus this (FloorManager::BOTTOM_FLOORS_PRELOAD).

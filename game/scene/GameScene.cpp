@@ -381,8 +381,7 @@ int RunValidatePacks(const std::vector<std::string>& files, std::ostream& out) {
     // The transition height the game would use, so a floor that would end a stage is caught.
     std::string error;
     const auto config = GameConfig::LoadSceneValues(error);
-    const float transit =
-        std::max(FloorProvider::MIN_TRANSIT_FLOOR_HEIGHT, config ? config->TransitFloorHeight : 0.0f);
+    const float transit = FloorProvider::TransitHeightFor(config ? config->TransitFloorHeight : 0.0f);
     return ValidatePacks(files, transit, out);
 }
 

@@ -32,7 +32,7 @@ public:
     }
 
     float TransitFloorHeight() const override {
-        return std::max(FloorProvider::MIN_TRANSIT_FLOOR_HEIGHT, config.TransitFloorHeight);
+        return FloorProvider::TransitHeightFor(config.TransitFloorHeight);
     }
 
     void ConfigurePhysics(engine::PhysicsWorld& world) const override { ConfigurePhysicsLayers(world, settings.play); }
