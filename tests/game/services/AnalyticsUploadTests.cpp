@@ -155,8 +155,13 @@ TEST_F(AnalyticsUpload, CollectorThatFailsStallsAndComesBackGetsEveryEventOnceBy
 }
 
 TEST_F(AnalyticsUpload, QueueBoundDropsTheOldestAndTheNextBatchSaysHowMany) {
+    // Sends only on the kick: a batch read before the bound dropped its lines,
+    // still in flight when the collector comes back, would arrive too.
+    UploaderSettings settings = Settings(16 * 1024);
+    settings.periodSeconds = 1000;
+    settings.maxBackoffSeconds = 1000;
     collector.mode = Mode::Fail;
-    AnalyticsUploader uploader(Settings(16 * 1024));
+    AnalyticsUploader uploader(settings);
     const std::vector<std::string> sent = Write(uploader, 600);
     EXPECT_LE(uploader.QueuedBytes(), 16u * 1024u);
     const std::uint64_t dropped = uploader.Dropped();
